@@ -1,0 +1,7 @@
+#include "config/configuration_file.h"
+
+namespace quorbix {
+
+void ReadConfiguration(RunState&) {}
+
+}  // namespace quorbix

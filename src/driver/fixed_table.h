@@ -1,0 +1,44 @@
+// A table with the fixed bounds the game's data model gives it. Every index is checked: an
+// index outside the bounds throws TableBoundsError, which the run's catch-all turns into
+// error 99, exactly like any other unexpected failure.
+#pragma once
+
+#include <array>
+#include <cstddef>
+#include <stdexcept>
+#include <string>
+
+namespace quorbix {
+
+class TableBoundsError : public std::out_of_range {
+ public:
+  using std::out_of_range::out_of_range;
+};
+
+template <typename T, std::size_t N>
+class FixedTable {
+ public:
+  static constexpr std::size_t kSize = N;
+
+  T& operator[](long long index) { return items_[Checked(index)]; }
+  const T& operator[](long long index) const { return items_[Checked(index)]; }
+
+  static constexpr std::size_t size() { return N; }
+  auto begin() { return items_.begin(); }
+  auto end() { return items_.end(); }
+  auto begin() const { return items_.begin(); }
+  auto end() const { return items_.end(); }
+
+ private:
+  static std::size_t Checked(long long index) {
+    if (index < 0 || static_cast<unsigned long long>(index) >= N) {
+      throw TableBoundsError("table index " + std::to_string(index) + " outside 0 to " +
+                             std::to_string(N - 1));
+    }
+    return static_cast<std::size_t>(index);
+  }
+
+  std::array<T, N> items_{};
+};
+
+}  // namespace quorbix

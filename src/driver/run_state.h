@@ -1,0 +1,97 @@
+// The run's shared tables and settings, held in one RunState that the run creates at its start
+// and hands to every phase. Every table has the fixed bounds of the game's data model; an index
+// outside them throws, and the catch-all reports it as error 99.
+#pragma once
+
+#include <cstdint>
+#include <string>
+
+#include "driver/fixed_table.h"
+#include "platform/console.h"
+#include "platform/file_system.h"
+
+namespace quorbix {
+
+inline constexpr int kRaceCount = 11;
+
+// The settings of a run: from the configuration file, then the options, then resolved.
+struct RunSettings {
+  std::string gameDirectory;  // ends in a backslash once set
+  std::string gameName;       // may stay empty
+  std::string reportPath;
+  std::string mapPath;
+  std::int16_t planetsToComplete = 0;  // 0 means not given and becomes 1000
+  std::int16_t htmlReport = 0;         // 0 text report, 1 HTML report
+};
+
+// Short race names, indexed 0 to 11; 1 to 11 are used.
+using RaceNames = FixedTable<std::string, 12>;
+
+struct ArgumentRecord {
+  std::string key;    // 80 characters
+  std::string value;  // 80 characters
+};
+
+// Command-line arguments from index 1; index 0 is never used.
+struct ArgumentTable {
+  FixedTable<ArgumentRecord, 26> records;
+  std::int16_t argumentCount = 0;
+};
+
+// One rectangle of a sector: x1 <= x <= x2 and y2 <= y <= y1, bounds included.
+struct SectorRectangle {
+  float sector = 0;
+  float x1 = 0;
+  float y1 = 0;
+  float x2 = 0;
+  float y2 = 0;
+};
+
+struct SectorTable {
+  FixedTable<SectorRectangle, 256> rectangles;
+  std::int16_t rectangleCount = 0;
+  std::int16_t highestSector = 0;
+};
+
+// Comment lines of the configuration file, 80-character fields filled from index 1.
+struct CommentLines {
+  FixedTable<std::string, 51> lines;
+  std::int16_t commentCount = 0;
+};
+
+struct StarMapEntry {
+  std::int16_t x = 0;
+  std::int16_t y = 0;
+  std::uint16_t third = 0;  // read with the record, used by nothing
+};
+
+// Planet positions indexed by planet number 0 to 500; entry 0 stays zero.
+using StarMap = FixedTable<StarMapEntry, 501>;
+
+// Owned planets by sector number 0 to 255 and race number 0 to 11; row and column 0 unused.
+using PlanetCounts = FixedTable<FixedTable<float, 12>, 256>;
+
+// 1 for a race whose planet file does not exist.
+using MissingRaces = FixedTable<std::int16_t, 12>;
+
+struct RunState {
+  RunState(Console& console, FileSystem& fileSystem, std::string commandTail)
+      : console(console), fileSystem(fileSystem), commandTail(std::move(commandTail)) {}
+
+  Console& console;
+  FileSystem& fileSystem;
+  // The command tail as the platform handed it over, CP850.
+  std::string commandTail;
+
+  RunSettings settings;
+  RaceNames raceNames;
+  ArgumentTable arguments;
+  SectorTable sectors;
+  CommentLines comments;
+  StarMap starMap;
+  PlanetCounts planetCounts;
+  MissingRaces missingRaces;
+  std::int16_t turnNumber = 0;
+};
+
+}  // namespace quorbix

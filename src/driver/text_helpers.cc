@@ -1,0 +1,200 @@
+#include "driver/text_helpers.h"
+
+#include <algorithm>
+#include <charconv>
+#include <cmath>
+#include <limits>
+
+namespace quorbix {
+
+namespace {
+
+bool IsSkippedInNumber(char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\r'; }
+bool IsDigit(char c) { return c >= '0' && c <= '9'; }
+char Upper(char c) { return (c >= 'a' && c <= 'z') ? static_cast<char>(c - 'a' + 'A') : c; }
+
+int DigitValue(char c, int base) {
+  c = Upper(c);
+  int d = -1;
+  if (IsDigit(c)) d = c - '0';
+  if (c >= 'A' && c <= 'F') d = c - 'A' + 10;
+  return d < base ? d : -1;
+}
+
+// "&H1F", "&O17" or "&17": a whole number in base 16 or 8. `text` starts after the "&".
+double BasedConstant(std::string_view text) {
+  int base = 8;
+  std::size_t i = 0;
+  if (!text.empty() && Upper(text[0]) == 'H') {
+    base = 16;
+    i = 1;
+  } else if (!text.empty() && Upper(text[0]) == 'O') {
+    i = 1;
+  }
+  double value = 0;
+  for (; i < text.size(); ++i) {
+    const int d = DigitValue(text[i], base);
+    if (d < 0) break;
+    value = value * base + d;
+  }
+  return value;
+}
+
+// Sign, digits with at most one point, optional exponent (E or D, sign, digits).
+double DecimalNumber(std::string_view text) {
+  std::string canonical;
+  std::size_t i = 0;
+  if (i < text.size() && (text[i] == '+' || text[i] == '-')) {
+    if (text[i] == '-') canonical.push_back('-');
+    ++i;
+  }
+  bool seenPoint = false;
+  bool seenDigit = false;
+  long long integerDigits = 0;
+  bool leadingZeros = true;
+  for (; i < text.size(); ++i) {
+    const char c = text[i];
+    if (IsDigit(c)) {
+      seenDigit = true;
+      canonical.push_back(c);
+      if (!seenPoint && !(leadingZeros && c == '0')) {
+        leadingZeros = false;
+        ++integerDigits;
+      }
+    } else if (c == '.' && !seenPoint) {
+      seenPoint = true;
+      canonical.push_back('.');
+    } else {
+      break;
+    }
+  }
+  if (!seenDigit) return 0;
+  long long exponent = 0;
+  if (i < text.size() && (Upper(text[i]) == 'E' || Upper(text[i]) == 'D')) {
+    std::size_t j = i + 1;
+    bool negative = false;
+    if (j < text.size() && (text[j] == '+' || text[j] == '-')) {
+      negative = text[j] == '-';
+      ++j;
+    }
+    std::string digits;
+    for (; j < text.size() && IsDigit(text[j]); ++j) {
+      digits.push_back(text[j]);
+      if (exponent < 100000) exponent = exponent * 10 + (text[j] - '0');
+    }
+    if (!digits.empty()) {
+      if (negative) exponent = -exponent;
+      canonical += "e" + std::to_string(exponent);
+    }
+  }
+  double value = 0;
+  const auto result = std::from_chars(canonical.data(), canonical.data() + canonical.size(), value);
+  if (result.ec == std::errc::result_out_of_range) {
+    const bool negative = canonical[0] == '-';
+    if (integerDigits + exponent > 0) {
+      return negative ? -std::numeric_limits<double>::infinity()
+                      : std::numeric_limits<double>::infinity();
+    }
+    return negative ? -0.0 : 0.0;
+  }
+  return value;
+}
+
+}  // namespace
+
+std::string TrimSpaces(std::string_view text) {
+  const std::size_t first = text.find_first_not_of(' ');
+  if (first == std::string_view::npos) return std::string();
+  const std::size_t last = text.find_last_not_of(' ');
+  return std::string(text.substr(first, last - first + 1));
+}
+
+std::string TrimTrailingSpaces(std::string_view text) {
+  const std::size_t last = text.find_last_not_of(' ');
+  return last == std::string_view::npos ? std::string() : std::string(text.substr(0, last + 1));
+}
+
+std::string RemoveSpaces(std::string_view text) {
+  std::string out;
+  out.reserve(text.size());
+  for (char c : text) {
+    if (c != ' ') out.push_back(c);
+  }
+  return out;
+}
+
+std::string UnderscoresToSpaces(std::string_view text) {
+  std::string out(text);
+  for (char& c : out) {
+    if (c == '_') c = ' ';
+  }
+  return out;
+}
+
+double NumericValue(std::string_view text) {
+  // Blanks, tabs and line ends never end a number: they are skipped wherever they stand.
+  std::string packed;
+  packed.reserve(text.size());
+  for (char c : text) {
+    if (!IsSkippedInNumber(c)) packed.push_back(c);
+  }
+  if (!packed.empty() && packed[0] == '&') return BasedConstant(std::string_view(packed).substr(1));
+  return DecimalNumber(packed);
+}
+
+std::string UpperCase(std::string_view text) {
+  std::string out(text);
+  for (char& c : out) c = Upper(c);
+  return out;
+}
+
+std::string FixedField(std::string_view text, std::size_t width) {
+  std::string out(text.substr(0, std::min(text.size(), width)));
+  out.resize(width, ' ');
+  return out;
+}
+
+std::string DirectoryPart(std::string_view path) {
+  const std::string trimmed = TrimSpaces(path);
+  const std::size_t slash = trimmed.rfind('\\');
+  if (slash == std::string::npos) return std::string();
+  return UpperCase(std::string_view(trimmed).substr(0, slash + 1));
+}
+
+std::string FileNamePart(std::string_view path) {
+  const std::string trimmed = TrimSpaces(path);
+  const std::size_t slash = trimmed.rfind('\\');
+  const std::string_view name =
+      slash == std::string::npos ? std::string_view(trimmed) : std::string_view(trimmed).substr(slash + 1);
+  return TrimSpaces(UpperCase(name));
+}
+
+std::string HtmlReportName(std::string_view path) {
+  std::string name = FileNamePart(path);
+  const std::size_t dot = name.find('.');
+  if (dot != std::string::npos) name.erase(dot);
+  return name + ".HTM";
+}
+
+double RoundHalfEven(double value) {
+  const double floor = std::floor(value);
+  const double fraction = value - floor;
+  if (fraction > 0.5) return floor + 1;
+  if (fraction < 0.5) return floor;
+  return std::fmod(floor, 2.0) == 0 ? floor : floor + 1;
+}
+
+std::int16_t RoundToInt16(double value) {
+  if (!std::isfinite(value)) throw NumberRangeError();
+  const double rounded = RoundHalfEven(value);
+  if (rounded < -32768.0 || rounded > 32767.0) throw NumberRangeError();
+  return static_cast<std::int16_t>(rounded);
+}
+
+std::string NumberText(long long value) { return std::to_string(value); }
+
+std::string ConsoleNumber(long long value) {
+  return (value < 0 ? "" : " ") + std::to_string(value) + " ";
+}
+
+}  // namespace quorbix

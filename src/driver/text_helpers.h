@@ -1,0 +1,48 @@
+// The small text, number and path operations every phase shares. Only the space (code 32) is
+// a blank; upper-casing changes only a to z; paths separate at the backslash alone.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <string>
+#include <string_view>
+
+namespace quorbix {
+
+inline constexpr std::size_t kFieldWidth = 80;
+
+std::string TrimSpaces(std::string_view text);
+std::string RemoveSpaces(std::string_view text);
+std::string UnderscoresToSpaces(std::string_view text);
+// BASIC's VAL: the number at the start of the text, 0 when there is none.
+double NumericValue(std::string_view text);
+
+std::string DirectoryPart(std::string_view path);
+std::string FileNamePart(std::string_view path);
+std::string HtmlReportName(std::string_view path);
+
+// Letters a to z turned into A to Z; every other byte unchanged.
+std::string UpperCase(std::string_view text);
+// The text cut after `width` characters or padded with blanks to `width`.
+std::string FixedField(std::string_view text, std::size_t width = kFieldWidth);
+// The text without its trailing blanks.
+std::string TrimTrailingSpaces(std::string_view text);
+
+// The nearest whole number, a half going to the even neighbour; throws NumberRangeError when
+// it lies outside -32768 to 32767 (or is no number), which the catch-all reports as error 99.
+std::int16_t RoundToInt16(double value);
+// The nearest whole number, a half going to the even neighbour, as a double.
+double RoundHalfEven(double value);
+
+// A whole number in decimal digits, a minus sign in front when negative, no blanks.
+std::string NumberText(long long value);
+// The console number format: one leading blank (a minus sign instead when negative), the
+// digits, one trailing blank.
+std::string ConsoleNumber(long long value);
+
+class NumberRangeError : public std::exception {
+ public:
+  const char* what() const noexcept override { return "number outside the 16-bit range"; }
+};
+
+}  // namespace quorbix

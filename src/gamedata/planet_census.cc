@@ -1,0 +1,7 @@
+#include "gamedata/planet_census.h"
+
+namespace quorbix {
+
+void CountPlanets(RunState&) {}
+
+}  // namespace quorbix

@@ -1,0 +1,7 @@
+#include "gamedata/turn_number.h"
+
+namespace quorbix {
+
+void ReadTurnNumber(RunState&) {}
+
+}  // namespace quorbix

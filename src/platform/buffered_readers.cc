@@ -1,0 +1,83 @@
+#include "platform/buffered_readers.h"
+
+#include <algorithm>
+#include <cstring>
+
+namespace quorbix {
+
+namespace {
+constexpr int kCtrlZ = 26;
+constexpr int kEnd = -1;
+}  // namespace
+
+BufferedTextReader::BufferedTextReader(std::unique_ptr<ByteSource> source, std::size_t bufferSize)
+    : source_(std::move(source)), buffer_(std::max<std::size_t>(bufferSize, 1)) {}
+
+int BufferedTextReader::Peek() {
+  if (ended_) return kEnd;
+  if (position_ == filled_) {
+    filled_ = source_->Read(buffer_.data(), buffer_.size());
+    position_ = 0;
+    if (filled_ == 0) {
+      ended_ = true;
+      return kEnd;
+    }
+  }
+  const int c = static_cast<unsigned char>(buffer_[position_]);
+  if (c == kCtrlZ) {
+    ended_ = true;
+    return kEnd;
+  }
+  return c;
+}
+
+int BufferedTextReader::Next() {
+  const int c = Peek();
+  if (c != kEnd) ++position_;
+  return c;
+}
+
+bool BufferedTextReader::ReadLine(std::string& line, std::size_t maxLength) {
+  line.clear();
+  int c = Next();
+  if (c == kEnd) return false;
+  // A terminator followed by the end of the file does not begin another line, so a line
+  // exists as soon as one byte of it (its terminator included) has been read.
+  while (c != kEnd && c != '\r' && c != '\n') {
+    if (line.size() < maxLength) line.push_back(static_cast<char>(c));
+    c = Next();
+  }
+  if (c == '\r' && Peek() == '\n') Next();
+  return true;
+}
+
+BufferedRecordReader::BufferedRecordReader(std::unique_ptr<PositionalSource> source,
+                                           std::size_t windowSize)
+    : source_(std::move(source)), window_(std::max<std::size_t>(windowSize, 1)) {}
+
+std::size_t BufferedRecordReader::ReadAt(std::uint64_t offset, std::span<std::uint8_t> out) {
+  std::fill(out.begin(), out.end(), std::uint8_t{0});
+  std::size_t delivered = 0;
+  while (delivered < out.size()) {
+    const std::uint64_t want = offset + delivered;
+    const bool inWindow =
+        windowValid_ && want >= windowStart_ && want < windowStart_ + windowFilled_;
+    if (!inWindow) {
+      // A window that ended short already reached the end of the file.
+      if (windowValid_ && windowFilled_ < window_.size() && want >= windowStart_ + windowFilled_) {
+        break;
+      }
+      windowStart_ = want;
+      windowFilled_ = source_->ReadAt(want, window_.data(), window_.size());
+      windowValid_ = true;
+      if (windowFilled_ == 0) break;
+    }
+    const std::size_t from = static_cast<std::size_t>(want - windowStart_);
+    const std::size_t n = std::min(out.size() - delivered, windowFilled_ - from);
+    std::memcpy(out.data() + delivered, window_.data() + from, n);
+    delivered += n;
+  }
+  return delivered;
+}
+
+}  // namespace quorbix

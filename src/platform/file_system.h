@@ -1,0 +1,69 @@
+// The DOS-style file system the program works on.
+//
+// Every path handed to it is a DOS path in CP850 ("C:\JUEGO\PDATA1.DAT"); an implementation maps
+// it onto the host. Failures the program does not test for itself throw PlatformError (or any
+// other exception): the run's catch-all reports them as error 99.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <memory>
+#include <optional>
+#include <span>
+#include <stdexcept>
+#include <string>
+#include <string_view>
+
+namespace quorbix {
+
+// A file that cannot be opened, read or written, or a path the file system rejects outright.
+class PlatformError : public std::runtime_error {
+ public:
+  using std::runtime_error::runtime_error;
+};
+
+// A text file read line by line. A line ends at CR LF, a lone LF or a lone CR, and the ending is
+// not part of it; a Ctrl-Z byte ends the file as its physical end does.
+class TextFileReader {
+ public:
+  virtual ~TextFileReader() = default;
+  // Reads the next line into `line`, keeping at most `maxLength` characters of it (the rest of
+  // the line is skipped). Returns false, leaving `line` empty, at the end of the file.
+  virtual bool ReadLine(std::string& line, std::size_t maxLength) = 0;
+};
+
+// A file of fixed-length records, opened for reading only.
+class RecordFileReader {
+ public:
+  virtual ~RecordFileReader() = default;
+  // Fills `out` with the bytes at `offset`; bytes past the end of the file read as zero.
+  // Returns how many bytes the file held (fewer than out.size() for a short read).
+  virtual std::size_t ReadAt(std::uint64_t offset, std::span<std::uint8_t> out) = 0;
+};
+
+// A report being written. Lines end in CR LF. The report replaces any file of its name only
+// when Commit() succeeds; a writer destroyed before that leaves the old file as it was and no
+// temporary file behind.
+class ReportFileWriter {
+ public:
+  virtual ~ReportFileWriter() = default;
+  virtual void WriteLine(std::string_view text) = 0;
+  virtual void Commit() = 0;
+};
+
+class FileSystem {
+ public:
+  virtual ~FileSystem() = default;
+
+  // When an ordinary file (not a directory, not hidden or system) exists at `path`, the name
+  // under which the file system reports it: CP850, letters a to z upper-cased. Otherwise nullopt.
+  virtual std::optional<std::string> FindOrdinaryFile(std::string_view path) = 0;
+  virtual bool DirectoryExists(std::string_view path) = 0;
+
+  virtual std::unique_ptr<TextFileReader> OpenTextFile(std::string_view path) = 0;
+  virtual std::unique_ptr<RecordFileReader> OpenRecordFile(std::string_view path) = 0;
+  // Checks that the report can be written at `path` and starts writing it.
+  virtual std::unique_ptr<ReportFileWriter> CreateReportFile(std::string_view path) = 0;
+};
+
+}  // namespace quorbix

@@ -1,0 +1,26 @@
+// The process's connection to the host: the console on standard output, the file system and
+// the command tail. Each operating system provides CreateHost in its own files.
+#pragma once
+
+#include <memory>
+#include <string>
+
+#include "platform/console.h"
+#include "platform/file_system.h"
+
+namespace quorbix {
+
+class Host {
+ public:
+  virtual ~Host() = default;
+  virtual Console& console() = 0;
+  virtual FileSystem& fileSystem() = 0;
+  // The text after the program name, CP850, as the program's command tail.
+  virtual std::string CommandTail() = 0;
+  // Flushes the console and leaves the terminal in its own colours; returns `status`.
+  virtual int Finish(int status) = 0;
+};
+
+std::unique_ptr<Host> CreateHost(int argc, char** argv);
+
+}  // namespace quorbix

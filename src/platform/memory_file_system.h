@@ -1,0 +1,60 @@
+// An in-memory DOS file system: the test double for the host file system. Paths compare
+// without regard to the case of a to z, and "/" and "\" both separate, as on DOS; a file is
+// reported under its stored name upper-cased. Directories are those added explicitly and every
+// directory that holds a file.
+#pragma once
+
+#include <map>
+#include <memory>
+#include <optional>
+#include <set>
+#include <string>
+#include <string_view>
+
+#include "platform/file_system.h"
+
+namespace quorbix {
+
+class MemoryFileSystem : public FileSystem {
+ public:
+  // Adds or replaces a file. `reportedName`, when given, is the name the file system reports
+  // for it instead of its own (to model a host that spells a found name differently).
+  void AddFile(std::string_view path, std::string contents, bool hidden = false,
+               std::optional<std::string> reportedName = std::nullopt);
+  void AddDirectory(std::string_view path);
+  void RemoveFile(std::string_view path);
+
+  bool HasFile(std::string_view path) const;
+  // The contents of a file; throws when there is none.
+  const std::string& Contents(std::string_view path) const;
+  // Every file path, upper-cased with backslashes, in order.
+  std::set<std::string> FilePaths() const;
+
+  // Fault injection: the next report creation fails, or a report fails after this many lines.
+  bool failReportCreation = false;
+  std::optional<std::size_t> failReportAfterLines;
+  // Paths whose opening fails although they exist.
+  std::set<std::string> unreadablePaths;
+
+  std::optional<std::string> FindOrdinaryFile(std::string_view path) override;
+  bool DirectoryExists(std::string_view path) override;
+  std::unique_ptr<TextFileReader> OpenTextFile(std::string_view path) override;
+  std::unique_ptr<RecordFileReader> OpenRecordFile(std::string_view path) override;
+  std::unique_ptr<ReportFileWriter> CreateReportFile(std::string_view path) override;
+
+  // The key a path is stored under: a to z upper-cased, "/" turned into "\", no trailing "\".
+  static std::string Key(std::string_view path);
+
+ private:
+  struct File {
+    std::string contents;
+    bool hidden = false;
+    std::optional<std::string> reportedName;
+  };
+  const File* Find(std::string_view path) const;
+
+  std::map<std::string, File> files_;
+  std::set<std::string> directories_;
+};
+
+}  // namespace quorbix
