@@ -1,0 +1,134 @@
+#include "driver/command_line.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "driver/errors.h"
+#include "driver/text_helpers.h"
+#include "platform/memory_file_system.h"
+#include "platform/recording_console.h"
+
+namespace quorbix {
+namespace {
+
+struct Fixture {
+  explicit Fixture(std::string tail) : state(console, fs, std::move(tail)) {}
+  RecordingConsole console;
+  MemoryFileSystem fs;
+  RunState state;
+};
+
+std::vector<std::pair<std::string, std::string>> Arguments(const RunState& state) {
+  std::vector<std::pair<std::string, std::string>> out;
+  for (int i = 1; i <= state.arguments.argumentCount; ++i) {
+    out.emplace_back(TrimSpaces(state.arguments.records[i].key),
+                     TrimSpaces(state.arguments.records[i].value));
+  }
+  return out;
+}
+
+TEST(CommandLine, ReadCommandTail) {
+  EXPECT_EQ(ReadCommandTail("   c:\\juego /np=x  "), "C:\\JUEGO /NP=X  ");
+  EXPECT_EQ(ReadCommandTail("a\rb"), "A");
+  EXPECT_EQ(ReadCommandTail(std::string("a\0b", 3)), "A");
+  EXPECT_EQ(ReadCommandTail("\xa4\x87z"), "\xa4\x87Z");
+  EXPECT_EQ(ReadCommandTail("    "), "");
+}
+
+TEST(CommandLine, SplitsIntoKeysAndValues) {
+  using Args = std::vector<std::pair<std::string, std::string>>;
+  const std::vector<std::pair<std::string, Args>> cases = {
+      {"", {}},
+      {"C:\\JUEGO", {{"C:\\JUEGO", ""}}},
+      {"C:\\JUEGO /NP=MI_PARTIDA /HTML", {{"C:\\JUEGO", ""}, {"NP", "MI_PARTIDA"}, {"HTML", ""}}},
+      {"X NP=A -NP=B /NP=C //NP=D", {{"X", ""}, {"NP", "A"}, {"NP", "B"}, {"NP", "C"}, {"/NP", "D"}}},
+      {"X /NP:X", {{"X", ""}, {"NP:X", ""}}},
+      {"X /R=C:\\A=B.TXT", {{"X", ""}, {"R", "C:\\A=B.TXT"}}},
+      {"X  Y", {{"X", ""}, {"", ""}, {"Y", ""}}},
+      {"X   ", {{"X", ""}, {"", ""}, {"", ""}}},
+      {"X ", {{"X", ""}}},
+      {"-C:\\JUEGO", {{"C:\\JUEGO", ""}}},
+      {"C:\\A=B", {{"C:\\A", "B"}}},
+      {"X /P=", {{"X", ""}, {"P", ""}}},
+      {"X - /", {{"X", ""}, {"", ""}, {"", ""}}},
+  };
+  for (const auto& [tail, expected] : cases) {
+    Fixture f(tail);
+    SplitCommandLine(f.state);
+    EXPECT_EQ(Arguments(f.state), expected) << "tail \"" << tail << "\"";
+  }
+}
+
+TEST(CommandLine, KeysAndValuesAreCutAtEightyCharacters) {
+  Fixture f("X /R=" + std::string(100, 'A'));
+  SplitCommandLine(f.state);
+  EXPECT_EQ(f.state.arguments.records[2].value, std::string(80, 'A'));
+  EXPECT_EQ(f.state.arguments.records[1].key.size(), 80u);
+}
+
+TEST(CommandLine, TwentyFiveArgumentsFitAndATwentySixthFails) {
+  std::string tail = "X";
+  for (int i = 2; i <= 24; ++i) tail += " A";
+  tail.insert(1, " ");  // a double blank: one empty argument, 25 in all
+  Fixture fits(tail);
+  SplitCommandLine(fits.state);
+  EXPECT_EQ(fits.state.arguments.argumentCount, 25);
+
+  Fixture overflows(tail + " B");
+  EXPECT_EQ(RunWithCatchAll(overflows.state, SplitCommandLine), kErrorUnexpected);
+}
+
+TEST(CommandLine, AppliesOptions) {
+  struct Case {
+    std::string tail;
+    std::string gameName;
+    std::string reportPath;
+    std::string mapPath;
+    int planets;
+    int html;
+  };
+  const std::vector<Case> cases = {
+      {"C:\\JUEGO /NP=MI_PARTIDA /HTML", "MI PARTIDA", "", "", 0, 1},
+      {"X /np=Mi_Partida", "MI PARTIDA", "", "", 0, 0},
+      {"X /NP=_", " ", "", "", 0, 0},
+      {"X /P=7", "", "", "", 7, 0},
+      {"X /P=2.5", "", "", "", 2, 0},
+      {"X /P=3.5", "", "", "", 4, 0},
+      {"X /P=12ABC", "", "", "", 12, 0},
+      {"X /P=-3", "", "", "", -3, 0},
+      {"X /P=&HFF", "", "", "", 255, 0},
+      {"X /P=9 /P=ABC", "", "", "", 0, 0},
+      {"X /P=9 /P", "", "", "", 0, 0},
+      {"X /R=C:\\A=B.TXT /M=D:\\MAPAS\\", "", "C:\\A=B.TXT", "D:\\MAPAS\\", 0, 0},
+      {"X /HTML=NO", "", "", "", 0, 1},
+      {"HTML", "", "", "", 0, 1},
+      {"X /NP:X /Q=1", "", "", "", 0, 0},
+  };
+  for (const Case& c : cases) {
+    Fixture f(c.tail);
+    SplitCommandLine(f.state);
+    ApplyOptions(f.state);
+    const RunSettings& s = f.state.settings;
+    EXPECT_EQ(s.gameName, c.gameName) << c.tail;
+    EXPECT_EQ(s.reportPath, c.reportPath) << c.tail;
+    EXPECT_EQ(s.mapPath, c.mapPath) << c.tail;
+    EXPECT_EQ(s.planetsToComplete, c.planets) << c.tail;
+    EXPECT_EQ(s.htmlReport, c.html) << c.tail;
+  }
+}
+
+TEST(CommandLine, PlanetsOutsideSixteenBitsFail) {
+  for (const char* tail : {"X /P=32768", "X /P=-32769", "X /P=&HFFFF", "X /P=1E10"}) {
+    Fixture f(tail);
+    SplitCommandLine(f.state);
+    EXPECT_EQ(RunWithCatchAll(f.state, ApplyOptions), kErrorUnexpected) << tail;
+  }
+  Fixture edge("X /P=32767.5");
+  SplitCommandLine(edge.state);
+  EXPECT_EQ(RunWithCatchAll(edge.state, ApplyOptions), kErrorUnexpected);
+}
+
+}  // namespace
+}  // namespace quorbix

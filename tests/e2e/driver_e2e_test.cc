@@ -1,0 +1,141 @@
+// The driver end to end: the real executable on real directories, its exact bytes and status.
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "e2e/run_executable.h"
+
+namespace quorbix::e2e {
+namespace {
+
+const std::string kSeparator(68, '-');
+const std::string kRule = " " + std::string(77, '-');
+
+std::string OpeningBanner() {
+  return Foreground(9) + kRule + "\n" + Foreground(9) + " " + Foreground(10) + Background(1) +
+         "Quorbix 0.4" + Foreground(11) + " - Recuento de planetas por sector para VGA Planets\n" +
+         Foreground(9) + Background(0) + kRule + "\n";
+}
+
+std::string Block(const std::string& lines) {
+  return Foreground(7) + Background(0) + kSeparator + "\n" + lines + kSeparator + "\n";
+}
+
+const std::string kHelpText =
+    "\n"
+    "Quorbix 0.4 \n"
+    "Recuento de planetas por sector para VGA Planets\n"
+    "-------------------------------------------------------------------------\n"
+    "Utilidad para VGA Planets para contar los planetas ocupados por\n"
+    "cada raza en una partida de sectores\n"
+    "\n"
+    "El archivo de configuración de la partida QUORBIX.INI debe estar en el \n"
+    "directorio en el que están los turnos unpackeados de todos los jugadores \n"
+    "\n"
+    "QUORBIX DirUnpack [/NP:np] [/R:res] [/M:mapa] [/P:cmpsec] [/HTML] [/?]\n"
+    "\n"
+    "   DirUnpack     El directorio en el que están los turnos unpackeados \n"
+    "   /NP=np        Nombre de la partida. (En vez de espacios, usar '_' )\n"
+    "   /R=res        Archivo en el que se va a guardar el informe\n"
+    "                 Por defecto, RESULT.TXT en el DirUnpack\n"
+    "   /M=mapa       Nombre (y path si es preciso) del mapa.\n"
+    "                 Por defecto, XYPLAN.DAT en DirUnpack\n"
+    "   /P=comsec     Número de planetas necesario para completar un sector.\n"
+    "   /HTML         Genera el informe en formato HTML en vez de texto\n"
+    "   /?            Muestra esta ayuda\n";
+
+const std::string kMinimalConfiguration = "[SECTORES]\r\n[COMENTARIOS]\r\n";
+
+TEST(DriverEndToEnd, HelpScreen) {
+  TempDirectory dir;
+  for (const std::vector<std::string>& args :
+       {std::vector<std::string>{}, {"/?"}, {"/h"}, {"/H"}, {""}}) {
+    const RunResult result = RunQuorbix(args, dir.path());
+    EXPECT_EQ(result.status, 0);
+    EXPECT_EQ(result.output, kClear + kHelpText + kReset);
+  }
+}
+
+TEST(DriverEndToEnd, HelpWithATrailingBlankArgumentIsNoHelp) {
+  TempDirectory dir;
+  const RunResult result = RunQuorbix({"/?", ""}, dir.path());
+  EXPECT_EQ(result.status, 1);
+}
+
+TEST(DriverEndToEnd, MissingConfigurationIsErrorOne) {
+  TempDirectory dir;
+  const RunResult result = RunQuorbix({"."}, dir.path());
+  EXPECT_EQ(result.status, 1);
+  EXPECT_EQ(result.output,
+            kClear + kClear + OpeningBanner() +
+                Block("Error 001\nNo se encontró el archivo QUORBIX.INI en el directorio especificado\n") + kReset);
+}
+
+TEST(DriverEndToEnd, WarningsThenSummaryThenClosingBanner) {
+  TempDirectory dir;
+  WriteFile(dir.path() / "juego" / "quorbix.ini", kMinimalConfiguration);
+  WriteFile(dir.path() / "juego" / "xyplan.dat", std::string(3000, '\0'));
+  const RunResult result = RunQuorbix({"juego"}, dir.path());
+  EXPECT_EQ(result.status, 0);
+  const std::string expectedStart =
+      kClear + kClear + OpeningBanner() +
+      Block("Aviso 001:\nNo se dió un nombre a la partida. El nombre quedará vacío.          \n") +
+      Block("Aviso 002:\nNo se especificó el número máximo de planetas para completar sector\n") +
+      Foreground(15) + " Directorio partida: " + Foreground(11) + "JUEGO\\\n" + Foreground(15) +
+      " Mapa: " + Foreground(11) + "JUEGO\\XYPLAN.DAT\n" + Foreground(15) + " Resultado: " +
+      Foreground(11) + "JUEGO\\RESULT.TXT\n" + Foreground(15) + " Planetas para completar sector: " +
+      Foreground(11) + " 1000 \n" + Foreground(15);
+  EXPECT_EQ(result.output.substr(0, expectedStart.size()), expectedStart);
+  const std::string closing = Foreground(9) + kRule + "\n" + Foreground(9) + " " + Foreground(10) +
+                              Background(1) + "Quorbix 0.4" + Foreground(11) +
+                              " - Recuento de planetas por sector para VGA Planets\n" + Foreground(9) +
+                              Background(0) + kRule + Foreground(7) + Background(0) + "  \n" + kReset;
+  EXPECT_TRUE(result.output.ends_with(closing)) << result.output;
+}
+
+TEST(DriverEndToEnd, ErrorsThreeFourAndNinetyNine) {
+  TempDirectory dir;
+  WriteFile(dir.path() / "juego" / "QUORBIX.INI", kMinimalConfiguration);
+  WriteFile(dir.path() / "juego" / "XYPLAN.DAT", std::string(3000, '\0'));
+  struct Case {
+    std::vector<std::string> args;
+    int status;
+    std::string block;
+  };
+  const std::vector<Case> cases = {
+      {{"juego", "/NP=X", "/R=nada/informe.txt"}, 3,
+       Block("Error 003\nNo se encuentra el directorio para almacenar el informe     \n")},
+      {{"juego", "/NP=X", "/M=XY*.DAT"}, 4, Block("Error 004\nNo se encuentra el mapa\n")},
+      {{"juego", "/NP=X", "/P=32768"}, 99, Block("Error 099\nSe ha producido un error no previsto\n")},
+      {{"juego", "/NP=X", "/P=-32769"}, 99, Block("Error 099\nSe ha producido un error no previsto\n")},
+  };
+  for (const Case& c : cases) {
+    const RunResult result = RunQuorbix(c.args, dir.path());
+    EXPECT_EQ(result.status, c.status) << c.args.back();
+    EXPECT_TRUE(result.output.ends_with(c.block + kReset)) << result.output;
+  }
+}
+
+TEST(DriverEndToEnd, TwentySixthArgumentEndsTheRunAfterTheBanner) {
+  TempDirectory dir;
+  WriteFile(dir.path() / "juego" / "QUORBIX.INI", kMinimalConfiguration);
+  std::vector<std::string> args = {"juego"};
+  for (int i = 0; i < 24; ++i) args.push_back("/X");
+  EXPECT_NE(RunQuorbix(args, dir.path()).status, 99);
+  args.push_back("/X");
+  const RunResult result = RunQuorbix(args, dir.path());
+  EXPECT_EQ(result.status, 99);
+  EXPECT_EQ(result.output, kClear + kClear + OpeningBanner() +
+                               Block("Error 099\nSe ha producido un error no previsto\n") + kReset);
+}
+
+TEST(DriverEndToEnd, NoColourWritesNoEscape) {
+  TempDirectory dir;
+  const RunResult result = RunQuorbix({"."}, dir.path(), {{"NO_COLOR", "1"}});
+  EXPECT_EQ(result.status, 1);
+  EXPECT_EQ(result.output.find('\x1b'), std::string::npos) << result.output;
+  EXPECT_NE(result.output.find("Error 001"), std::string::npos);
+}
+
+}  // namespace
+}  // namespace quorbix::e2e

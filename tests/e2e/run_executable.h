@@ -1,0 +1,43 @@
+// Runs the built quorbix executable as a user would, for the end-to-end tests.
+#pragma once
+
+#include <filesystem>
+#include <map>
+#include <string>
+#include <vector>
+
+namespace quorbix::e2e {
+
+struct RunResult {
+  int status = -1;     // the exit status, or -1 when the process did not exit normally
+  std::string output;  // everything written to standard output and standard error
+};
+
+// Runs the executable with `arguments` in `directory`. The environment is LC_ALL=C.UTF-8,
+// CLICOLOR_FORCE=1 and PATH, plus `environment` (an empty value unsets a variable).
+RunResult RunQuorbix(const std::vector<std::string>& arguments, const std::filesystem::path& directory,
+                     const std::map<std::string, std::string>& environment = {});
+
+// A fresh temporary directory, removed with its contents when the object goes.
+class TempDirectory {
+ public:
+  TempDirectory();
+  ~TempDirectory();
+  TempDirectory(const TempDirectory&) = delete;
+  TempDirectory& operator=(const TempDirectory&) = delete;
+  const std::filesystem::path& path() const { return path_; }
+
+ private:
+  std::filesystem::path path_;
+};
+
+void WriteFile(const std::filesystem::path& path, const std::string& bytes);
+std::string ReadFile(const std::filesystem::path& path);
+
+// ANSI sequences as the console writes them in colour mode.
+std::string Foreground(int colour);
+std::string Background(int colour);
+inline const std::string kClear = "\x1b[H\x1b[2J";
+inline const std::string kReset = "\x1b[0m";
+
+}  // namespace quorbix::e2e
