@@ -13,9 +13,9 @@
 namespace quorbix {
 namespace {
 
-using testing::ConfigurationRun;
-using testing::DosText;
-using testing::kSeparatorLine;
+using config_test::ConfigurationRun;
+using config_test::DosText;
+using config_test::kSeparatorLine;
 
 std::string Padded(std::string_view text, std::size_t width) { return FixedField(text, width); }
 
@@ -148,7 +148,7 @@ TEST(ConfigurationFile, NumberOfPlanetsOutsideSixteenBitsIsUnexpected) {
 }
 
 // A whole run in memory: the file's settings reach the run summary, and options override them.
-class ConfiguredGame : public ::testing::Test {
+class ConfiguredGame : public testing::Test {
  protected:
   ConfiguredGame() {
     fileSystem.AddFile("C:\\JUEGO\\QUORBIX.INI",

@@ -10,7 +10,7 @@
 #include "platform/memory_file_system.h"
 #include "platform/recording_console.h"
 
-namespace quorbix::testing {
+namespace quorbix::config_test {
 
 inline constexpr std::string_view kSeparatorLine =
     "--------------------------------------------------------------------";
@@ -46,4 +46,4 @@ struct ConfigurationRun {
   int status = -1;
 };
 
-}  // namespace quorbix::testing
+}  // namespace quorbix::config_test

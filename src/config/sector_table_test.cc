@@ -11,10 +11,10 @@
 namespace quorbix {
 namespace {
 
-using testing::ConfigurationRun;
-using testing::DosText;
-using testing::kSeparatorLine;
-using testing::SectorsFile;
+using config_test::ConfigurationRun;
+using config_test::DosText;
+using config_test::kSeparatorLine;
+using config_test::SectorsFile;
 
 void ExpectRow(const SectorRectangle& row, const SectorRectangle& expected, const std::string& context) {
   EXPECT_EQ(row.sector, expected.sector) << context;
