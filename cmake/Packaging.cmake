@@ -61,25 +61,28 @@ if(EXISTS ${PROJECT_SOURCE_DIR}/examples/game)
     PATTERN ".gitkeep" EXCLUDE)
 endif()
 
-# The Debian package.
-set(CPACK_GENERATOR DEB)
-set(CPACK_PACKAGE_NAME quorbix)
-set(CPACK_PACKAGE_VERSION ${PROJECT_VERSION})
-set(CPACK_PACKAGE_VENDOR "the Quorbix developers")
-set(CPACK_PACKAGE_CONTACT "${QUORBIX_PACKAGE_CONTACT}")
-set(CPACK_PACKAGE_DESCRIPTION_SUMMARY "planet counts per sector for VGA Planets sector games")
-# CPack puts the summary on the Description line and this text, indented, below it.
-set(CPACK_PACKAGE_DESCRIPTION
-  "Quorbix reads the unpacked turns of all the players of one VGA Planets
+# The Debian package. Only a Debian-layout build offers it, so that no build can pack an
+# uncompressed manual page or a doc directory without its copyright file.
+if(QUORBIX_DEBIAN_LAYOUT)
+  set(CPACK_GENERATOR DEB)
+  set(CPACK_PACKAGE_NAME quorbix)
+  set(CPACK_PACKAGE_VERSION ${PROJECT_VERSION})
+  set(CPACK_PACKAGE_VENDOR "the Quorbix developers")
+  set(CPACK_PACKAGE_CONTACT "${QUORBIX_PACKAGE_CONTACT}")
+  set(CPACK_PACKAGE_DESCRIPTION_SUMMARY "planet counts per sector for VGA Planets sector games")
+  # CPack puts the summary on the Description line and this text, indented, below it.
+  set(CPACK_PACKAGE_DESCRIPTION
+    "Quorbix reads the unpacked turns of all the players of one VGA Planets
 sector game: the sectors of QUORBIX.INI, the star map XYPLAN.DAT and each
 race's planet and turn files. It counts the planets each of the 11 races owns
 in each sector and writes the table as a text or HTML report, and on the
 console in colour. Its messages are in Spanish.")
-set(CPACK_PACKAGING_INSTALL_PREFIX /usr)
-set(CPACK_STRIP_FILES ON)
-set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
-set(CPACK_DEBIAN_PACKAGE_SECTION utils)
-set(CPACK_DEBIAN_PACKAGE_PRIORITY optional)
-set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
-set(CPACK_DEBIAN_COMPRESSION_TYPE xz)
-include(CPack)
+  set(CPACK_PACKAGING_INSTALL_PREFIX /usr)
+  set(CPACK_STRIP_FILES ON)
+  set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
+  set(CPACK_DEBIAN_PACKAGE_SECTION utils)
+  set(CPACK_DEBIAN_PACKAGE_PRIORITY optional)
+  set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
+  set(CPACK_DEBIAN_COMPRESSION_TYPE xz)
+  include(CPack)
+endif()
