@@ -1,0 +1,69 @@
+// Arbitrary bytes as QUORBIX.INI: the reader ends with status 0, error 2, error 5 or error 99,
+// keeps its tables within their bounds, and stores nothing when a section is missing.
+#include "config/configuration_file.h"
+#include "driver/errors.h"
+#include "fuzz/fuzz_support.h"
+#include "fuzz/fuzz_targets.h"
+#include "platform/recording_console.h"
+
+namespace quorbix::fuzz {
+
+namespace {
+
+// A text setting from the file runs to the end of its 80-character field.
+void RequireSettingLength(const std::string& value, std::size_t length, const char* name) {
+  Require(value.empty() || value.size() == length, std::string(name) + " has a length of " +
+                                                       std::to_string(value.size()));
+}
+
+}  // namespace
+
+void CheckConfiguration(std::string_view input) {
+  RecordingConsole console;
+  MemoryFileSystem fs;
+  fs.AddFile(std::string(kGameDirectory) + "QUORBIX.INI", std::string(input));
+  RunState state(console, fs, "C:\\G");
+  state.settings.gameDirectory = std::string(kGameDirectory);
+  for (int race = 1; race <= kRaceCount; ++race) state.raceNames[race] = "R" + std::to_string(race);
+
+  const int status = RunWithCatchAll(state, ReadConfiguration);
+
+  Require(status == 0 || status == kErrorMissingSection || status == kErrorIncompleteRectangleLine ||
+              status == kErrorUnexpected,
+          "status " + std::to_string(status));
+  const SectorTable& sectors = state.sectors;
+  Require(sectors.rectangleCount >= 0 && sectors.rectangleCount <= 256, "rectangleCount out of range");
+  Require(sectors.highestSector >= 0, "negative highestSector");
+  Require(state.comments.commentCount >= 0 && state.comments.commentCount <= 50, "commentCount out of range");
+  for (const auto& line : state.comments.lines) {
+    Require(line.empty() || line.size() == kFieldWidth, "comment line not 80 characters");
+  }
+
+  const RunSettings& settings = state.settings;
+  if (status == kErrorMissingSection) {
+    Require(settings.gameName.empty() && settings.reportPath.empty() && settings.mapPath.empty() &&
+                settings.planetsToComplete == 0 && settings.htmlReport == 0,
+            "error 2 after a setting was stored");
+    Require(sectors.rectangleCount == 0 && state.comments.commentCount == 0, "error 2 after a table was filled");
+    for (int race = 1; race <= kRaceCount; ++race) {
+      Require(state.raceNames[race] == "R" + std::to_string(race), "error 2 after a race name was stored");
+    }
+    return;
+  }
+  RequireSettingLength(settings.gameName, 69, "gameName");
+  RequireSettingLength(settings.reportPath, 73, "reportPath");
+  RequireSettingLength(settings.mapPath, 75, "mapPath");
+  Require(settings.htmlReport == 0 || settings.htmlReport == 1, "htmlReport is neither 0 nor 1");
+  for (int race = 1; race <= kRaceCount; ++race) {
+    const std::string& name = state.raceNames[race];
+    if (name == "R" + std::to_string(race)) continue;
+    RequireSettingLength(name, race <= 9 ? 74 : 73, "a race name");
+  }
+  if (status == 0) {
+    Require(console.Text().find(" Leyendo sectores...Ok ...") != std::string::npos, "no sectors line");
+  }
+}
+
+}  // namespace quorbix::fuzz
+
+QUORBIX_FUZZ_TARGET(quorbix::fuzz::CheckConfiguration)

@@ -1,0 +1,189 @@
+#!/usr/bin/env python3
+"""Writes the seed corpus of every fuzz target into fuzz/corpus/<target>/.
+
+Run it from anywhere after changing a seed; the files it writes are committed. The example
+game's files come from examples/game; the rest are small hand-made edge cases. Inputs that hold
+several files join them with the separator of fuzz_support.h; a planet or turn file begins with
+its header byte (race number, bit 4 for GENn.DAT, bit 5 a directory, bit 6 hidden, bit 7
+unreadable).
+"""
+import os
+import pathlib
+import shutil
+import struct
+
+ROOT = pathlib.Path(__file__).resolve().parent.parent
+CORPUS = ROOT / "fuzz" / "corpus"
+SEPARATOR = b"\n=#=\n"
+GAME = ROOT / "examples" / "game"
+
+GEN = 0x10
+DIRECTORY = 0x20
+HIDDEN = 0x40
+UNREADABLE = 0x80
+
+
+def words(*values):
+    return b"".join(struct.pack("<h", v) for v in values)
+
+
+def joined(*parts):
+    for part in parts:
+        assert SEPARATOR not in part, "a part holds the separator"
+    return SEPARATOR.join(parts)
+
+
+def race_file(header, contents):
+    return bytes([header]) + contents
+
+
+def star_map(count=500):
+    return b"".join(words(100 + (n * 37) % 2900, 100 + (n * 53) % 2900, 0) for n in range(1, count + 1))
+
+
+def planet_file(records, trailer=b""):
+    """records: (owner, planet id) pairs, each padded to an 85-byte planet record."""
+    body = b"".join(words(owner, planet) + bytes(81) for owner, planet in records)
+    return words(len(records)) + body + trailer
+
+
+def turn_file(turn, length=200):
+    data = bytearray(length)
+    if length >= 155:
+        data[153:155] = struct.pack("<h", turn)
+    elif length == 154:
+        data[153] = turn & 0xFF
+    return bytes(data)
+
+
+def ini(*lines, ending=b"\r\n"):
+    return ending.join(line.encode("cp850") for line in lines) + ending
+
+
+def write(target, name, data):
+    directory = CORPUS / target
+    directory.mkdir(parents=True, exist_ok=True)
+    (directory / name).write_bytes(data)
+
+
+def example(name):
+    path = GAME / name
+    return path.read_bytes() if path.exists() else None
+
+
+SAMPLE_INI = ini(
+    "; partida de ejemplo",
+    "  nompartida = Mi_Partida",
+    "RESULT=INFORME.TXT",
+    "NUMPLAN=3",
+    "RAZA3 = Los Bir",
+    "RAZA10=Rebeldes",
+    "[SECTORES]",
+    "; north-west",
+    "1 0 3000 1500 1500",
+    "",
+    "   2   1500   3000 3000 1500",
+    "1 0 1500 1500 0",
+    "[comentarios]",
+    "Reglas de la partida: configuración",
+    "",
+)
+
+
+def configuration_seeds():
+    t = "fuzz_configuration"
+    if example("QUORBIX.INI"):
+        write(t, "example", example("QUORBIX.INI"))
+    write(t, "empty", b"")
+    write(t, "sample", SAMPLE_INI)
+    write(t, "lone_lf_and_ctrl_z", SAMPLE_INI.replace(b"\r\n", b"\n") + b"\x1aafter end")
+    write(t, "lone_cr", SAMPLE_INI.replace(b"\r\n", b"\r"))
+    write(t, "comments_first", ini("[COMENTARIOS]", "x", "[SECTORES]", "1 0 10 10 0"))
+    write(t, "missing_section", ini("[SECTORES]", "1 0 10 10 0", " [COMENTARIOS]"))
+    write(t, "blank_inside_header", ini("[SEC TORES]", "1 0 10 10 0", "[SECTORES]", "[COMENTARIOS]"))
+    write(t, "incomplete_rectangle", ini("[SECTORES]", "1 0 10 10", "[COMENTARIOS]"))
+    write(t, "tab_and_fifth_word", ini("[SECTORES]", "1\t0 0 10 20 5", "3 100 900 400 600 7",
+                                       "\t;tab", "   # note", "[COMENTARIOS]"))
+    write(t, "long_lines", ini("NOMPARTIDA=" + "N" * 100, "[SECTORES]", "1 " + "9" * 90 + " 0 0 0",
+                               "[COMENTARIOS]", "C" * 120))
+    write(t, "numbers", ini("NUMPLAN=&HFFFF", "HTML = S I", "[SECTORES]", "2.5 1E2 -3 &H10 &O17",
+                            "32768 0 0 1 1", "[COMENTARIOS]"))
+    write(t, "full_tables", ini("[SECTORES]", *["%d 0 10 10 0" % (n % 300) for n in range(256)],
+                                "[COMENTARIOS]", *["c%d" % n for n in range(50)]))
+    write(t, "table_overflow", ini("[SECTORES]", *["1 0 10 10 0"] * 257, "[COMENTARIOS]"))
+
+
+def tail_seeds():
+    t = "fuzz_command_tail"
+    tails = {
+        "empty": "", "help": "/?", "help_small": "/h", "help_and_blank": "/? ",
+        "options": "C:\\JUEGO /NP=MI_PARTIDA /HTML",
+        "values": "c:\\juego /p=2.5 /R=C:\\A=B.TXT -M=XY*.DAT /NP:X P",
+        "spaces": "  -C:\\JUEGO  /P=3.5   /HTML=NO ",
+        "args25": " ".join(["A"] * 25), "args26": " ".join(["A"] * 26),
+        "p_range": "C:\\G /P=32767.5 /P=&HFFFF /P=1E5",
+        "cut": "C:\\G /NP=" + "x" * 100 + "\r/P=99999",
+    }
+    for name, tail in tails.items():
+        write(t, name, tail.encode("cp850"))
+
+
+def game_data_seeds():
+    t = "fuzz_game_data"
+    sectors = words(1, 0, 3000, 1500, 1500) + words(2, 1500, 3000, 3000, 1500) + words(1, 0, 1500, 1500, 0)
+    ids = [(1, n) for n in range(1, 40)] + [(2, n) for n in range(40, 60)] + [(3, 0)]
+    write(t, "census", joined(sectors, star_map(), race_file(1, planet_file(ids)),
+                              race_file(2, planet_file([(2, n) for n in range(30, 80)], b"x" * 10)),
+                              race_file(1 | GEN, turn_file(25)), race_file(2 | GEN, turn_file(-1))))
+    write(t, "races_2_and_7", joined(sectors, star_map(), race_file(2, planet_file([(2, 5), (2, 6)])),
+                                     race_file(7, planet_file([(7, 7)])), race_file(7 | GEN, turn_file(9))))
+    write(t, "short_files", joined(sectors, star_map(250)[:-4], race_file(3, b"\x05"),
+                                   race_file(3 | GEN, turn_file(0x3412, 154)), race_file(4, b"")))
+    write(t, "id_out_of_range", joined(sectors, star_map(), race_file(1, planet_file([(9, 501)]))))
+    write(t, "sector_above_255", joined(words(300, 0, 3000, 3000, 0), star_map(),
+                                        race_file(1, planet_file([(1, 1)]))))
+    write(t, "faults", joined(sectors, b"", race_file(1 | DIRECTORY, b""), race_file(2 | HIDDEN, planet_file([(2, 1)])),
+                              race_file(3 | UNREADABLE, planet_file([(3, 1)])), race_file(12 | GEN, turn_file(4))))
+    write(t, "no_race", joined(sectors, star_map()))
+
+
+def whole_run_seeds():
+    t = "fuzz_whole_run"
+    game_ini = example("QUORBIX.INI") or SAMPLE_INI
+    game_map = example("XYPLAN.DAT") or star_map()
+    files = []
+    for race in range(1, 12):
+        for header, name in ((race, "PDATA%d.DAT" % race), (race | GEN, "GEN%d.DAT" % race)):
+            data = example(name)
+            if data is not None:
+                files.append(race_file(header, data))
+    if not files:
+        files = [race_file(2, planet_file([(2, n) for n in range(1, 60)])), race_file(2 | GEN, turn_file(12))]
+    write(t, "example", joined(b"C:\\G", game_ini, game_map, *files))
+    write(t, "example_html", joined(b"c:/g /HTML /NP=Orion", game_ini, game_map, *files))
+    own = [race_file(1, planet_file([(1, n) for n in range(1, 50)])), race_file(5, planet_file([(5, 3)])),
+           race_file(1 | GEN, turn_file(25))]
+    write(t, "sample", joined(b"C:\\G /R=C:\\OUT\\INFORME.TXT", SAMPLE_INI, star_map(), *own))
+    write(t, "sample_html", joined(b"C:\\G /R=informe /P=2 /HTML", SAMPLE_INI, star_map(), *own))
+    write(t, "help", joined(b"/?", SAMPLE_INI, star_map()))
+    write(t, "no_configuration", joined(b"C:\\X", SAMPLE_INI, star_map()))
+    write(t, "missing_section", joined(b"C:\\G", ini("[SECTORES]"), star_map()))
+    write(t, "no_report_directory", joined(b"C:\\G /R=C:\\NOPE\\A.TXT", SAMPLE_INI, star_map()))
+    write(t, "no_map", joined(b"C:\\G /M=XY*.DAT", SAMPLE_INI, star_map()))
+    write(t, "incomplete_rectangle", joined(b"C:\\G", ini("[SECTORES]", "1 2 3", "[COMENTARIOS]"), star_map()))
+    write(t, "args26", joined(b"C:\\G" + b" A" * 25, SAMPLE_INI, star_map()))
+    write(t, "report_is_directory", joined(b"C:\\G /R=PDATA3.DAT", SAMPLE_INI, star_map(),
+                                           race_file(3 | DIRECTORY, b""), *own))
+    write(t, "unreadable_planets", joined(b"C:\\G /NP=X /P=1", SAMPLE_INI, star_map(),
+                                          race_file(4 | UNREADABLE, planet_file([(4, 1)]))))
+
+
+if __name__ == "__main__":
+    if CORPUS.exists():
+        shutil.rmtree(CORPUS)
+    configuration_seeds()
+    tail_seeds()
+    game_data_seeds()
+    whole_run_seeds()
+    for target in sorted(os.listdir(CORPUS)):
+        print(target, len(os.listdir(CORPUS / target)))
