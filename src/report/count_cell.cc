@@ -28,8 +28,8 @@ std::string FiveCharacterForm(const std::string& digits, bool marked) {
 std::string CountDigits(float count) {
   // Counts are whole numbers; fixed notation with no fraction writes their digits for any size.
   char buffer[64];
-  const auto result = std::to_chars(buffer, buffer + sizeof buffer, std::trunc(count),
-                                    std::chars_format::fixed, 0);
+  const auto result =
+      std::to_chars(buffer, buffer + sizeof buffer, std::trunc(count), std::chars_format::fixed, 0);
   if (result.ec != std::errc()) return "0";
   return std::string(buffer, result.ptr);
 }

@@ -29,13 +29,13 @@ TEST(FormatCountCell, FiveCharacterFormsAndMarks) {
       {7, 3, 1, 10, "   7 "},
       {12, 3, 1, 10, " <12>"},
       {123, 3, 1, 10, "<123>"},
-      {10, 3, 1, 10, " <10>"},   // reaching the value is enough
+      {10, 3, 1, 10, " <10>"},  // reaching the value is enough
       {9, 3, 1, 10, "   9 "},
       {7, 3, 1, 7, "  <7>"},
-      {12, 3, 0, 10, "  12 "},   // totals are never marked
+      {12, 3, 0, 10, "  12 "},  // totals are never marked
       {123, 3, 0, 1, " 123 "},
-      {12, 3, 2, 1, "  12 "},    // any mode but 1 is a total cell
-      {0, 3, 1, 0, "  <0>"},     // 0 or below marks every sector cell
+      {12, 3, 2, 1, "  12 "},  // any mode but 1 is a total cell
+      {0, 3, 1, 0, "  <0>"},   // 0 or below marks every sector cell
       {0, 3, 1, -5, "  <0>"},
       {1234, 3, 1, 10, "1234"},  // four digits stand unmarked, in either mode
       {1234, 3, 0, 10, "1234"},
@@ -50,14 +50,15 @@ TEST(FormatCountCell, CentresInColumnsOfWidthPlusTwo) {
       {12, 6, 0, 1000, "   12   "},
       {12, 10, 1, 10, "    <12>    "},
       {12, 10, 0, 10, "     12     "},
-      {1234, 4, 0, 10, "1234 "},        // a long number takes the form's place
+      {1234, 4, 0, 10, "1234 "},  // a long number takes the form's place
       {1234, 5, 1, 10, " 1234 "},
       {123456, 10, 0, 10, "   123456    "},
       {3, 80, 1, 3, std::string(38, ' ') + "  <3>" + std::string(39, ' ')},
       {3, 100, 0, 3, std::string(48, ' ') + "   3 " + std::string(49, ' ')},
   });
   for (int width = 3; width <= 100; ++width) {
-    EXPECT_EQ(FormatCountCell(17, width, 1, 10).size(), static_cast<std::size_t>(width + 2)) << width;
+    EXPECT_EQ(FormatCountCell(17, width, 1, 10).size(), static_cast<std::size_t>(width + 2))
+        << width;
   }
 }
 

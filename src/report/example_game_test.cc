@@ -61,7 +61,8 @@ TEST(ExampleGame, TextReportAndConsoleTable) {
   LoadExampleCensus(f);
   ASSERT_EQ(RunWithCatchAll(f.state, WriteTextReport), 0);
   EXPECT_EQ(f.Report(), ReadSourceFile(std::string(kExpected) + "RESULT.TXT"));
-  EXPECT_EQ(f.console.Transcript(), ReadSourceFile(std::string(kExpected) + "text_report_console.txt"));
+  EXPECT_EQ(f.console.Transcript(),
+            ReadSourceFile(std::string(kExpected) + "text_report_console.txt"));
 }
 
 TEST(ExampleGame, HtmlReportAndConsoleTable) {
@@ -70,7 +71,8 @@ TEST(ExampleGame, HtmlReportAndConsoleTable) {
   f.state.settings.reportPath = "C:\\JUEGO\\RESULT.HTM";
   ASSERT_EQ(RunWithCatchAll(f.state, WriteHtmlReport), 0);
   EXPECT_EQ(f.Report(), ReadSourceFile(std::string(kExpected) + "RESULT.HTM"));
-  EXPECT_EQ(f.console.Transcript(), ReadSourceFile(std::string(kExpected) + "html_report_console.txt"));
+  EXPECT_EQ(f.console.Transcript(),
+            ReadSourceFile(std::string(kExpected) + "html_report_console.txt"));
 }
 
 }  // namespace

@@ -35,19 +35,23 @@ std::string CountCell(std::string_view width) {
   return "       <td width=" + Quoted(width) + std::string(kCenter);
 }
 std::string MarkedCountCell(std::string_view width) {
-  return "       <td width=" + Quoted(width) + "> <strong><font color = \"FF0000\"" + std::string(kCenter);
+  return "       <td width=" + Quoted(width) + "> <strong><font color = \"FF0000\"" +
+         std::string(kCenter);
 }
 
 // A count or sector number as the number-to-text conversion gives it: a blank, then the digits.
 std::string NumberWithSign(float value) { return " " + CountDigits(value); }
 
 std::string MetaLine(std::string_view attribute, std::string_view name, std::string_view content) {
-  return "   <META " + std::string(attribute) + "=" + Quoted(name) + " CONTENT=" + Quoted(content) + ">";
+  return "   <META " + std::string(attribute) + "=" + Quoted(name) + " CONTENT=" + Quoted(content) +
+         ">";
 }
 
 }  // namespace
 
-std::string AuthorCredit() { return std::string(kProductLabel) + " - " + std::string(kCreditsText); }
+std::string AuthorCredit() {
+  return std::string(kProductLabel) + " - " + std::string(kCreditsText);
+}
 
 std::string_view HomePageAddress() { return kHomePageAddress; }
 
@@ -76,7 +80,8 @@ std::vector<std::string> BuildHtmlPage(const RunState& state) {
       std::string(kTableOpening),
       std::string(kRowStart),
       HeadingCell("33%") + gameName + "</p> </th>",
-      HeadingCell("33%") + " <A HREF=" + Quoted(HomePageAddress()) + "> " + product + " </A>" + "</p> </th>",
+      HeadingCell("33%") + " <A HREF=" + Quoted(HomePageAddress()) + "> " + product + " </A>" +
+          "</p> </th>",
       HeadingCell("33%") + "Turno: " + ConsoleNumber(state.turnNumber) + "</p> </th>",
       std::string(kRowEnd),
       "</table>",
@@ -87,14 +92,15 @@ std::vector<std::string> BuildHtmlPage(const RunState& state) {
   };
   for (int race = 1; race <= kRaceCount; ++race) {
     if (!IsRacePresent(state, race)) continue;
-    page.push_back(HeadingCell(width) + ToHtmlText(UnderscoresToSpaces(state.raceNames[race])) + "</p> </th>");
+    page.push_back(HeadingCell(width) + ToHtmlText(UnderscoresToSpaces(state.raceNames[race])) +
+                   "</p> </th>");
   }
   page.emplace_back(kRowEnd);
 
   for (int sector = 1; sector <= state.sectors.highestSector; ++sector) {
     page.emplace_back(kRowStart);
-    page.push_back(SectorNumberCell(width) + ToHtmlText(NumberWithSign(static_cast<float>(sector))) +
-                   "</p> </td>");
+    page.push_back(SectorNumberCell(width) +
+                   ToHtmlText(NumberWithSign(static_cast<float>(sector))) + "</p> </td>");
     for (int race = 1; race <= kRaceCount; ++race) {
       if (!IsRacePresent(state, race)) continue;
       const float count = state.planetCounts[sector][race];
@@ -112,7 +118,8 @@ std::vector<std::string> BuildHtmlPage(const RunState& state) {
   page.push_back(TotalsLabelCell(width) + ToHtmlText("Total: ") + "</p> </td>");
   for (int race = 1; race <= kRaceCount; ++race) {
     if (!IsRacePresent(state, race)) continue;
-    page.push_back(CountCell(width) + ToHtmlText(NumberWithSign(RaceTotal(state, race))) + "</p> </td>");
+    page.push_back(CountCell(width) + ToHtmlText(NumberWithSign(RaceTotal(state, race))) +
+                   "</p> </td>");
   }
   page.emplace_back(kRowEnd);
   page.emplace_back("</table>");

@@ -18,12 +18,15 @@ using testing::ReadSourceFile;
 using testing::ReportFixture;
 using testing::SplitLines;
 
-std::vector<std::string> Slice(const std::vector<std::string>& lines, std::size_t from, std::size_t to) {
-  return std::vector<std::string>(lines.begin() + static_cast<long>(from), lines.begin() + static_cast<long>(to));
+std::vector<std::string> Slice(const std::vector<std::string>& lines, std::size_t from,
+                               std::size_t to) {
+  return std::vector<std::string>(lines.begin() + static_cast<long>(from),
+                                  lines.begin() + static_cast<long>(to));
 }
 
 std::string HeadingCell(const std::string& width, const std::string& text) {
-  return "       <th bgcolor =\"C0C0C0\"width=\"" + width + "\"> <p align=\"center\">" + text + "</p> </th>";
+  return "       <th bgcolor =\"C0C0C0\"width=\"" + width + "\"> <p align=\"center\">" + text +
+         "</p> </th>";
 }
 
 std::vector<std::string> WriteOrionPage(ReportFixture& f) {
@@ -69,8 +72,8 @@ TEST(HtmlReport, HeadTitleTableAndEndOfThePage) {
       "</P>",
   };
   EXPECT_EQ(Slice(page, 0, head.size()), head);
-  const std::vector<std::string> tail = {"</table>", "Reglas de la partida</p>", "Turno de prueba</p>", "",
-                                         "</body>"};
+  const std::vector<std::string> tail = {"</table>", "Reglas de la partida</p>",
+                                         "Turno de prueba</p>", "", "</body>"};
   EXPECT_EQ(Slice(page, page.size() - tail.size(), page.size()), tail);
   EXPECT_EQ(f.Report().substr(f.Report().size() - 9), "</body>\r\n");
 }
@@ -86,14 +89,16 @@ TEST(HtmlReport, ConsoleTableComesFirstThenThePage) {
 }
 
 TEST(HtmlReport, ColumnWidthFollowsTheNumberOfRaces) {
-  const char* widths[] = {"100%", "50%", "33%", "25%", "20%", "16%", "14%", "12%", "11%", "10%", "9%", "8%"};
+  const char* widths[] = {"100%", "50%", "33%", "25%", "20%", "16%",
+                          "14%",  "12%", "11%", "10%", "9%",  "8%"};
   for (int present = 0; present <= 11; ++present) {
     ReportFixture f;
     f.Present({});
     for (int race = 1; race <= present; ++race) f.state.missingRaces[race] = 0;
     const std::vector<std::string> page = BuildHtmlPage(f.state);
     EXPECT_EQ(page[21], HeadingCell(widths[present], "Sector")) << present;
-    EXPECT_EQ(std::count(page.begin(), page.end(), HeadingCell(widths[present], "Col")), present == 11 ? 1 : 0);
+    EXPECT_EQ(std::count(page.begin(), page.end(), HeadingCell(widths[present], "Col")),
+              present == 11 ? 1 : 0);
   }
 }
 
@@ -126,7 +131,8 @@ TEST(HtmlReport, MarksEverySectorCellForANegativeTargetButNeverATotal) {
   f.state.sectors.highestSector = 2;  // sector 1 has no rectangle: a zero, marked
   f.state.planetCounts[2][4] = 7;
   const std::vector<std::string> page = BuildHtmlPage(f.state);
-  const std::string marked = "       <td width=\"50%\"> <strong><font color = \"FF0000\"> <p align=\"center\">";
+  const std::string marked =
+      "       <td width=\"50%\"> <strong><font color = \"FF0000\"> <p align=\"center\">";
   EXPECT_EQ(page[26], marked + "-  0 -</p> </font></strong> </td>");
   EXPECT_EQ(page[30], marked + "-  7 -</p> </font></strong> </td>");
   EXPECT_EQ(page[34], "       <td width=\"50%\"> <p align=\"center\">7</p> </td>");

@@ -14,10 +14,22 @@ struct HtmlEntity {
 
 // The accented vowels, n with tilde, u with diaeresis and the inverted marks.
 inline constexpr std::array<HtmlEntity, 16> HtmlEntityTable = {{
-    {0xA0, "&aacute"}, {0x82, "&eacute"}, {0xA1, "&iacute"}, {0xA2, "&oacute"},
-    {0xA3, "&uacute"}, {0xB5, "&Aacute"}, {0x90, "&Eacute"}, {0xD6, "&Iacute"},
-    {0xE0, "&Oacute"}, {0xE9, "&Uacute"}, {0xA4, "&ntilde"}, {0xA5, "&Ntilde"},
-    {0x81, "&uuml"},   {0x9A, "&Uuml"},   {0xA8, "&#191"},   {0xAD, "&#161"},
+    {0xA0, "&aacute"},
+    {0x82, "&eacute"},
+    {0xA1, "&iacute"},
+    {0xA2, "&oacute"},
+    {0xA3, "&uacute"},
+    {0xB5, "&Aacute"},
+    {0x90, "&Eacute"},
+    {0xD6, "&Iacute"},
+    {0xE0, "&Oacute"},
+    {0xE9, "&Uacute"},
+    {0xA4, "&ntilde"},
+    {0xA5, "&Ntilde"},
+    {0x81, "&uuml"},
+    {0x9A, "&Uuml"},
+    {0xA8, "&#191"},
+    {0xAD, "&#161"},
 }};
 
 // The text without its leading and trailing spaces, each byte of the table replaced by its

@@ -29,7 +29,9 @@ TEST(ToHtmlText, TrimsSpacesAndReplacesOnlyTheSpanishLetters) {
       {FixedField("  palabra"), "palabra"},
       {FixedField("  dos    palabras"), "dos    palabras"},
       {"<b>A & B</b> \"x\"", "<b>A & B</b> \"x\""},
-      {kCedilla.str(), "\x80" "a va \x85"},  // other CP850 bytes pass unchanged
+      {kCedilla.str(),
+       "\x80"
+       "a va \x85"},  // other CP850 bytes pass unchanged
       {"\x87\xC9", "\x87\xC9"},
       {"\tA\t", "\tA\t"},
   };

@@ -19,8 +19,10 @@ inline constexpr std::string_view kReportDirectory = "C:\\JUEGO";
 
 struct ReportFixture {
   ReportFixture() {
-    const char* names[] = {"", "Fed", "Liz", "Bir", "Fas", "Pri", "Cyb", "Cry", "Emp", "Rob", "Reb", "Col"};
-    for (int race = 0; race <= kRaceCount; ++race) state.raceNames[race] = FixedField(names[race], 74);
+    const char* names[] = {"",    "Fed", "Liz", "Bir", "Fas", "Pri",
+                           "Cyb", "Cry", "Emp", "Rob", "Reb", "Col"};
+    for (int race = 0; race <= kRaceCount; ++race)
+      state.raceNames[race] = FixedField(names[race], 74);
     fileSystem.AddDirectory(kReportDirectory);
     state.settings.gameDirectory = std::string(kReportDirectory) + "\\";
     state.settings.reportPath = FixedField(std::string(kReportDirectory) + "\\RESULT.TXT", 73);
@@ -76,7 +78,8 @@ inline std::vector<std::string> SplitLines(const std::string& text) {
 }
 
 inline std::string ReadSourceFile(std::string_view relativePath) {
-  std::ifstream in(std::string(QUORBIX_SOURCE_DIR) + "/" + std::string(relativePath), std::ios::binary);
+  std::ifstream in(std::string(QUORBIX_SOURCE_DIR) + "/" + std::string(relativePath),
+                   std::ios::binary);
   return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
 }
 

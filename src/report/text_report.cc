@@ -35,14 +35,16 @@ std::string TitleLine(const RunState& state) {
 std::string HeadingLine(const RunState& state) {
   std::string heading(kHeadingStart);
   for (int race = 1; race <= kRaceCount; ++race) {
-    if (IsRacePresent(state, race)) heading += " " + UnderscoresToSpaces(RaceName(state, race)) + " ";
+    if (IsRacePresent(state, race))
+      heading += " " + UnderscoresToSpaces(RaceName(state, race)) + " ";
   }
   return Framed(heading, kTableLineWidth - 1, "=");
 }
 
 std::string SectorLine(const RunState& state, int sector) {
   const std::string number = NumberText(sector);
-  std::string line = "=  " + std::string(number.size() < 3 ? 3 - number.size() : 0, ' ') + number + "    ";
+  std::string line =
+      "=  " + std::string(number.size() < 3 ? 3 - number.size() : 0, ' ') + number + "    ";
   for (int race = 1; race <= kRaceCount; ++race) {
     if (!IsRacePresent(state, race)) continue;
     line += FormatCountCell(state.planetCounts[sector][race], RaceWidth(state, race), kSectorCell,

@@ -40,8 +40,8 @@ TEST(TextReport, TitleLineCutsTheGameNameAndEndsWithTheTurn) {
 
   f.state.settings.gameName = FixedField("La_gran_partida_de_los_sectores", 69);
   f.state.turnNumber = -32768;
-  EXPECT_EQ(BuildCensusTable(f.state)[1], "= La_gran_partida_de_los_sectQuorbix 0.4" +
-                                              std::string(22, ' ') + "Turno: -32768 =");
+  EXPECT_EQ(BuildCensusTable(f.state)[1],
+            "= La_gran_partida_de_los_sectQuorbix 0.4" + std::string(22, ' ') + "Turno: -32768 =");
 }
 
 TEST(TextReport, NoRacePresentLeavesTheFrameOnly) {
@@ -86,10 +86,13 @@ TEST(TextReport, LongRaceNamesAreCutAtColumn76) {
   for (int race = 1; race <= 11; ++race) f.state.planetCounts[1][race] = static_cast<float>(race);
   const std::vector<std::string> lines = BuildCensusTable(f.state);
 
-  EXPECT_EQ(lines[3], "= Sector   Federacion Unida  Lagartos del Sur  Pajaros  Fas  Pri  Cyb  Cry  =");
+  EXPECT_EQ(lines[3],
+            "= Sector   Federacion Unida  Lagartos del Sur  Pajaros  Fas  Pri  Cyb  Cry  =");
   // Cells are w + 2 wide (18, 18, 9, then 5 each): race 7's cell is cut, the later ones lost.
-  EXPECT_EQ(lines[5], "=    1            <1>               <2>           <3>    <4>  <5>  <6>  <7> =");
-  EXPECT_EQ(lines[7], "= Total            1                 2             3      4    5    6    7  =");
+  EXPECT_EQ(lines[5],
+            "=    1            <1>               <2>           <3>    <4>  <5>  <6>  <7> =");
+  EXPECT_EQ(lines[7],
+            "= Total            1                 2             3      4    5    6    7  =");
   for (const std::string& line : lines) {
     EXPECT_EQ(line.size(), 77u) << line;
     EXPECT_EQ(line.back(), '=');
