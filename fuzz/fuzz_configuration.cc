@@ -2,6 +2,7 @@
 // keeps its tables within their bounds, and stores nothing when a section is missing.
 #include "config/configuration_file.h"
 #include "driver/errors.h"
+#include "driver/text_helpers.h"
 #include "fuzz/fuzz_support.h"
 #include "fuzz/fuzz_targets.h"
 #include "platform/recording_console.h"

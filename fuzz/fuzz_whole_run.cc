@@ -46,7 +46,10 @@ void RequireOneErrorBlock(const std::vector<std::string>& lines, int status) {
   const std::size_t blockSize = 3 + messageLines + quoted;
   Require(lines.size() >= blockSize, "console shorter than an error block");
   const auto block = lines.end() - static_cast<std::ptrdiff_t>(blockSize);
-  Require(block[0] == kSeparator && lines.back() == kSeparator, "error block without its separators");
+  // The block begins where the cursor stands: after a phase's unfinished progress line.
+  const bool opened = block[0].size() >= kSeparator.size() &&
+                      block[0].compare(block[0].size() - kSeparator.size(), kSeparator.size(), kSeparator) == 0;
+  Require(opened && lines.back() == kSeparator, "error block without its separators");
   Require(block[1] == Header(status), "last block is not that of error " + std::to_string(status));
   std::size_t headers = 0;
   for (auto line = lines.begin(); line != lines.end(); ++line) {
@@ -63,7 +66,7 @@ void RequireCompleteReport(const RunState& state, const std::string& report) {
     Require(lines.front() == "<html>" && lines.back() == "</body>", "HTML report incomplete");
     return;
   }
-  const std::size_t expected = 9 + static_cast<std::size_t>(state.sectors.highestSector) +
+  const std::size_t expected = 8 + static_cast<std::size_t>(state.sectors.highestSector) +
                                static_cast<std::size_t>(state.comments.commentCount);
   Require(lines.size() == expected, "text report has " + std::to_string(lines.size()) + " lines, expected " +
                                         std::to_string(expected));

@@ -133,6 +133,7 @@ bool MemoryFileSystem::DirectoryExists(std::string_view path) {
 }
 
 std::unique_ptr<TextFileReader> MemoryFileSystem::OpenTextFile(std::string_view path) {
+  if (onOpen) onOpen(Key(path));
   const File* file = Find(path);
   if (file == nullptr || unreadablePaths.count(Key(path)) != 0) {
     throw PlatformError("cannot open " + std::string(path));
@@ -141,6 +142,7 @@ std::unique_ptr<TextFileReader> MemoryFileSystem::OpenTextFile(std::string_view 
 }
 
 std::unique_ptr<RecordFileReader> MemoryFileSystem::OpenRecordFile(std::string_view path) {
+  if (onOpen) onOpen(Key(path));
   const File* file = Find(path);
   if (file == nullptr || unreadablePaths.count(Key(path)) != 0) {
     throw PlatformError("cannot open " + std::string(path));

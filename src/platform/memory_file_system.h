@@ -4,6 +4,7 @@
 // directory that holds a file.
 #pragma once
 
+#include <functional>
 #include <map>
 #include <memory>
 #include <optional>
@@ -35,6 +36,10 @@ class MemoryFileSystem : public FileSystem {
   std::optional<std::size_t> failReportAfterLines;
   // Paths whose opening fails although they exist.
   std::set<std::string> unreadablePaths;
+  // Called with the key of every path about to be opened for reading, before it is looked up:
+  // a test can change or remove the file there, as another process might between the
+  // program's existence test and its read.
+  std::function<void(const std::string& key)> onOpen;
 
   std::optional<std::string> FindOrdinaryFile(std::string_view path) override;
   bool DirectoryExists(std::string_view path) override;
