@@ -1,8 +1,10 @@
 #include "gamedata/planet_census.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstddef>
 #include <cstdint>
+#include <optional>
 #include <span>
 #include <string>
 #include <vector>
@@ -67,37 +69,38 @@ std::vector<CountingRectangle> CountingRectangles(const SectorTable& sectors) {
   return result;
 }
 
-// Counts each owned planet once in every sector holding it, in one pass over the rectangles:
-// the same counts as asking PlanetInSector for every sector number from 1 to the highest, at a
-// cost independent of how high the sector numbers go.
-class SectorCounter {
+// The sectors that hold each planet, found in one pass over the rectangles: the same answer as
+// asking PlanetInSector for every sector number from 1 to the highest, at a cost independent of
+// how high the sector numbers go. A planet's position depends only on its id, so each id is
+// looked at once however many races own it.
+class SectorFinder {
  public:
-  explicit SectorCounter(RunState& state) : state_(state), rectangles_(CountingRectangles(state.sectors)) {}
+  explicit SectorFinder(const SectorTable& sectors)
+      : rectangles_(CountingRectangles(sectors)), sectorsOfPlanet_(StarMap::size()) {}
 
-  void CountPlanet(int race, std::int16_t x, std::int16_t y) {
-    ++planetSerial_;
-    for (const CountingRectangle& rectangle : rectangles_) {
-      if (!Contains(rectangle.bounds, x, y)) continue;
-      // A sector above 255 has no row in PlanetCounts: the index check ends the run here.
-      FixedTable<float, 12>& sectorCounts = state_.planetCounts[rectangle.sector];
-      // A second rectangle of the same sector holding the planet adds nothing.
-      if (lastPlanetCounted_[rectangle.sector] == planetSerial_) continue;
-      lastPlanetCounted_[rectangle.sector] = planetSerial_;
-      sectorCounts[race] += 1;
+  // The sectors holding planet `planetId` at `position`, in ascending order, each once.
+  const std::vector<int>& SectorsHolding(int planetId, const StarMapEntry& position) {
+    std::optional<std::vector<int>>& known = sectorsOfPlanet_.at(static_cast<std::size_t>(planetId));
+    if (!known) {
+      std::vector<int> found;
+      for (const CountingRectangle& rectangle : rectangles_) {
+        if (Contains(rectangle.bounds, position.x, position.y)) found.push_back(rectangle.sector);
+      }
+      std::sort(found.begin(), found.end());
+      found.erase(std::unique(found.begin(), found.end()), found.end());
+      known = std::move(found);
     }
+    return *known;
   }
 
  private:
-  RunState& state_;
   const std::vector<CountingRectangle> rectangles_;
-  // The serial number of the last planet counted in each sector.
-  FixedTable<std::uint32_t, PlanetCounts::size()> lastPlanetCounted_{};
-  std::uint32_t planetSerial_ = 0;
+  std::vector<std::optional<std::vector<int>>> sectorsOfPlanet_;
 };
 
-void CountRaceFile(RunState& state, SectorCounter& counter, int race, const std::string& path) {
+void CountRaceFile(RunState& state, SectorFinder& finder, std::vector<std::uint8_t>& buffer, int race,
+                   const std::string& path) {
   const auto file = state.fileSystem.OpenRecordFile(path);
-  std::vector<std::uint8_t> buffer(kPlanetBlockSize * kBlocksPerRead);
   for (std::uint64_t offset = 0;; offset += buffer.size()) {
     const std::size_t held = file->ReadAt(offset, buffer);
     const std::size_t completeBlocks = held / kPlanetBlockSize;
@@ -106,7 +109,12 @@ void CountRaceFile(RunState& state, SectorCounter& counter, int race, const std:
           std::span<const std::uint8_t>(buffer).subspan(k * kPlanetBlockSize, kPlanetBlockSize));
       // Every record's id must name a star map entry, whoever owns the planet.
       const StarMapEntry& position = state.starMap[block.planetId];
-      if (block.owner == race) counter.CountPlanet(race, position.x, position.y);
+      if (block.owner != race) continue;
+      // Ascending, so a sector above 255, which has no row in PlanetCounts, ends the run after
+      // the lower ones are counted.
+      for (const int sector : finder.SectorsHolding(block.planetId, position)) {
+        state.planetCounts[sector][race] += 1;
+      }
     }
     if (held < buffer.size()) break;
   }
@@ -127,14 +135,15 @@ void CountPlanets(RunState& state) {
   console.Write(" Contando planetas...");
   console.SetForeground(kLightCyan);
 
-  SectorCounter counter(state);
+  SectorFinder finder(state.sectors);
+  std::vector<std::uint8_t> buffer(kPlanetBlockSize * kBlocksPerRead);
   for (int race = 1; race <= kRaceCount; ++race) {
     const std::string path = state.settings.gameDirectory + "PDATA" + NumberText(race) + ".DAT";
     if (!state.fileSystem.FindOrdinaryFile(path)) {
       state.missingRaces[race] = 1;
       continue;
     }
-    CountRaceFile(state, counter, race, path);
+    CountRaceFile(state, finder, buffer, race, path);
     console.Write(ConsoleNumber(race));
   }
   console.EndLine();
