@@ -5,8 +5,9 @@
 set -euo pipefail
 
 here="$(cd "$(dirname "$0")" && pwd)"
-quorbix="$(realpath "${1:-$here/../build/dev/quorbix}")"
+quorbix="${1:-$here/../build/dev/quorbix}"
 [[ -x "$quorbix" ]] || { echo "no executable at $quorbix (build first, or give its path)" >&2; exit 1; }
+quorbix="$(realpath "$quorbix")"
 
 work="$(mktemp -d)"
 trap 'rm -rf "$work"' EXIT
