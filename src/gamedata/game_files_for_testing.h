@@ -54,14 +54,16 @@ struct Game {
 
   // Appends a rectangle row and raises highestSector as the configuration reader does.
   void AddRectangle(float sector, float x1, float y1, float x2, float y2) {
-    state.sectors.rectangles[state.sectors.rectangleCount++] = SectorRectangle{sector, x1, y1, x2, y2};
+    state.sectors.rectangles[state.sectors.rectangleCount++] =
+        SectorRectangle{sector, x1, y1, x2, y2};
     if (state.sectors.highestSector < sector) {
       state.sectors.highestSector = RoundToInt16(sector);
     }
   }
 
   void PlacePlanet(int planetId, int x, int y) {
-    state.starMap[planetId] = StarMapEntry{static_cast<std::int16_t>(x), static_cast<std::int16_t>(y), 0};
+    state.starMap[planetId] =
+        StarMapEntry{static_cast<std::int16_t>(x), static_cast<std::int16_t>(y), 0};
   }
 
   float Count(int sector, int race) const { return state.planetCounts[sector][race]; }

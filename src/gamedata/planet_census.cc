@@ -80,7 +80,8 @@ class SectorFinder {
 
   // The sectors holding planet `planetId` at `position`, in ascending order, each once.
   const std::vector<int>& SectorsHolding(int planetId, const StarMapEntry& position) {
-    std::optional<std::vector<int>>& known = sectorsOfPlanet_.at(static_cast<std::size_t>(planetId));
+    std::optional<std::vector<int>>& known =
+        sectorsOfPlanet_.at(static_cast<std::size_t>(planetId));
     if (!known) {
       std::vector<int> found;
       for (const CountingRectangle& rectangle : rectangles_) {
@@ -98,8 +99,8 @@ class SectorFinder {
   std::vector<std::optional<std::vector<int>>> sectorsOfPlanet_;
 };
 
-void CountRaceFile(RunState& state, SectorFinder& finder, std::vector<std::uint8_t>& buffer, int race,
-                   const std::string& path) {
+void CountRaceFile(RunState& state, SectorFinder& finder, std::vector<std::uint8_t>& buffer,
+                   int race, const std::string& path) {
   const auto file = state.fileSystem.OpenRecordFile(path);
   for (std::uint64_t offset = 0;; offset += buffer.size()) {
     const std::size_t held = file->ReadAt(offset, buffer);

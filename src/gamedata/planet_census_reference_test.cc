@@ -50,7 +50,8 @@ Outcome ReferenceCensus(const Game& game) {
         const StarMapEntry position = state.starMap[id];
         if (owner != race) continue;
         for (int sector = 1; sector <= state.sectors.highestSector; ++sector) {
-          if (PlanetInSector(state, sector, position.x, position.y)) outcome.counts[sector][race] += 1;
+          if (PlanetInSector(state, sector, position.x, position.y))
+            outcome.counts[sector][race] += 1;
         }
       }
     }
@@ -99,8 +100,9 @@ class RandomGame {
         const int id = Chance(0.001) ? 501 : Uniform(0, 500);
         records.push_back({owner, id});
       }
-      game.fs.AddFile(PlanetFilePath(race),
-                      PlanetFile(records, std::string(static_cast<std::size_t>(Uniform(0, 84)), '\0')));
+      game.fs.AddFile(
+          PlanetFilePath(race),
+          PlanetFile(records, std::string(static_cast<std::size_t>(Uniform(0, 84)), '\0')));
     }
   }
 

@@ -75,7 +75,8 @@ TEST(PlanetCensus, CountsTheCompleteBlocksOfTheFile) {
       {"254 bytes", PlanetFile(three, "").substr(0, 254), 2},
       {"trailer of 83 bytes", PlanetFile(three, recordLikeTrailer), 4},
       {"count word 0 over 3 records", Word(0) + PlanetFile(three, "").substr(2), 3},
-      {"1600 records, more than one read", PlanetFile(std::vector<PlanetRecord>(1600, {4, 1})), 1600},
+      {"1600 records, more than one read", PlanetFile(std::vector<PlanetRecord>(1600, {4, 1})),
+       1600},
       {"exactly two reads of 65535 bytes",
        PlanetFile(std::vector<PlanetRecord>(1541, {4, 1}), recordLikeTrailer), 1542},
   };
@@ -133,10 +134,9 @@ TEST(PlanetCensus, RectanglesIncludeTheirEdgesAndCornersAndReversedOnesHoldNothi
     bool inside;
   };
   const Case cases[] = {
-      {100, 200, true},  {300, 50, true},   {100, 50, true},   {300, 200, true},
-      {200, 200, true},  {200, 50, true},   {100, 120, true},  {300, 120, true},
-      {200, 120, true},  {99, 120, false},  {301, 120, false}, {200, 201, false},
-      {200, 49, false},  {-200, -120, false},
+      {100, 200, true},  {300, 50, true},   {100, 50, true},  {300, 200, true},    {200, 200, true},
+      {200, 50, true},   {100, 120, true},  {300, 120, true}, {200, 120, true},    {99, 120, false},
+      {301, 120, false}, {200, 201, false}, {200, 49, false}, {-200, -120, false},
   };
   for (const Case& c : cases) {
     Game game;
@@ -156,11 +156,11 @@ TEST(PlanetCensus, RectanglesIncludeTheirEdgesAndCornersAndReversedOnesHoldNothi
 TEST(PlanetCensus, APlanetCountsOnceInEachSectorThatHoldsIt) {
   Game game;
   game.AddRectangle(1, 0, 100, 100, 0);
-  game.AddRectangle(1, 50, 150, 150, 50);   // overlaps the first, same sector
-  game.AddRectangle(3, 50, 150, 150, 50);   // the same area again as sector 3; no sector 2
-  game.AddRectangle(0, 0, 150, 150, 0);     // sector 0 receives nothing
+  game.AddRectangle(1, 50, 150, 150, 50);  // overlaps the first, same sector
+  game.AddRectangle(3, 50, 150, 150, 50);  // the same area again as sector 3; no sector 2
+  game.AddRectangle(0, 0, 150, 150, 0);    // sector 0 receives nothing
   game.AddRectangle(-3, 0, 150, 150, 0);
-  game.AddRectangle(2.5, 0, 150, 150, 0);   // a fractional number matches no sector
+  game.AddRectangle(2.5, 0, 150, 150, 0);  // a fractional number matches no sector
   game.AddRectangle(4, 500, 600, 600, 500);
   game.PlacePlanet(1, 75, 75);    // in both rectangles of sector 1 and in sector 3
   game.PlacePlanet(2, 10, 10);    // in sector 1 only
@@ -173,9 +173,9 @@ TEST(PlanetCensus, APlanetCountsOnceInEachSectorThatHoldsIt) {
   EXPECT_EQ(game.state.sectors.highestSector, 4);
   const float expected[5][12] = {
       {},
-      {0, 0, 0, 0, 0, 3, 1},
+      {0, 0, 0, 0, 0, 3, 1},  // sector 1: races 5 and 6
       {},
-      {0, 0, 0, 0, 0, 2, 1},
+      {0, 0, 0, 0, 0, 2, 1},  // sector 3
       {},
   };
   for (int sector = 0; sector <= 255; ++sector) {

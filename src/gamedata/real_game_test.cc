@@ -20,7 +20,8 @@ namespace {
 using testing::Game;
 
 std::string FixtureFile(const std::string& name) {
-  std::ifstream in(std::string(QUORBIX_SOURCE_DIR) + "/tests/data/realgame/" + name, std::ios::binary);
+  std::ifstream in(std::string(QUORBIX_SOURCE_DIR) + "/tests/data/realgame/" + name,
+                   std::ios::binary);
   EXPECT_TRUE(in) << name;
   return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
 }
@@ -52,8 +53,8 @@ TEST(RealGame, CountsPlayer11sPlanetsAndReadsTurn117) {
   game.fs.AddFile("C:\\JUEGO\\GEN11.DAT", FixtureFile("GEN11.DAT"));
   game.fs.AddFile("C:\\JUEGO\\XYPLAN.DAT", map);
   for (const Quadrant& q : kQuadrants) {
-    game.AddRectangle(static_cast<float>(q.sector), static_cast<float>(q.x1), static_cast<float>(q.y1),
-                      static_cast<float>(q.x2), static_cast<float>(q.y2));
+    game.AddRectangle(static_cast<float>(q.sector), static_cast<float>(q.x1),
+                      static_cast<float>(q.y1), static_cast<float>(q.x2), static_cast<float>(q.y2));
   }
 
   // The expectation, from the planet records as the file lays them out: the count word, then

@@ -45,8 +45,8 @@ void ReadStarMap(RunState& state) {
   state.fileSystem.OpenRecordFile(TrimTrailingSpaces(state.settings.mapPath))->ReadAt(0, records);
   for (int planet = 1; planet <= kMapPlanetCount; ++planet) {
     const std::size_t offset = kMapRecordSize * static_cast<std::size_t>(planet - 1);
-    state.starMap[planet] =
-        DecodeMapRecord(std::span<const std::uint8_t, kMapRecordSize>(records.data() + offset, kMapRecordSize));
+    state.starMap[planet] = DecodeMapRecord(
+        std::span<const std::uint8_t, kMapRecordSize>(records.data() + offset, kMapRecordSize));
   }
 
   console.SetForeground(kLightCyan);

@@ -16,8 +16,8 @@ using testing::Word;
 // Planet n of the full test map: words of 32768 and above in x for the lower planets and in y
 // for all of them, and a third word that is never zero.
 StarMapEntry FullMapEntry(int n) {
-  return StarMapEntry{static_cast<std::int16_t>(100 * n - 25000), static_cast<std::int16_t>(-61 * n),
-                      static_cast<std::uint16_t>(65535 - n)};
+  return StarMapEntry{static_cast<std::int16_t>(100 * n - 25000),
+                      static_cast<std::int16_t>(-61 * n), static_cast<std::uint16_t>(65535 - n)};
 }
 
 // The first `size` bytes of the full test map, followed by a filler of 'Z' past 3000 bytes.

@@ -32,7 +32,7 @@ TEST(TurnNumber, ReadsTheSignedWordAtOffset153OfTheFirstPresentRace) {
     int expected;
   };
   const Case cases[] = {
-      {157, 117, 117}, {155, 65535, -1}, {155, 0x1234, 0x1234},
+      {157, 117, 117},     {155, 65535, -1}, {155, 0x1234, 0x1234},
       {154, 0x1234, 0x34}, {153, 0x1234, 0}, {0, 117, 0},
   };
   for (const Case& c : cases) {
