@@ -29,6 +29,10 @@ extern "C" void OnTerminationSignal(int signalNumber) {
 }  // namespace
 
 void InstallTerminationHandlers() {
+  // A report that outgrows the file size limit (ulimit -f) must fail as a write error (EFBIG),
+  // which ends the run as error 99 and removes the temporary file, instead of the default
+  // action of SIGXFSZ killing the process half-way through the write.
+  std::signal(SIGXFSZ, SIG_IGN);
   for (const int signalNumber : {SIGINT, SIGTERM, SIGHUP}) {
     struct sigaction previous;
     if (sigaction(signalNumber, nullptr, &previous) != 0 || previous.sa_handler == SIG_IGN) continue;

@@ -7,7 +7,8 @@
 
 namespace quorbix {
 
-// Installs the handlers, except for signals the process was started with ignored.
+// Installs the handlers, except for signals the process was started with ignored, and ignores
+// SIGXFSZ so that a write past the file size limit fails as an error instead.
 void InstallTerminationHandlers();
 // Whether a signal writes ESC "[0m" to standard output before the process ends.
 void SetTerminalResetOnTermination(bool reset);

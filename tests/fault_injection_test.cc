@@ -1,0 +1,210 @@
+// Faults from below: files that cannot be created, written, read or opened, directories where
+// files should be, files that change between the program's test and its read. Each run ends
+// with its documented status; a failed run shows exactly one error block, last, and leaves
+// every file, the previous report included, as it was.
+#include <gtest/gtest.h>
+
+#include <fcntl.h>
+#include <sys/resource.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <map>
+#include <set>
+#include <string>
+
+#include "driver/errors.h"
+#include "driver/run_sequence.h"
+#include "e2e/run_executable.h"
+#include "platform/memory_file_system.h"
+#include "platform/recording_console.h"
+
+namespace quorbix {
+namespace {
+
+const std::filesystem::path kExampleGame = std::filesystem::path(QUORBIX_SOURCE_DIR) / "examples" / "game";
+const std::string kSeparator(68, '-');
+const std::string kOldReport = "OLD REPORT\r\n";
+
+std::map<std::string, std::string> Snapshot(const MemoryFileSystem& fs) {
+  std::map<std::string, std::string> files;
+  for (const std::string& path : fs.FilePaths()) files[path] = fs.Contents(path);
+  return files;
+}
+
+// The paths that were added, removed or changed.
+std::set<std::string> ChangedFiles(const std::map<std::string, std::string>& before,
+                                   const std::map<std::string, std::string>& after) {
+  std::set<std::string> changed;
+  for (const auto& [path, contents] : before) {
+    if (!after.contains(path) || after.at(path) != contents) changed.insert(path);
+  }
+  for (const auto& [path, contents] : after) {
+    if (!before.contains(path)) changed.insert(path);
+  }
+  return changed;
+}
+
+// The bundled example game as C:\G\, with old reports beside it.
+struct ExampleRun {
+  explicit ExampleRun(std::string tail) : state(console, fs, std::move(tail)) {
+    for (const auto& entry : std::filesystem::directory_iterator(kExampleGame)) {
+      std::ifstream in(entry.path(), std::ios::binary);
+      fs.AddFile("C:\\G\\" + entry.path().filename().string(),
+                 std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()));
+    }
+    fs.AddFile("C:\\G\\RESULT.TXT", kOldReport);
+    fs.AddFile("C:\\G\\RESULT.HTM", kOldReport);
+  }
+  int Run() { return RunProgram(state); }
+  RecordingConsole console;
+  MemoryFileSystem fs;
+  RunState state;
+};
+
+// Runs and expects `status` with one error block last and no file changed but those the test
+// itself changes while the program runs.
+void ExpectCleanFailure(ExampleRun& run, int status, const std::set<std::string>& changedByTest = {}) {
+  const auto before = Snapshot(run.fs);
+  EXPECT_EQ(run.Run(), status);
+  EXPECT_EQ(ChangedFiles(before, Snapshot(run.fs)), changedByTest);
+  const std::string& text = run.console.Text();
+  const std::string header = "\nError 0" + std::to_string(100 + status).substr(1) + "\n";
+  const std::size_t at = text.find(header);
+  ASSERT_NE(at, std::string::npos) << text;
+  EXPECT_EQ(text.find("\nError 0", at + 1), std::string::npos) << text;
+  EXPECT_EQ(text.rfind("\nError 0", at - 1), std::string::npos) << text;
+  EXPECT_TRUE(text.substr(0, at).ends_with(kSeparator)) << text;
+  EXPECT_TRUE(text.ends_with("\n" + kSeparator + "\n")) << text;
+}
+
+TEST(FaultInjection, AReportThatCannotBeCreatedOrFailsHalfWay) {
+  for (const char* tail : {"C:\\G", "C:\\G /HTML"}) {
+    ExampleRun cannotCreate(tail);
+    cannotCreate.fs.failReportCreation = true;
+    ExpectCleanFailure(cannotCreate, kErrorUnexpected);
+
+    for (std::size_t lines : {0, 1, 5}) {
+      ExampleRun halfWay(tail);
+      halfWay.fs.failReportAfterLines = lines;
+      ExpectCleanFailure(halfWay, kErrorUnexpected);
+    }
+  }
+}
+
+TEST(FaultInjection, APlanetFileThatCannotBeRead) {
+  ExampleRun run("C:\\G");
+  run.fs.unreadablePaths.insert("C:\\G\\PDATA3.DAT");
+  ExpectCleanFailure(run, kErrorUnexpected);
+  // The census line holds the races finished before the failure.
+  EXPECT_NE(run.console.Text().find(" Contando planetas... 1  2 " + kSeparator), std::string::npos)
+      << run.console.Text();
+}
+
+TEST(FaultInjection, ATurnFileOrConfigurationThatCannotBeRead) {
+  ExampleRun turn("C:\\G");
+  turn.fs.unreadablePaths.insert("C:\\G\\GEN1.DAT");
+  ExpectCleanFailure(turn, kErrorUnexpected);
+  ExampleRun configuration("C:\\G");
+  configuration.fs.unreadablePaths.insert("C:\\G\\QUORBIX.INI");
+  ExpectCleanFailure(configuration, kErrorUnexpected);
+}
+
+TEST(FaultInjection, ADirectoryWhereAFileIsExpected) {
+  struct Case {
+    const char* file;
+    const char* tail;
+    int status;
+  };
+  for (const Case& c : {Case{"QUORBIX.INI", "C:\\G", kErrorMissingConfiguration},
+                        Case{"XYPLAN.DAT", "C:\\G", kErrorMissingMap},
+                        Case{"RESULT.TXT", "C:\\G", kErrorUnexpected},
+                        Case{"INFORME.HTM", "C:\\G /R=INFORME /HTML", kErrorUnexpected}}) {
+    ExampleRun run(c.tail);
+    run.fs.RemoveFile(std::string("C:\\G\\") + c.file);
+    run.fs.AddDirectory(std::string("C:\\G\\") + c.file);
+    ExpectCleanFailure(run, c.status);
+  }
+}
+
+TEST(FaultInjection, ADirectoryInPlaceOfAPlanetOrTurnFileIsAMissingFile) {
+  ExampleRun planets("C:\\G");
+  planets.fs.RemoveFile("C:\\G\\PDATA1.DAT");
+  planets.fs.AddDirectory("C:\\G\\PDATA1.DAT");
+  EXPECT_EQ(planets.Run(), 0);
+  EXPECT_EQ(planets.state.missingRaces[1], 1);
+  EXPECT_NE(planets.fs.Contents("C:\\G\\RESULT.TXT"), kOldReport);
+
+  ExampleRun turn("C:\\G");
+  turn.fs.RemoveFile("C:\\G\\GEN1.DAT");
+  turn.fs.AddDirectory("C:\\G\\GEN1.DAT");
+  EXPECT_EQ(turn.Run(), 0);
+  EXPECT_EQ(turn.state.turnNumber, 0);
+}
+
+TEST(FaultInjection, AMapThatShrinksOrGoesAfterItsTest) {
+  // Shorter than its test found it: the planets past its end lie at (0, 0), as in a short map.
+  ExampleRun shrinks("C:\\G");
+  shrinks.fs.onOpen = [&](const std::string& key) {
+    if (key == "C:\\G\\XYPLAN.DAT") shrinks.fs.AddFile(key, std::string("\x10\x00\x20\x00\x00\x00", 6));
+  };
+  EXPECT_EQ(shrinks.Run(), 0);
+  EXPECT_EQ(shrinks.state.starMap[1].x, 16);
+  EXPECT_EQ(shrinks.state.starMap[1].y, 32);
+  EXPECT_EQ(shrinks.state.starMap[2].x, 0);
+  EXPECT_EQ(shrinks.state.starMap[500].y, 0);
+
+  ExampleRun goes("C:\\G");
+  goes.fs.onOpen = [&](const std::string& key) {
+    if (key == "C:\\G\\XYPLAN.DAT") goes.fs.RemoveFile(key);
+  };
+  ExpectCleanFailure(goes, kErrorUnexpected, {"C:\\G\\XYPLAN.DAT"});
+}
+
+TEST(FaultInjection, AConfigurationThatChangesBetweenItsTwoReadings) {
+  // The section check passes; the second reading meets a file without its sections.
+  for (const char* changed : {"", "[SECTORES]\r\n1 0 10 10 0\r\n", "NOMPARTIDA=X\r\n"}) {
+    ExampleRun run("C:\\G");
+    int opens = 0;
+    run.fs.onOpen = [&](const std::string& key) {
+      if (key == "C:\\G\\QUORBIX.INI" && ++opens == 2) run.fs.AddFile(key, changed);
+    };
+    ExpectCleanFailure(run, kErrorUnexpected, {"C:\\G\\QUORBIX.INI"});
+  }
+}
+
+// The real program on real files, with the file size limit so low that writing the report
+// fails half-way (EFBIG): error 99, the old report intact, no temporary file left.
+TEST(FaultInjectionEndToEnd, AReportWriteBeyondTheFileSizeLimit) {
+  e2e::TempDirectory dir;
+  std::filesystem::copy(kExampleGame, dir.path() / "game");
+  e2e::WriteFile(dir.path() / "game" / "RESULT.TXT", kOldReport);
+
+  const pid_t pid = fork();
+  ASSERT_GE(pid, 0);
+  if (pid == 0) {
+    const rlimit limit{1000, 1000};
+    if (setrlimit(RLIMIT_FSIZE, &limit) != 0 || chdir(dir.path().c_str()) != 0) _exit(127);
+    const int devNull = open("/dev/null", O_WRONLY);
+    dup2(devNull, 1);
+    dup2(devNull, 2);
+    char* argv[] = {const_cast<char*>(QUORBIX_EXE_PATH), const_cast<char*>("game"), nullptr};
+    char* envp[] = {const_cast<char*>("NO_COLOR=1"), nullptr};
+    execve(argv[0], argv, envp);
+    _exit(127);
+  }
+  int status = 0;
+  ASSERT_EQ(waitpid(pid, &status, 0), pid);
+  EXPECT_TRUE(WIFEXITED(status)) << "ended by signal " << (WIFSIGNALED(status) ? WTERMSIG(status) : 0);
+  EXPECT_EQ(WEXITSTATUS(status), kErrorUnexpected);
+  EXPECT_EQ(e2e::ReadFile(dir.path() / "game" / "RESULT.TXT"), kOldReport);
+  for (const auto& entry : std::filesystem::directory_iterator(dir.path() / "game")) {
+    EXPECT_NE(entry.path().filename().string().front(), '.') << entry.path();
+  }
+}
+
+}  // namespace
+}  // namespace quorbix
