@@ -14,14 +14,7 @@ shift || true
 targets=(fuzz_configuration fuzz_game_data fuzz_command_tail fuzz_whole_run)
 
 # clang 14 with its sanitizer and libFuzzer runtime, from the Debian or Ubuntu packages.
-if ! command -v clang++ >/dev/null 2>&1 ||
-   ! dpkg-query -W -f='${Status}' libclang-rt-14-dev 2>/dev/null | grep -q "install ok installed"; then
-  sudo=""
-  [ "$(id -u)" -eq 0 ] || sudo="sudo"
-  echo "fuzz/run.sh: installing clang and libclang-rt-14-dev"
-  $sudo apt-get update -qq
-  DEBIAN_FRONTEND=noninteractive $sudo apt-get install -y -qq --no-install-recommends clang libclang-rt-14-dev
-fi
+tools/install-packages.sh cmake make clang libclang-rt-14-dev
 
 cmake --preset fuzz >/dev/null
 cmake --build --preset fuzz -j "$(nproc 2>/dev/null || echo 2)" >/dev/null
