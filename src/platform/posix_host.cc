@@ -1,54 +1,65 @@
-// Placeholder host: plain output, no file system. Replaced by the POSIX platform layer.
-#include <cstdio>
+// The host on POSIX systems: the terminal on standard output, the DOS file system mapped onto
+// the host's, and the command tail from argv, all converted between CP850 and the locale.
+#include <clocale>
 
+#include "platform/ansi_console.h"
 #include "platform/host.h"
+#include "platform/posix_charset.h"
+#include "platform/posix_command_tail.h"
+#include "platform/posix_console.h"
+#include "platform/posix_file_system.h"
+#include "platform/posix_termination.h"
 
 namespace quorbix {
 
 namespace {
 
-class PlainConsole : public Console {
- public:
-  void ClearScreen() override {}
-  void SetForeground(int) override {}
-  void SetBackground(int) override {}
-  void Write(std::string_view text) override { std::fwrite(text.data(), 1, text.size(), stdout); }
-  void EndLine() override { std::fputc('\n', stdout); }
-};
+// Takes the character set from the user's locale. Numbers stay in the C locale's format.
+std::string SetUpLocale() {
+  if (std::setlocale(LC_ALL, "") == nullptr) std::setlocale(LC_CTYPE, "");
+  std::setlocale(LC_NUMERIC, "C");
+  return LocaleCodeset();
+}
 
-class NoFileSystem : public FileSystem {
+class PosixHost final : public Host {
  public:
-  std::optional<std::string> FindOrdinaryFile(std::string_view) override { return std::nullopt; }
-  bool DirectoryExists(std::string_view) override { return false; }
-  std::unique_ptr<TextFileReader> OpenTextFile(std::string_view) override { throw PlatformError("none"); }
-  std::unique_ptr<RecordFileReader> OpenRecordFile(std::string_view) override { throw PlatformError("none"); }
-  std::unique_ptr<ReportFileWriter> CreateReportFile(std::string_view) override { throw PlatformError("none"); }
-};
-
-class PlaceholderHost : public Host {
- public:
-  PlaceholderHost(int argc, char** argv) {
-    for (int i = 1; i < argc; ++i) {
-      if (i > 1) tail_ += ' ';
-      tail_ += argv[i];
-    }
+  PosixHost(int argc, char** argv)
+      : conversion_(SetUpLocale()),
+        console_(sink_, ColourModeFromEnvironment(),
+                 [this](std::string_view text) { return conversion_.FromCp850(text); }),
+        fileSystem_(conversion_),
+        commandTail_(CommandTailFromArgv(argc, argv, conversion_)) {
+    SetTerminalResetOnTermination(console_.colourMode());
+    InstallTerminationHandlers();
   }
+
+  ~PosixHost() override {
+    if (!finished_) Finish(0);
+  }
+
   Console& console() override { return console_; }
   FileSystem& fileSystem() override { return fileSystem_; }
-  std::string CommandTail() override { return tail_; }
+  std::string CommandTail() override { return commandTail_; }
+
   int Finish(int status) override {
-    std::fflush(stdout);
+    console_.ResetColours();
+    sink_.Flush();
+    SetTerminalResetOnTermination(false);
+    finished_ = true;
     return status;
   }
 
  private:
-  PlainConsole console_;
-  NoFileSystem fileSystem_;
-  std::string tail_;
+  StdoutSink sink_;
+  Cp850Conversion conversion_;
+  AnsiConsole console_;
+  PosixFileSystem fileSystem_;
+  std::string commandTail_;
+  bool finished_ = false;
 };
 
 }  // namespace
 
-std::unique_ptr<Host> CreateHost(int argc, char** argv) { return std::make_unique<PlaceholderHost>(argc, argv); }
+std::unique_ptr<Host> CreateHost(int argc, char** argv) { return std::make_unique<PosixHost>(argc, argv); }
 
 }  // namespace quorbix

@@ -1,0 +1,108 @@
+#include "platform/posix_charset.h"
+
+#include <algorithm>
+#include <cerrno>
+#include <cwchar>
+
+#include <iconv.h>
+#include <langinfo.h>
+
+namespace quorbix {
+
+namespace {
+
+const iconv_t kNoConversion = reinterpret_cast<iconv_t>(-1);
+
+iconv_t Handle(void* handle) { return static_cast<iconv_t>(handle); }
+
+// The length of the character that begins `text`, in the locale's multibyte encoding; an
+// invalid or incomplete sequence counts as one byte.
+std::size_t LocaleCharacterLength(std::string_view text) {
+  std::mbstate_t state{};
+  const std::size_t length = std::mbrlen(text.data(), text.size(), &state);
+  if (length == static_cast<std::size_t>(-1) || length == static_cast<std::size_t>(-2) || length == 0) {
+    return 1;
+  }
+  return length;
+}
+
+std::size_t SingleByteLength(std::string_view) { return 1; }
+
+// Converts `input` with `converter`; where a character cannot be converted, writes "?" and
+// skips `characterLength` bytes of the input.
+std::string Convert(iconv_t converter, std::string_view input,
+                    std::size_t (*characterLength)(std::string_view)) {
+  std::string output;
+  if (converter == kNoConversion) {
+    for (std::size_t i = 0; i < input.size();) {
+      const unsigned char c = static_cast<unsigned char>(input[i]);
+      if (c < 0x80) {
+        output.push_back(static_cast<char>(c));
+        ++i;
+      } else {
+        output.push_back('?');
+        i += characterLength(input.substr(i));
+      }
+    }
+    return output;
+  }
+
+  iconv(converter, nullptr, nullptr, nullptr, nullptr);
+  output.resize(input.size() * 4 + 16);
+  char* in = const_cast<char*>(input.data());
+  std::size_t inLeft = input.size();
+  std::size_t produced = 0;
+  while (inLeft > 0) {
+    char* out = output.data() + produced;
+    std::size_t outLeft = output.size() - produced;
+    const std::size_t result = iconv(converter, &in, &inLeft, &out, &outLeft);
+    produced = output.size() - outLeft;
+    if (result != static_cast<std::size_t>(-1)) break;
+    if (errno == E2BIG) {
+      output.resize(output.size() * 2);
+    } else if (errno == EILSEQ || errno == EINVAL) {
+      // A character the target lacks, an invalid byte, or an incomplete one at the end.
+      const std::size_t skip = std::min(inLeft, characterLength(std::string_view(in, inLeft)));
+      in += skip;
+      inLeft -= skip;
+      if (produced == output.size()) output.resize(output.size() * 2);
+      output[produced++] = '?';
+    } else {
+      break;
+    }
+  }
+  // Shift sequences of stateful encodings end here.
+  output.resize(std::max(output.size(), produced + 16));
+  char* out = output.data() + produced;
+  std::size_t outLeft = output.size() - produced;
+  iconv(converter, nullptr, nullptr, &out, &outLeft);
+  produced = output.size() - outLeft;
+  output.resize(produced);
+  return output;
+}
+
+}  // namespace
+
+std::string LocaleCodeset() {
+  const char* codeset = nl_langinfo(CODESET);
+  return codeset != nullptr ? codeset : "";
+}
+
+Cp850Conversion::Cp850Conversion(const std::string& localeCodeset)
+    : toCp850_(iconv_open("CP850", localeCodeset.c_str())),
+      fromCp850_(iconv_open(localeCodeset.c_str(), "CP850")) {}
+
+Cp850Conversion::~Cp850Conversion() {
+  if (Handle(toCp850_) != kNoConversion) iconv_close(Handle(toCp850_));
+  if (Handle(fromCp850_) != kNoConversion) iconv_close(Handle(fromCp850_));
+}
+
+std::string Cp850Conversion::ToCp850(std::string_view hostText) {
+  return Convert(Handle(toCp850_), hostText, LocaleCharacterLength);
+}
+
+std::string Cp850Conversion::FromCp850(std::string_view cp850) {
+  return Convert(Handle(fromCp850_), cp850, SingleByteLength);
+}
+
+}  // namespace quorbix

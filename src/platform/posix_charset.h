@@ -1,0 +1,34 @@
+// Conversion between CP850, the program's own character set, and the character set of the
+// host's locale, in which the terminal, the command line and the file names are written.
+#pragma once
+
+#include <string>
+#include <string_view>
+
+namespace quorbix {
+
+// The character set of the current locale (LC_CTYPE), as iconv names it.
+std::string LocaleCodeset();
+
+class Cp850Conversion {
+ public:
+  // `localeCodeset` names the host side. Without iconv support for CP850 (or for the host
+  // side), ASCII passes through and every other character becomes "?".
+  explicit Cp850Conversion(const std::string& localeCodeset);
+  ~Cp850Conversion();
+  Cp850Conversion(const Cp850Conversion&) = delete;
+  Cp850Conversion& operator=(const Cp850Conversion&) = delete;
+
+  // Host text to CP850; a character CP850 lacks, or an invalid byte, becomes "?". Character
+  // boundaries in the host text follow the current locale (mbrlen).
+  std::string ToCp850(std::string_view hostText);
+  // CP850 text to the host's character set; a character the host set lacks becomes "?".
+  std::string FromCp850(std::string_view cp850);
+
+ private:
+  // iconv_t, kept opaque here so that the header does not pull in <iconv.h>.
+  void* toCp850_;
+  void* fromCp850_;
+};
+
+}  // namespace quorbix

@@ -1,0 +1,140 @@
+#include "platform/posix_file_system.h"
+
+#include <cerrno>
+#include <cstring>
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include "platform/buffered_readers.h"
+#include "platform/posix_report_writer.h"
+
+namespace quorbix {
+
+namespace {
+
+[[noreturn]] void Fail(const std::string& what, const std::string& path, int error) {
+  throw PlatformError(what + " " + path + ": " + std::strerror(error));
+}
+
+// An open file descriptor, closed with its owner.
+class FileDescriptor {
+ public:
+  explicit FileDescriptor(int fd) : fd_(fd) {}
+  ~FileDescriptor() { close(fd_); }
+  FileDescriptor(const FileDescriptor&) = delete;
+  FileDescriptor& operator=(const FileDescriptor&) = delete;
+  int get() const { return fd_; }
+
+ private:
+  int fd_;
+};
+
+// Opens a file for reading only, refusing directories.
+std::unique_ptr<FileDescriptor> OpenForReading(const std::string& hostPath) {
+  int fd;
+  do {
+    fd = open(hostPath.c_str(), O_RDONLY | O_CLOEXEC);
+  } while (fd < 0 && errno == EINTR);
+  if (fd < 0) Fail("cannot open", hostPath, errno);
+  auto file = std::make_unique<FileDescriptor>(fd);
+  struct stat status;
+  if (fstat(fd, &status) != 0) Fail("cannot open", hostPath, errno);
+  if (S_ISDIR(status.st_mode)) Fail("cannot open", hostPath, EISDIR);
+  return file;
+}
+
+class FdByteSource : public ByteSource {
+ public:
+  FdByteSource(std::unique_ptr<FileDescriptor> file, std::string path)
+      : file_(std::move(file)), path_(std::move(path)) {}
+  std::size_t Read(char* buffer, std::size_t size) override {
+    for (;;) {
+      const ssize_t n = read(file_->get(), buffer, size);
+      if (n >= 0) return static_cast<std::size_t>(n);
+      if (errno != EINTR) Fail("cannot read", path_, errno);
+    }
+  }
+
+ private:
+  std::unique_ptr<FileDescriptor> file_;
+  std::string path_;
+};
+
+class FdPositionalSource : public PositionalSource {
+ public:
+  FdPositionalSource(std::unique_ptr<FileDescriptor> file, std::string path)
+      : file_(std::move(file)), path_(std::move(path)) {}
+  // pread may return fewer bytes than asked before the end; keep reading until the end.
+  std::size_t ReadAt(std::uint64_t offset, char* buffer, std::size_t size) override {
+    std::size_t done = 0;
+    while (done < size) {
+      const ssize_t n = pread(file_->get(), buffer + done, size - done, static_cast<off_t>(offset + done));
+      if (n < 0) {
+        if (errno == EINTR) continue;
+        Fail("cannot read", path_, errno);
+      }
+      if (n == 0) break;
+      done += static_cast<std::size_t>(n);
+    }
+    return done;
+  }
+
+ private:
+  std::unique_ptr<FileDescriptor> file_;
+  std::string path_;
+};
+
+std::string UpperAZ(std::string text) {
+  for (char& c : text) {
+    if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
+  }
+  return text;
+}
+
+}  // namespace
+
+PosixFileSystem::PosixFileSystem(Cp850Conversion& conversion) : conversion_(conversion), mapper_(conversion) {
+  const mode_t mask = umask(0);
+  umask(mask);
+  reportMode_ = 0666 & ~mask;
+}
+
+std::optional<std::string> PosixFileSystem::FindOrdinaryFile(std::string_view path) {
+  const HostPath host = mapper_.Map(path);
+  struct stat status;
+  if (stat(host.path.c_str(), &status) != 0) {
+    RejectUnlessMissing(errno, host.path);
+    return std::nullopt;
+  }
+  if (!S_ISREG(status.st_mode)) return std::nullopt;
+  return UpperAZ(conversion_.ToCp850(host.entryName));
+}
+
+bool PosixFileSystem::DirectoryExists(std::string_view path) {
+  const HostPath host = mapper_.Map(path);
+  struct stat status;
+  if (stat(host.path.c_str(), &status) != 0) {
+    RejectUnlessMissing(errno, host.path);
+    return false;
+  }
+  return S_ISDIR(status.st_mode);
+}
+
+std::unique_ptr<TextFileReader> PosixFileSystem::OpenTextFile(std::string_view path) {
+  const std::string hostPath = mapper_.Map(path).path;
+  return std::make_unique<BufferedTextReader>(std::make_unique<FdByteSource>(OpenForReading(hostPath), hostPath));
+}
+
+std::unique_ptr<RecordFileReader> PosixFileSystem::OpenRecordFile(std::string_view path) {
+  const std::string hostPath = mapper_.Map(path).path;
+  return std::make_unique<BufferedRecordReader>(
+      std::make_unique<FdPositionalSource>(OpenForReading(hostPath), hostPath));
+}
+
+std::unique_ptr<ReportFileWriter> PosixFileSystem::CreateReportFile(std::string_view path) {
+  return CreatePosixReportFile(mapper_.Map(path).path, reportMode_);
+}
+
+}  // namespace quorbix

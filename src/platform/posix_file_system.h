@@ -1,0 +1,29 @@
+// The DOS file system the program sees, on a POSIX host (paths mapped as in posix_path.h).
+#pragma once
+
+#include <sys/types.h>
+
+#include "platform/file_system.h"
+#include "platform/posix_charset.h"
+#include "platform/posix_path.h"
+
+namespace quorbix {
+
+class PosixFileSystem : public FileSystem {
+ public:
+  explicit PosixFileSystem(Cp850Conversion& conversion);
+
+  // A regular file, after symbolic links; reported under its host name, a to z upper-cased.
+  std::optional<std::string> FindOrdinaryFile(std::string_view path) override;
+  bool DirectoryExists(std::string_view path) override;
+  std::unique_ptr<TextFileReader> OpenTextFile(std::string_view path) override;
+  std::unique_ptr<RecordFileReader> OpenRecordFile(std::string_view path) override;
+  std::unique_ptr<ReportFileWriter> CreateReportFile(std::string_view path) override;
+
+ private:
+  Cp850Conversion& conversion_;
+  DosPathMapper mapper_;
+  mode_t reportMode_;
+};
+
+}  // namespace quorbix

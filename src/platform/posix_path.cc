@@ -1,0 +1,128 @@
+#include "platform/posix_path.h"
+
+#include <cerrno>
+#include <cstdlib>
+#include <cstring>
+#include <memory>
+#include <optional>
+
+#include <dirent.h>
+#include <sys/stat.h>
+
+#include "platform/file_system.h"
+
+namespace quorbix {
+
+namespace {
+
+bool IsSeparator(char c) { return c == '\\' || c == '/'; }
+
+bool IsAsciiLetter(char c) { return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z'); }
+
+char UpperAZ(char c) { return c >= 'a' && c <= 'z' ? static_cast<char>(c - 'a' + 'A') : c; }
+
+bool EqualIgnoringAZCase(std::string_view a, std::string_view b) {
+  if (a.size() != b.size()) return false;
+  for (std::size_t i = 0; i < a.size(); ++i) {
+    if (UpperAZ(a[i]) != UpperAZ(b[i])) return false;
+  }
+  return true;
+}
+
+std::string Join(const std::string& directory, const std::string& name) {
+  if (directory.empty()) return name;
+  if (directory.back() == '/') return directory + name;
+  return directory + "/" + name;
+}
+
+[[noreturn]] void Reject(const std::string& what, const std::string& hostPath, int error) {
+  throw PlatformError(what + " " + hostPath + ": " + std::strerror(error));
+}
+
+struct DirectoryCloser {
+  void operator()(DIR* directory) const { closedir(directory); }
+};
+
+// The host entry of `directory` that component `name` names. Clears `reachable` once it is
+// clear that the directory does not exist, so that later components are taken as written.
+std::string MatchEntry(const std::string& directory, const std::string& name, bool& reachable) {
+  const std::string exact = Join(directory, name);
+  struct stat status;
+  if (lstat(exact.c_str(), &status) == 0) return name;
+  if (errno == ENOTDIR) {
+    reachable = false;
+    return name;
+  }
+  if (errno != ENOENT) Reject("cannot look up", exact, errno);
+
+  const std::string listed = directory.empty() ? "." : directory;
+  const std::unique_ptr<DIR, DirectoryCloser> handle(opendir(listed.c_str()));
+  if (!handle) {
+    if (errno == ENOENT || errno == ENOTDIR) {
+      reachable = false;
+      return name;
+    }
+    Reject("cannot list", listed, errno);
+  }
+  std::optional<std::string> best;
+  for (;;) {
+    errno = 0;
+    const dirent* entry = readdir(handle.get());
+    if (entry == nullptr) {
+      if (errno != 0) Reject("cannot list", listed, errno);
+      break;
+    }
+    const std::string_view candidate = entry->d_name;
+    if (candidate == "." || candidate == "..") continue;
+    if (EqualIgnoringAZCase(candidate, name) && (!best || candidate < *best)) best = candidate;
+  }
+  if (!best) {
+    reachable = false;
+    return name;
+  }
+  return *best;
+}
+
+}  // namespace
+
+void RejectUnlessMissing(int error, const std::string& hostPath) {
+  if (error != ENOENT && error != ENOTDIR) Reject("cannot reach", hostPath, error);
+}
+
+HostPath DosPathMapper::Map(std::string_view dosPath) {
+  if (dosPath.find('\0') != std::string_view::npos) throw PlatformError("path holds a NUL byte");
+  HostPath result;
+  std::string_view rest = dosPath;
+  if (rest.size() >= 2 && IsAsciiLetter(rest[0]) && rest[1] == ':') {
+    const std::string variable = std::string("QUORBIX_DRIVE_") + UpperAZ(rest[0]);
+    const char* directory = std::getenv(variable.c_str());
+    if (directory == nullptr || *directory == '\0') {
+      throw PlatformError("drive " + std::string(1, UpperAZ(rest[0])) + ": is not mapped (" + variable +
+                          " is not set)");
+    }
+    result.path = directory;
+    rest.remove_prefix(2);
+  } else if (!rest.empty() && IsSeparator(rest[0])) {
+    result.path = "/";
+  }
+
+  bool reachable = true;
+  while (!rest.empty()) {
+    std::size_t end = 0;
+    while (end < rest.size() && !IsSeparator(rest[end])) ++end;
+    const std::string_view component = rest.substr(0, end);
+    rest.remove_prefix(end < rest.size() ? end + 1 : end);
+    if (component.empty()) continue;
+
+    std::string name = conversion_.FromCp850(component);
+    if (reachable && component != "." && component != "..") {
+      name = MatchEntry(result.path, name, reachable);
+    }
+    result.path = Join(result.path, name);
+    result.entryName = name;
+  }
+  if (result.path.empty()) result.path = ".";
+  return result;
+}
+
+}  // namespace quorbix

@@ -1,0 +1,40 @@
+// DOS paths mapped onto a POSIX file system.
+//
+// A DOS path is CP850 text in which "\" and "/" both separate components. "X:" at its start
+// names drive X, the host directory in the environment variable QUORBIX_DRIVE_X; without a
+// drive, a leading separator starts at the host root and anything else at the current
+// directory. Empty components are skipped, "." and ".." are left to the host. Every other
+// component names the entry spelled exactly like it, else the first entry in byte order that
+// equals it once a to z are upper-cased, else (nothing matches) itself as written. "*" and "?"
+// are ordinary characters.
+#pragma once
+
+#include <string>
+#include <string_view>
+
+#include "platform/posix_charset.h"
+
+namespace quorbix {
+
+struct HostPath {
+  std::string path;       // in the locale's character set
+  std::string entryName;  // the host's name for the last component, empty when there is none
+};
+
+class DosPathMapper {
+ public:
+  explicit DosPathMapper(Cp850Conversion& conversion) : conversion_(conversion) {}
+
+  // Throws PlatformError for a path the file system rejects outright: an unmapped drive, or a
+  // lookup failing otherwise than with "no such file" (unreadable directory, name too long,
+  // symbolic link loop, ...).
+  HostPath Map(std::string_view dosPath);
+
+ private:
+  Cp850Conversion& conversion_;
+};
+
+// Throws PlatformError unless `error` (an errno value) means that a path does not exist.
+void RejectUnlessMissing(int error, const std::string& hostPath);
+
+}  // namespace quorbix

@@ -1,0 +1,106 @@
+#include "platform/posix_report_writer.h"
+
+#include <cerrno>
+#include <cstdlib>
+#include <cstring>
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include "platform/posix_termination.h"
+
+namespace quorbix {
+
+namespace {
+
+constexpr std::size_t kBufferSize = 64 * 1024;
+
+[[noreturn]] void Fail(const std::string& what, const std::string& path, int error) {
+  throw PlatformError(what + " " + path + ": " + std::strerror(error));
+}
+
+std::string DirectoryOf(const std::string& path) {
+  const std::size_t slash = path.rfind('/');
+  if (slash == std::string::npos) return ".";
+  if (slash == 0) return "/";
+  return path.substr(0, slash);
+}
+
+class PosixReportWriter : public ReportFileWriter {
+ public:
+  PosixReportWriter(std::string target, mode_t mode) : target_(std::move(target)) {
+    struct stat status;
+    if (stat(target_.c_str(), &status) == 0) {
+      if (!S_ISREG(status.st_mode)) throw PlatformError("cannot replace " + target_ + ": not an ordinary file");
+    } else if (errno != ENOENT) {
+      Fail("cannot create", target_, errno);
+    }
+    buffer_.reserve(kBufferSize);
+    // A name that no run of the program reports under, in the same directory so that the
+    // final rename() stays on one file system.
+    std::string pattern = DirectoryOf(target_) + "/.quorbix-report-XXXXXX";
+    fd_ = mkostemp(pattern.data(), O_CLOEXEC);
+    if (fd_ < 0) Fail("cannot create a report in", DirectoryOf(target_), errno);
+    temporary_ = std::move(pattern);
+    RegisterTemporaryFile(temporary_);
+    if (fchmod(fd_, mode) != 0) {
+      const int error = errno;
+      close(fd_);
+      unlink(temporary_.c_str());
+      ForgetTemporaryFile(temporary_);
+      Fail("cannot set the permissions of", temporary_, error);
+    }
+  }
+
+  ~PosixReportWriter() override {
+    if (fd_ >= 0) close(fd_);
+    if (!committed_ && !temporary_.empty()) unlink(temporary_.c_str());
+    ForgetTemporaryFile(temporary_);
+  }
+
+  void WriteLine(std::string_view text) override {
+    if (fd_ < 0) throw PlatformError("report " + target_ + " is already closed");
+    buffer_.append(text);
+    buffer_.append("\r\n");
+    if (buffer_.size() >= kBufferSize) Flush();
+  }
+
+  void Commit() override {
+    if (fd_ < 0) throw PlatformError("report " + target_ + " is already closed");
+    Flush();
+    const int fd = fd_;
+    fd_ = -1;
+    if (close(fd) != 0) Fail("cannot write", temporary_, errno);
+    if (rename(temporary_.c_str(), target_.c_str()) != 0) Fail("cannot replace", target_, errno);
+    committed_ = true;
+  }
+
+ private:
+  void Flush() {
+    std::size_t done = 0;
+    while (done < buffer_.size()) {
+      const ssize_t n = write(fd_, buffer_.data() + done, buffer_.size() - done);
+      if (n < 0) {
+        if (errno == EINTR) continue;
+        Fail("cannot write", temporary_, errno);
+      }
+      done += static_cast<std::size_t>(n);
+    }
+    buffer_.clear();
+  }
+
+  std::string target_;
+  std::string temporary_;
+  std::string buffer_;
+  int fd_ = -1;
+  bool committed_ = false;
+};
+
+}  // namespace
+
+std::unique_ptr<ReportFileWriter> CreatePosixReportFile(const std::string& hostPath, mode_t mode) {
+  return std::make_unique<PosixReportWriter>(hostPath, mode);
+}
+
+}  // namespace quorbix

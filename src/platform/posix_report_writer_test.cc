@@ -1,0 +1,93 @@
+// The host file system's files: reading text and record files, and writing reports.
+#include "platform/posix_report_writer.h"
+
+#include <gtest/gtest.h>
+
+#include <sys/stat.h>
+
+#include "platform/posix_file_system.h"
+#include "platform/posix_test_directory.h"
+
+namespace quorbix {
+namespace {
+
+namespace fs = std::filesystem;
+
+class PosixFilesTest : public ::testing::Test {
+ protected:
+  TestDirectory directory;
+  Cp850Conversion conversion{"UTF-8"};
+  PosixFileSystem fileSystem{conversion};
+};
+
+TEST_F(PosixFilesTest, ReportReplacesTheOldFileOnlyOnCommit) {
+  directory.AddFile("result.txt", "old");
+  auto writer = fileSystem.CreateReportFile("T:\\RESULT.TXT");
+  writer->WriteLine("Sector 1");
+  writer->WriteLine("\xa4");
+  EXPECT_EQ(directory.Contents("result.txt"), "old");
+  writer->Commit();
+  EXPECT_EQ(directory.Contents("result.txt"), "Sector 1\r\n\xa4\r\n");
+  writer.reset();
+  EXPECT_EQ(directory.Entries(), std::vector<std::string>{"result.txt"});
+
+  const mode_t mask = umask(0);
+  umask(mask);
+  struct stat status;
+  ASSERT_EQ(stat((directory / "result.txt").c_str(), &status), 0);
+  EXPECT_EQ(status.st_mode & 0777, 0666 & ~mask);
+}
+
+TEST_F(PosixFilesTest, ReportWithoutCommitLeavesNothingBehind) {
+  directory.AddFile("result.txt", "old");
+  {
+    auto writer = fileSystem.CreateReportFile("T:\\RESULT.TXT");
+    writer->WriteLine("new");
+    auto other = fileSystem.CreateReportFile("T:\\OTHER.TXT");
+    for (int i = 0; i < 2000; ++i) other->WriteLine(std::string(79, 'x'));  // past one buffer
+  }
+  EXPECT_EQ(directory.Contents("result.txt"), "old");
+  EXPECT_EQ(directory.Entries(), std::vector<std::string>{"result.txt"});
+}
+
+TEST_F(PosixFilesTest, LargeReportIsWrittenWhole) {
+  auto writer = fileSystem.CreateReportFile("T:\\RESULT.HTM");
+  for (int i = 0; i < 2000; ++i) writer->WriteLine(std::string(79, 'x'));
+  writer->Commit();
+  EXPECT_EQ(fs::file_size(directory / "RESULT.HTM"), 2000u * 81u);
+}
+
+TEST_F(PosixFilesTest, ReportCannotReplaceADirectoryNorGoWhereNoDirectoryIs) {
+  fs::create_directory(directory / "out.txt");
+  EXPECT_THROW(fileSystem.CreateReportFile("T:\\OUT.TXT"), PlatformError);
+  EXPECT_THROW(fileSystem.CreateReportFile("T:\\NOPE\\R.TXT"), PlatformError);
+  EXPECT_EQ(directory.Entries(), std::vector<std::string>{"out.txt"});
+}
+
+TEST_F(PosixFilesTest, ReadsTextAndRecordFiles) {
+  directory.AddFile("quorbix.ini", "[SECTORES]\r\n1=0,10,10,0\n");
+  auto text = fileSystem.OpenTextFile("T:\\QUORBIX.INI");
+  std::string line;
+  ASSERT_TRUE(text->ReadLine(line, 80));
+  EXPECT_EQ(line, "[SECTORES]");
+  ASSERT_TRUE(text->ReadLine(line, 80));
+  EXPECT_EQ(line, "1=0,10,10,0");
+  EXPECT_FALSE(text->ReadLine(line, 80));
+
+  directory.AddFile("gen1.dat", std::string("\x01\x02\x03", 3));
+  auto records = fileSystem.OpenRecordFile("T:\\GEN1.DAT");
+  std::uint8_t out[4] = {9, 9, 9, 9};
+  EXPECT_EQ(records->ReadAt(1, out), 2u);
+  EXPECT_EQ(std::vector<std::uint8_t>(out, out + 4), (std::vector<std::uint8_t>{2, 3, 0, 0}));
+}
+
+TEST_F(PosixFilesTest, OpeningADirectoryOrAMissingFileFails) {
+  fs::create_directory(directory / "pdata1.dat");
+  EXPECT_THROW(fileSystem.OpenRecordFile("T:\\PDATA1.DAT"), PlatformError);
+  EXPECT_THROW(fileSystem.OpenTextFile("T:\\PDATA1.DAT"), PlatformError);
+  EXPECT_THROW(fileSystem.OpenRecordFile("T:\\PDATA2.DAT"), PlatformError);
+  EXPECT_FALSE(fs::exists(directory / "PDATA2.DAT"));
+}
+
+}  // namespace
+}  // namespace quorbix
