@@ -1,0 +1,20 @@
+// What the process must still do when Ctrl-C, Ctrl-Break or closing the console window ends
+// it: put back the console's own colours and remove the report being written. The handler runs
+// on a thread of its own, then lets Windows end the process.
+#pragma once
+
+#include <string>
+
+#include <windows.h>
+
+namespace quorbix {
+
+void InstallConsoleCtrlHandler();
+// The screen buffer whose attributes the handler puts back, or nullptr for none.
+void SetAttributesRestoredOnTermination(HANDLE console, WORD attributes);
+void ClearAttributesRestoredOnTermination();
+// The temporary file the handler removes (one at a time).
+void RegisterTemporaryFile(const std::wstring& path);
+void ForgetTemporaryFile(const std::wstring& path);
+
+}  // namespace quorbix
