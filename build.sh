@@ -4,6 +4,7 @@
 #   ./build.sh run     build, then run the program on the bundled example game (text report)
 #   ./build.sh html    the same, writing the HTML report
 #   ./build.sh test    build, then run every test
+#   ./build.sh deb     build the Debian package (build/deb/quorbix_<version>_amd64.deb)
 #
 # QUORBIX_PRESET chooses the preset (dev by default; ci adds -Werror, asan the sanitizers).
 set -eu
@@ -49,8 +50,11 @@ case "${1:-}" in
     build
     ctest --preset "$preset" -j "$jobs"
     ;;
+  deb)
+    exec packaging/build-deb.sh
+    ;;
   *)
-    echo "usage: ./build.sh run | html | test" >&2
+    echo "usage: ./build.sh run | html | test | deb" >&2
     exit 2
     ;;
 esac

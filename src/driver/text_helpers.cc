@@ -84,7 +84,8 @@ double DecimalNumber(std::string_view text) {
     }
     if (!digits.empty()) {
       if (negative) exponent = -exponent;
-      canonical += "e" + std::to_string(exponent);
+      canonical += 'e';
+      canonical += std::to_string(exponent);
     }
   }
   double value = 0;
@@ -194,7 +195,10 @@ std::int16_t RoundToInt16(double value) {
 std::string NumberText(long long value) { return std::to_string(value); }
 
 std::string ConsoleNumber(long long value) {
-  return (value < 0 ? "" : " ") + std::to_string(value) + " ";
+  std::string text = value < 0 ? std::string() : std::string(" ");
+  text += std::to_string(value);
+  text += ' ';
+  return text;
 }
 
 }  // namespace quorbix

@@ -103,7 +103,7 @@ HostPath DosPathMapper::Map(std::string_view dosPath) {
     result.path = directory;
     rest.remove_prefix(2);
   } else if (!rest.empty() && IsSeparator(rest[0])) {
-    result.path = "/";
+    result.path.assign(1, '/');
   }
 
   bool reachable = true;
@@ -121,7 +121,7 @@ HostPath DosPathMapper::Map(std::string_view dosPath) {
     result.path = Join(result.path, name);
     result.entryName = name;
   }
-  if (result.path.empty()) result.path = ".";
+  if (result.path.empty()) result.path.assign(1, '.');
   return result;
 }
 

@@ -1,7 +1,148 @@
 #include "report/html_report.h"
 
+#include <memory>
+
+#include "driver/product.h"
+#include "driver/text_helpers.h"
+#include "report/count_cell.h"
+#include "report/html_text.h"
+#include "report/text_report.h"
+
 namespace quorbix {
 
-void WriteHtmlReport(RunState&) {}
+namespace {
+
+// The program's documentation; the page links to it rather than to a web site it does not have.
+constexpr std::string_view kHomePageAddress = "README.md";
+
+constexpr std::string_view kTableOpening = "<table border =\"1\" width =\"100%\">";
+constexpr std::string_view kRowStart = "   <tr>";
+constexpr std::string_view kRowEnd = "   </tr>";
+constexpr std::string_view kCenter = "> <p align=\"center\">";
+
+std::string Quoted(std::string_view text) { return "\"" + std::string(text) + "\""; }
+
+std::string HeadingCell(std::string_view width) {
+  return "       <th bgcolor =\"C0C0C0\"width=" + Quoted(width) + std::string(kCenter);
+}
+std::string SectorNumberCell(std::string_view width) {
+  return "       <td bgcolor =\"C0C0C0\"width=" + Quoted(width) + std::string(kCenter);
+}
+std::string TotalsLabelCell(std::string_view width) {
+  return "       <td bgcolor =\"C0C0C0\" width=" + Quoted(width) + std::string(kCenter);
+}
+std::string CountCell(std::string_view width) {
+  return "       <td width=" + Quoted(width) + std::string(kCenter);
+}
+std::string MarkedCountCell(std::string_view width) {
+  return "       <td width=" + Quoted(width) + "> <strong><font color = \"FF0000\"" +
+         std::string(kCenter);
+}
+
+// A count or sector number as the number-to-text conversion gives it: a blank, then the digits.
+std::string NumberWithSign(float value) { return " " + CountDigits(value); }
+
+std::string MetaLine(std::string_view attribute, std::string_view name, std::string_view content) {
+  return "   <META " + std::string(attribute) + "=" + Quoted(name) + " CONTENT=" + Quoted(content) +
+         ">";
+}
+
+}  // namespace
+
+std::string AuthorCredit() {
+  return std::string(kProductLabel) + " - " + std::string(kCreditsText);
+}
+
+std::string_view HomePageAddress() { return kHomePageAddress; }
+
+std::vector<std::string> BuildHtmlPage(const RunState& state) {
+  const RunSettings& settings = state.settings;
+  int presentRaces = 0;
+  for (int race = 1; race <= kRaceCount; ++race) {
+    if (IsRacePresent(state, race)) ++presentRaces;
+  }
+  const std::string width = NumberText(100 / (presentRaces + 1)) + "%";
+  const std::string gameName = ToHtmlText(settings.gameName);
+  const std::string product(kProductLabel);
+
+  std::vector<std::string> page = {
+      "<html>",
+      "",
+      "<head>",
+      MetaLine("HTTP-EQUIV", "Content-Type", "text/html; charset=iso-8859-1"),
+      MetaLine("NAME", "Author", AuthorCredit()),
+      MetaLine("NAME", "GENERATOR", product),
+      "   <TITLE>" + gameName + " - " + product + "</TITLE>",
+      "</head>",
+      "",
+      "<body bgcolor=FFFFFF>",
+      "",
+      std::string(kTableOpening),
+      std::string(kRowStart),
+      HeadingCell("33%") + gameName + "</p> </th>",
+      HeadingCell("33%") + " <A HREF=" + Quoted(HomePageAddress()) + "> " + product + " </A>" +
+          "</p> </th>",
+      HeadingCell("33%") + "Turno: " + ConsoleNumber(state.turnNumber) + "</p> </th>",
+      std::string(kRowEnd),
+      "</table>",
+      "</P>",
+      std::string(kTableOpening),
+      std::string(kRowStart),
+      HeadingCell(width) + ToHtmlText("Sector") + "</p> </th>",
+  };
+  for (int race = 1; race <= kRaceCount; ++race) {
+    if (!IsRacePresent(state, race)) continue;
+    page.push_back(HeadingCell(width) + ToHtmlText(UnderscoresToSpaces(state.raceNames[race])) +
+                   "</p> </th>");
+  }
+  page.emplace_back(kRowEnd);
+
+  for (int sector = 1; sector <= state.sectors.highestSector; ++sector) {
+    page.emplace_back(kRowStart);
+    page.push_back(SectorNumberCell(width) +
+                   ToHtmlText(NumberWithSign(static_cast<float>(sector))) + "</p> </td>");
+    for (int race = 1; race <= kRaceCount; ++race) {
+      if (!IsRacePresent(state, race)) continue;
+      const float count = state.planetCounts[sector][race];
+      if (count >= static_cast<float>(settings.planetsToComplete)) {
+        page.push_back(MarkedCountCell(width) + ToHtmlText("- " + NumberWithSign(count) + " -") +
+                       "</p> </font></strong> </td>");
+      } else {
+        page.push_back(CountCell(width) + ToHtmlText(NumberWithSign(count)) + "</p> </td>");
+      }
+    }
+    page.emplace_back(kRowEnd);
+  }
+
+  page.emplace_back(kRowStart);
+  page.push_back(TotalsLabelCell(width) + ToHtmlText("Total: ") + "</p> </td>");
+  for (int race = 1; race <= kRaceCount; ++race) {
+    if (!IsRacePresent(state, race)) continue;
+    page.push_back(CountCell(width) + ToHtmlText(NumberWithSign(RaceTotal(state, race))) +
+                   "</p> </td>");
+  }
+  page.emplace_back(kRowEnd);
+  page.emplace_back("</table>");
+  for (int i = 1; i <= state.comments.commentCount; ++i) {
+    page.push_back(ToHtmlText(state.comments.lines[i]) + "</p>");
+  }
+  page.emplace_back("");
+  page.emplace_back("</body>");
+  return page;
+}
+
+void WriteHtmlReport(RunState& state) {
+  Console& console = state.console;
+  console.SetForeground(kWhite);
+  console.WriteLine(" Generando informe HTML ...");
+  console.SetForeground(kLightGrey);
+  // The console table is complete before the report is created.
+  for (const std::string& line : BuildCensusTable(state)) console.WriteLine(" " + line);
+
+  const std::unique_ptr<ReportFileWriter> report =
+      state.fileSystem.CreateReportFile(TrimTrailingSpaces(state.settings.reportPath));
+  for (const std::string& line : BuildHtmlPage(state)) report->WriteLine(line);
+  report->Commit();
+}
 
 }  // namespace quorbix

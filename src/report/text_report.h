@@ -1,10 +1,26 @@
 // The text report and the census table it shares with the console.
 #pragma once
 
+#include <string>
+#include <vector>
+
 #include "driver/run_state.h"
 
 namespace quorbix {
 
+// Every line of a table row, rule, title and heading is this wide.
+inline constexpr std::size_t kTableLineWidth = 77;
+
+// The lines of the text report: the framed census table (title, heading, one line per sector
+// from 1 to the highest, totals) and the comment lines, trimmed.
+std::vector<std::string> BuildCensusTable(const RunState& state);
+
+// Writes the census table to the report file and, each line after one blank, to the console.
 void WriteTextReport(RunState& state);
+
+// A race sent a planet file, so the reports give it a column.
+bool IsRacePresent(const RunState& state, int race);
+// The sum of a race's counts over the sectors 1 to the highest.
+float RaceTotal(const RunState& state, int race);
 
 }  // namespace quorbix

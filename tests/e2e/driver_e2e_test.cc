@@ -81,7 +81,8 @@ TEST(DriverEndToEnd, WarningsThenSummaryThenClosingBanner) {
   const RunResult result = RunQuorbix({"juego"}, dir.path());
   EXPECT_EQ(result.status, 0);
   const std::string expectedStart =
-      kClear + kClear + OpeningBanner() +
+      kClear + kClear + OpeningBanner() + Foreground(15) + " Leyendo sectores..." + Foreground(11) +
+      "Ok ... 0 Sectores, 0 Rectangulos\n" +
       Block("Aviso 001:\nNo se dió un nombre a la partida. El nombre quedará vacío.          \n") +
       Block("Aviso 002:\nNo se especificó el número máximo de planetas para completar sector\n") +
       Foreground(15) + " Directorio partida: " + Foreground(11) + "JUEGO\\\n" + Foreground(15) +
@@ -138,6 +139,42 @@ TEST(DriverEndToEnd, NoColourWritesNoEscape) {
   EXPECT_EQ(result.status, 1);
   EXPECT_EQ(result.output.find('\x1b'), std::string::npos) << result.output;
   EXPECT_NE(result.output.find("Error 001"), std::string::npos);
+}
+
+}  // namespace
+}  // namespace quorbix::e2e
+
+namespace quorbix::e2e {
+namespace {
+
+TEST(ConfigurationEndToEnd, SettingsReachTheSummaryAndOptionsOverrideThem) {
+  TempDirectory dir;
+  WriteFile(dir.path() / "juego" / "QUORBIX.INI",
+            "NOMPARTIDA = Gran_Partida\r\nRESULT=salida\\informe.txt\r\nMAPA=mapas\\otro.dat\r\n"
+            "NUMPLAN=12.5\r\nHTML=SI\r\nRAZA1=Federaci\xa2n\r\n[SECTORES]\r\n1 0 3000 3000 0\r\n"
+            "[COMENTARIOS]\r\nFin\r\n");
+  // Paths with a directory are taken from the current directory, as on DOS.
+  WriteFile(dir.path() / "mapas" / "otro.dat", std::string(3000, '\0'));
+  WriteFile(dir.path() / "juego" / "XYPLAN.DAT", std::string(3000, '\0'));
+  std::filesystem::create_directories(dir.path() / "salida");
+  std::filesystem::create_directories(dir.path() / "otra");
+
+  const RunResult fromFile = RunQuorbix({"juego"}, dir.path(), {{"NO_COLOR", "1"}});
+  EXPECT_EQ(fromFile.status, 0) << fromFile.output;
+  EXPECT_NE(fromFile.output.find(" Leyendo sectores...Ok ... 1 Sectores, 1 Rectangulos\n"), std::string::npos);
+  EXPECT_NE(fromFile.output.find(" Mapa: mapas\\otro.dat\n Resultado: SALIDA\\INFORME.HTM\n"
+                                 " Planetas para completar sector:  12 \n"),
+            std::string::npos)
+      << fromFile.output;
+  EXPECT_EQ(fromFile.output.find("Aviso"), std::string::npos);
+
+  const RunResult overridden =
+      RunQuorbix({"juego", "/NP=Otra", "/R=otra/r.txt", "/M=", "/P=7"}, dir.path(), {{"NO_COLOR", "1"}});
+  EXPECT_EQ(overridden.status, 0) << overridden.output;
+  EXPECT_NE(overridden.output.find(" Mapa: JUEGO\\XYPLAN.DAT\n Resultado: OTRA\\R.HTM\n"
+                                   " Planetas para completar sector:  7 \n"),
+            std::string::npos)
+      << overridden.output;
 }
 
 }  // namespace

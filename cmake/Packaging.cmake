@@ -1,0 +1,88 @@
+# Installation rules and the Debian package.
+#
+#   cmake --install <build dir> [--prefix <dir>]   the program, its manual page, README and example game
+#   packaging/build-deb.sh                         quorbix_<version>_<arch>.deb (CPack, DEB generator)
+#
+# The version comes from project() alone: the program shows it (QUORBIX_VERSION), and the manual
+# page and the Debian changelog are generated from templates that carry @PROJECT_VERSION@.
+include(GNUInstallDirs)
+
+option(QUORBIX_DEBIAN_LAYOUT
+  "Install as a Debian package wants it: manual page gzipped, copyright and changelog.gz in the doc directory"
+  OFF)
+set(QUORBIX_PACKAGE_CONTACT "Quorbix developers <quorbix@example.org>" CACHE STRING
+  "Maintainer of the Debian package, as \"Name <address>\"")
+
+# Directories that the install creates are world-readable whatever the umask.
+set(CMAKE_INSTALL_DEFAULT_DIRECTORY_PERMISSIONS
+  OWNER_READ OWNER_WRITE OWNER_EXECUTE GROUP_READ GROUP_EXECUTE WORLD_READ WORLD_EXECUTE)
+
+# Only the program is installed; the test binary stays in the build tree.
+install(TARGETS quorbix RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
+
+# The manual page names the directory of the example game; a package always installs under /usr.
+if(QUORBIX_DEBIAN_LAYOUT)
+  set(QUORBIX_INSTALLED_DOCDIR "/usr/${CMAKE_INSTALL_DOCDIR}")
+else()
+  set(QUORBIX_INSTALLED_DOCDIR "${CMAKE_INSTALL_FULL_DOCDIR}")
+endif()
+configure_file(${PROJECT_SOURCE_DIR}/doc/quorbix.1.in ${PROJECT_BINARY_DIR}/doc/quorbix.1 @ONLY)
+
+if(QUORBIX_DEBIAN_LAYOUT)
+  # Debian wants manual pages and changelogs compressed with gzip -9n (no name, no time stamp).
+  find_program(QUORBIX_GZIP gzip REQUIRED)
+  configure_file(${PROJECT_SOURCE_DIR}/packaging/changelog.in ${PROJECT_BINARY_DIR}/debian/changelog @ONLY)
+  set(debian_dir ${PROJECT_BINARY_DIR}/debian)
+  add_custom_command(
+    OUTPUT ${debian_dir}/quorbix.1.gz
+    COMMAND ${CMAKE_COMMAND} -E copy ${PROJECT_BINARY_DIR}/doc/quorbix.1 ${debian_dir}/quorbix.1
+    COMMAND ${QUORBIX_GZIP} -9nf ${debian_dir}/quorbix.1
+    DEPENDS ${PROJECT_BINARY_DIR}/doc/quorbix.1
+    VERBATIM)
+  add_custom_command(
+    OUTPUT ${debian_dir}/changelog.gz
+    COMMAND ${QUORBIX_GZIP} -9nkf ${debian_dir}/changelog
+    DEPENDS ${debian_dir}/changelog
+    VERBATIM)
+  add_custom_target(quorbix_debian_files ALL DEPENDS ${debian_dir}/quorbix.1.gz ${debian_dir}/changelog.gz)
+  install(FILES ${debian_dir}/quorbix.1.gz DESTINATION ${CMAKE_INSTALL_MANDIR}/man1)
+  install(FILES ${PROJECT_SOURCE_DIR}/packaging/copyright ${debian_dir}/changelog.gz
+    DESTINATION ${CMAKE_INSTALL_DOCDIR})
+else()
+  install(FILES ${PROJECT_BINARY_DIR}/doc/quorbix.1 DESTINATION ${CMAKE_INSTALL_MANDIR}/man1)
+  install(FILES ${PROJECT_SOURCE_DIR}/LICENSE DESTINATION ${CMAKE_INSTALL_DOCDIR})
+endif()
+
+# README.md is optional here so that a tree without it still installs; the package check asks for it.
+install(FILES ${PROJECT_SOURCE_DIR}/README.md DESTINATION ${CMAKE_INSTALL_DOCDIR} OPTIONAL)
+if(EXISTS ${PROJECT_SOURCE_DIR}/examples/game)
+  install(DIRECTORY ${PROJECT_SOURCE_DIR}/examples/game/
+    DESTINATION ${CMAKE_INSTALL_DOCDIR}/examples/game
+    PATTERN ".gitkeep" EXCLUDE)
+endif()
+
+# The Debian package. Only a Debian-layout build offers it, so that no build can pack an
+# uncompressed manual page or a doc directory without its copyright file.
+if(QUORBIX_DEBIAN_LAYOUT)
+  set(CPACK_GENERATOR DEB)
+  set(CPACK_PACKAGE_NAME quorbix)
+  set(CPACK_PACKAGE_VERSION ${PROJECT_VERSION})
+  set(CPACK_PACKAGE_VENDOR "the Quorbix developers")
+  set(CPACK_PACKAGE_CONTACT "${QUORBIX_PACKAGE_CONTACT}")
+  set(CPACK_PACKAGE_DESCRIPTION_SUMMARY "planet counts per sector for VGA Planets sector games")
+  # CPack puts the summary on the Description line and this text, indented, below it.
+  set(CPACK_PACKAGE_DESCRIPTION
+    "Quorbix reads the unpacked turns of all the players of one VGA Planets
+sector game: the sectors of QUORBIX.INI, the star map XYPLAN.DAT and each
+race's planet and turn files. It counts the planets each of the 11 races owns
+in each sector and writes the table as a text or HTML report, and on the
+console in colour. Its messages are in Spanish.")
+  set(CPACK_PACKAGING_INSTALL_PREFIX /usr)
+  set(CPACK_STRIP_FILES ON)
+  set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
+  set(CPACK_DEBIAN_PACKAGE_SECTION utils)
+  set(CPACK_DEBIAN_PACKAGE_PRIORITY optional)
+  set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
+  set(CPACK_DEBIAN_COMPRESSION_TYPE xz)
+  include(CPack)
+endif()

@@ -1,0 +1,197 @@
+#!/usr/bin/env python3
+"""Writes the example game in examples/game/.
+
+The game: 11 races, of which 8 sent their turns (races 4, 7 and 10 did not), on the standard
+500-planet star map XYPLAN.DAT, with 12 sectors of several rectangles each and turn 42. The
+output is deterministic: the script uses its own pseudo-random generator, so running it again
+writes the same bytes.
+
+Files written (XYPLAN.DAT is only read, it is the standard map kept beside them):
+  QUORBIX.INI         settings, sectors and comments; code page 850, CR LF lines
+  PDATAn.DAT          planet file of race n: record count, 85-byte records, 10-byte trailer
+  GENn.DAT            turn file of race n: 157 bytes, the turn number at offset 153
+and, for the report tests, tests/golden/example_game/census.txt: what the reports of a run
+on this game are made from (settings, present races, counts by sector and race, comments).
+
+Usage: python3 examples/make_example_game.py
+"""
+
+import pathlib
+import struct
+
+HERE = pathlib.Path(__file__).resolve().parent
+GAME = HERE / "game"
+CENSUS = HERE.parent / "tests" / "golden" / "example_game" / "census.txt"
+
+TURN = 42
+PLANETS_TO_COMPLETE = 10
+GAME_NAME = "Batalla de Orión"
+RACE_NAMES = {
+    1: "Fed", 2: "Lagarto", 3: "Pájaro", 4: "Fascista", 5: "Pirata", 6: "Cíborg",
+    7: "Cristal", 8: "Imperio", 9: "Robot", 10: "Rebelde", 11: "Colonia",
+}
+# Races that sent their turn, each with the map position of its home world.
+HOMES = {
+    1: (1250, 2700), 2: (2750, 2700), 3: (2000, 2600), 5: (1250, 1300),
+    6: (2750, 1300), 8: (2000, 1400), 9: (1400, 2000), 11: (2600, 2000),
+}
+# How far from its home a race holds planets, in light years.
+REACH = 640
+
+COMMENTS = [
+    "Batalla de Orión: un sector se completa con 10 planetas de la misma raza.",
+    "  Los 12 sectores cubren el mapa estándar en una cuadrícula de 4 x 3.  ",
+    "",
+    "¿Dudas? ¡Escribid al árbitro antes del próximo turno!",
+    "Vergüenza eterna para quien no envíe su turno a tiempo.",
+    "Ñapa: quien gane elegirá el mapa de la próxima partida.",
+]
+
+# Sector columns (west to east) and rows (north to south) of map coordinates, bounds included.
+COLUMNS = [(1000, 1499), (1500, 1999), (2000, 2499), (2500, 3000)]
+ROWS = [(2334, 3000), (1667, 2333), (1000, 1666)]
+ROW_NAMES = ["Norte", "Centro", "Sur"]
+
+
+class Generator:
+    """A 32-bit linear congruential generator: the same numbers on every Python."""
+
+    def __init__(self, seed):
+        self.state = seed
+
+    def next(self):
+        self.state = (1664525 * self.state + 1013904223) % 2**32
+        return self.state
+
+    def fraction(self):
+        return self.next() / 2**32
+
+    def below(self, n):
+        return self.next() % n
+
+
+def read_star_map():
+    data = (GAME / "XYPLAN.DAT").read_bytes()
+    return {n: struct.unpack_from("<hh", data, 6 * (n - 1)) for n in range(1, 501)}
+
+
+def sector_rectangles():
+    """Each grid cell becomes one sector, cut into two or three horizontal stripes."""
+    rectangles = []  # (sector, x1, y1, x2, y2): north-west corner, then south-east corner
+    sector = 0
+    for row, (south, north) in enumerate(ROWS):
+        for column, (west, east) in enumerate(COLUMNS):
+            sector += 1
+            stripes = 3 if (row + column) % 2 == 0 else 2
+            height = (north - south + 1) // stripes
+            top = north
+            for stripe in range(stripes):
+                bottom = south if stripe == stripes - 1 else top - height + 1
+                rectangles.append((sector, west, top, east, bottom))
+                top = bottom - 1
+    return rectangles
+
+
+def owners(star_map, generator):
+    """Each planet goes to the race whose home is nearest, more often the nearer it lies."""
+    owned = {}
+    for planet, (x, y) in star_map.items():
+        race, distance = min(
+            ((r, ((x - hx) ** 2 + (y - hy) ** 2) ** 0.5) for r, (hx, hy) in HOMES.items()),
+            key=lambda item: item[1])
+        if generator.fraction() < 0.95 * max(0.0, 1.0 - distance / REACH) + 0.05:
+            if distance < REACH * 1.3:
+                owned[planet] = race
+    return owned
+
+
+def planet_record(race, planet, generator):
+    """An 85-byte planet record: owner, planet id, friendly code, then the planet's economy."""
+    code = bytes(ord("a") + generator.below(26) for _ in range(3))
+    record = struct.pack(
+        "<hh3shhh4i3i4i4hhhhhhihhh",
+        race, planet, code,
+        generator.below(120), generator.below(150), generator.below(60),   # mines, factories, defence
+        *(generator.below(800) for _ in range(4)),                      # mined ore N, T, D, M
+        generator.below(60000) + 100, generator.below(900), generator.below(3000),  # colonists, supplies, cash
+        *(generator.below(5000) for _ in range(4)),                     # ore in the ground
+        *(generator.below(90) + 10 for _ in range(4)),                  # ore densities
+        generator.below(11), 0, 70 + generator.below(31), 0, 0,        # taxes, happiness, government
+        0, 0, generator.below(101), 0)                                  # natives, race, climate, base
+    assert len(record) == 85
+    return record
+
+
+def planet_file(race, planets, generator):
+    body = b"".join(planet_record(race, p, generator) for p in planets)
+    trailer = bytes(generator.below(256) for _ in range(10))
+    return struct.pack("<h", len(planets)) + body + trailer
+
+
+def turn_file(race):
+    """157 bytes: the turn's date and time, the player number, the turn number at offset 153."""
+    data = bytearray(157)
+    data[0:18] = b"03-14-200721:00:00"
+    struct.pack_into("<h", data, 106, race)
+    struct.pack_into("<h", data, 153, TURN)
+    return bytes(data)
+
+
+def configuration(rectangles):
+    lines = [
+        "; Partida de ejemplo de Quorbix: doce sectores sobre el mapa estándar.",
+        "; Escrito por examples/make_example_game.py",
+        "NOMPARTIDA=" + GAME_NAME.replace(" ", "_"),
+        "NUMPLAN=" + str(PLANETS_TO_COMPLETE),
+    ]
+    lines += ["RAZA%d=%s" % (race, name) for race, name in RACE_NAMES.items()]
+    lines += ["", "[SECTORES]", "; sector x1 y1 x2 y2: la esquina noroeste, luego la sudeste"]
+    for sector, x1, y1, x2, y2 in rectangles:
+        row = (sector - 1) // len(COLUMNS)
+        if (sector - 1) % len(COLUMNS) == 0 and lines[-1].split(" ")[0] != str(sector):
+            lines += ["", "; " + ROW_NAMES[row]]
+        lines.append("%d %d %d %d %d" % (sector, x1, y1, x2, y2))
+    lines.append("[COMENTARIOS]")
+    lines += COMMENTS
+    return ("\r\n".join(lines) + "\r\n").encode("cp850")
+
+
+def counts(rectangles, star_map, owned):
+    """Planets of each race in each sector; a planet counts once in every sector holding it."""
+    table = {}
+    for planet, race in owned.items():
+        x, y = star_map[planet]
+        for sector in sorted({r[0] for r in rectangles}):
+            if any(s == sector and x1 <= x <= x2 and y2 <= y <= y1 for s, x1, y1, x2, y2 in rectangles):
+                table[(sector, race)] = table.get((sector, race), 0) + 1
+    return table
+
+
+def census_text(rectangles, table):
+    lines = ["game\t" + GAME_NAME, "turn\t%d" % TURN, "complete\t%d" % PLANETS_TO_COMPLETE,
+             "sectors\t%d" % max(r[0] for r in rectangles)]
+    lines += ["race\t%d\t%s" % (race, name) for race, name in RACE_NAMES.items() if race in HOMES]
+    lines += ["count\t%d\t%d\t%d" % (s, r, n) for (s, r), n in sorted(table.items())]
+    lines += ["comment\t" + line for line in COMMENTS]
+    return ("\n".join(lines) + "\n").encode("cp850")
+
+
+def main():
+    generator = Generator(20070314)
+    star_map = read_star_map()
+    rectangles = sector_rectangles()
+    owned = owners(star_map, generator)
+
+    (GAME / "QUORBIX.INI").write_bytes(configuration(rectangles))
+    for race in sorted(HOMES):
+        planets = sorted(p for p, r in owned.items() if r == race)
+        (GAME / ("PDATA%d.DAT" % race)).write_bytes(planet_file(race, planets, generator))
+        (GAME / ("GEN%d.DAT" % race)).write_bytes(turn_file(race))
+
+    CENSUS.parent.mkdir(parents=True, exist_ok=True)
+    CENSUS.write_bytes(census_text(rectangles, counts(rectangles, star_map, owned)))
+    print("%d rectangles, %d owned planets" % (len(rectangles), len(owned)))
+
+
+if __name__ == "__main__":
+    main()

@@ -1,0 +1,212 @@
+#include "config/configuration_file.h"
+
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "config/configuration_test_support.h"
+#include "driver/cp850.h"
+#include "driver/run_sequence.h"
+
+namespace quorbix {
+namespace {
+
+using config_test::ConfigurationRun;
+using config_test::DosText;
+using config_test::kSeparatorLine;
+
+std::string Padded(std::string_view text, std::size_t width) { return FixedField(text, width); }
+
+TEST(ConfigurationFile, SectionCheck) {
+  struct Case {
+    const char* name;
+    std::string text;
+    int status;
+  };
+  const std::vector<Case> cases = {
+      {"upper-case headers", DosText({"[SECTORES]", "[COMENTARIOS]"}), 0},
+      {"lower and mixed case", DosText({"[sectores]", "[Comentarios]"}), 0},
+      {"text after the headers", DosText({"[SECTORES] mapa", "[COMENTARIOS]x"}), 0},
+      {"blank before the comments header", DosText({"[SECTORES]", " [COMENTARIOS]"}), 2},
+      {"blank before the sectors header", DosText({" [SECTORES]", "[COMENTARIOS]"}), 2},
+      {"no comments header", DosText({"[SECTORES]", "1 0 10 10 0"}), 2},
+      {"no sectors header", DosText({"[COMENTARIOS]"}), 2},
+      {"empty file", "", 2},
+      {"Ctrl-Z before the comments header", "[SECTORES]\r\n\x1a[COMENTARIOS]\r\n", 2},
+      {"comments header before the sectors header", DosText({"[COMENTARIOS]", "[SECTORES]"}), 99},
+  };
+  for (const Case& c : cases) {
+    ConfigurationRun run(c.text);
+    EXPECT_EQ(run.status, c.status) << c.name;
+  }
+}
+
+TEST(ConfigurationFile, MissingSectionWritesItsBlockAndStoresNothing) {
+  ConfigurationRun run(DosText({"NOMPARTIDA=Partida", "RAZA1=Nuevos", "NUMPLAN=7", "HTML=SI",
+                                "[SECTORES]", "1 0 10 10 0", " [COMENTARIOS]", "nota"}));
+  static constexpr auto kMessage = Cp850("Falta alguna sección en QUORBIX.INI. Comprueba que existan ");
+  EXPECT_EQ(run.status, 2);
+  EXPECT_EQ(run.console.Text(), std::string(kSeparatorLine) + "\nError 002\n" + kMessage.str() +
+                                    "\n[Sectores] y [Comentarios]\n" + std::string(kSeparatorLine) + "\n");
+  EXPECT_EQ(run.state.settings.gameName, "");
+  EXPECT_EQ(run.state.settings.planetsToComplete, 0);
+  EXPECT_EQ(run.state.settings.htmlReport, 0);
+  EXPECT_EQ(run.state.raceNames[1], "Fed");
+  EXPECT_EQ(run.state.sectors.rectangleCount, 0);
+  EXPECT_EQ(run.state.comments.commentCount, 0);
+}
+
+TEST(ConfigurationFile, UnreadableFileIsUnexpected) {
+  RecordingConsole console;
+  MemoryFileSystem fileSystem;
+  RunState state(console, fileSystem, "");
+  state.settings.gameDirectory = "C:\\JUEGO\\";
+  fileSystem.AddFile("C:\\JUEGO\\QUORBIX.INI", DosText({"[SECTORES]", "[COMENTARIOS]"}));
+  fileSystem.unreadablePaths.insert(MemoryFileSystem::Key("C:\\JUEGO\\QUORBIX.INI"));
+  EXPECT_EQ(RunWithCatchAll(state, ReadConfiguration), 99);
+}
+
+// The settings lines are followed by an empty sectors and comments section.
+TEST(ConfigurationFile, SettingsLines) {
+  using Getter = std::function<std::string(const RunState&)>;
+  const Getter gameName = [](const RunState& s) { return s.settings.gameName; };
+  const Getter reportPath = [](const RunState& s) { return s.settings.reportPath; };
+  const Getter mapPath = [](const RunState& s) { return s.settings.mapPath; };
+  const Getter planets = [](const RunState& s) { return NumberText(s.settings.planetsToComplete); };
+  const Getter html = [](const RunState& s) { return NumberText(s.settings.htmlReport); };
+  const auto race = [](int n) { return Getter([n](const RunState& s) { return s.raceNames[n]; }); };
+  struct Case {
+    std::vector<std::string> lines;
+    Getter get;
+    std::string expected;
+  };
+  const std::vector<Case> cases = {
+      {{"  nompartida = Mi_Partida"}, gameName, Padded("Mi Partida", 69)},
+      {{"NOMPARTIDA="}, gameName, std::string(69, ' ')},
+      {{"NOMPARTIDA=_X_"}, gameName, Padded(" X ", 69)},
+      // The line is cut to 80 characters before its blanks are removed.
+      {{"NOMPARTIDA = " + std::string(70, 'A')}, gameName, Padded(std::string(67, 'A'), 69)},
+      {{"RAZA3 = Los Bir"}, race(3), Padded("LosBir", 74)},
+      {{"RAZA11=X_Y"}, race(11), Padded("X_Y", 73)},
+      {{"RAZA10=Rebeldes"}, race(10), Padded("Rebeldes", 73)},
+      {{"RAZA10=Rebeldes"}, race(1), "Fed"},
+      {{"RAZA1=Federacion"}, race(1), Padded("Federacion", 74)},
+      {{"RAZA1=Federacion"}, race(10), "Reb"},
+      {{"RAZA12=Otra"}, race(11), "Col"},
+      {{"MAPA=C:\\MAPAS\\XY PLAN.DAT"}, mapPath, Padded("C:\\MAPAS\\XYPLAN.DAT", 75)},
+      {{"RESULT=C:\\A\\R.TXT", "result = c:\\b\\s.txt"}, reportPath, Padded("c:\\b\\s.txt", 73)},
+      {{"NUMPLAN=12.5"}, planets, "12"},
+      {{"NUMPLAN=13.5"}, planets, "14"},
+      {{"NUMPLAN= 7 "}, planets, "7"},
+      {{"NUMPLAN=abc"}, planets, "0"},
+      {{"NUMPLAN=1 0"}, planets, "10"},
+      {{"NUMPLAN=-32768"}, planets, "-32768"},
+      {{"NUMPLAN=5", "NUMPLAN=9"}, planets, "9"},
+      {{"html=si"}, html, "1"},
+      {{"HTML=SIEMPRE"}, html, "1"},
+      {{"HTML = S I"}, html, "1"},
+      {{"HTML=NO"}, html, "0"},
+      {{"HTML=SI", "HTML=NO"}, html, "1"},
+      {{"; NOMPARTIDA=Comentada"}, gameName, ""},
+  };
+  for (const Case& c : cases) {
+    std::string text;
+    for (const std::string& line : c.lines) text += line + "\r\n";
+    text += DosText({"[SECTORES]", "[COMENTARIOS]"});
+    ConfigurationRun run(text);
+    ASSERT_EQ(run.status, 0) << text;
+    EXPECT_EQ(c.get(run.state), c.expected) << text;
+  }
+}
+
+TEST(ConfigurationFile, SettingsPartEnds) {
+  // A setting after the sectors header is a line of the sectors section.
+  {
+    ConfigurationRun run(DosText({"[SECTORES]", "NOMPARTIDA=X 1 2 3 4", "[COMENTARIOS]"}));
+    EXPECT_EQ(run.status, 0);
+    EXPECT_EQ(run.state.settings.gameName, "");
+    EXPECT_EQ(run.state.sectors.rectangleCount, 1);
+  }
+  // A line that reads as the sectors header once its blanks are gone ends the settings part
+  // early; the true header then is a line of the sectors section.
+  {
+    ConfigurationRun run(DosText({"[SEC TORES]", "1 0 10 10 0", "NUMPLAN=3", "[SECTORES]", "[COMENTARIOS]"}));
+    EXPECT_EQ(run.status, 5);
+    EXPECT_EQ(run.state.settings.planetsToComplete, 0);
+    EXPECT_EQ(run.state.sectors.rectangleCount, 1);
+  }
+}
+
+TEST(ConfigurationFile, NumberOfPlanetsOutsideSixteenBitsIsUnexpected) {
+  for (const char* line : {"NUMPLAN=40000", "NUMPLAN=32767.5", "NUMPLAN=-32769", "NUMPLAN=1E999"}) {
+    ConfigurationRun run(DosText({line, "[SECTORES]", "[COMENTARIOS]"}));
+    EXPECT_EQ(run.status, 99) << line;
+    EXPECT_NE(run.console.Text().find("Error 099"), std::string::npos) << line;
+  }
+}
+
+// A whole run in memory: the file's settings reach the run summary, and options override them.
+class ConfiguredGame : public testing::Test {
+ protected:
+  ConfiguredGame() {
+    fileSystem.AddFile("C:\\JUEGO\\QUORBIX.INI",
+                       DosText({"NOMPARTIDA=Gran_Partida", "RESULT=C:\\INFORMES\\FINAL.TXT",
+                                "MAPA=C:\\MAPAS\\MAPA.DAT", "NUMPLAN=12", "HTML=SI", "RAZA1=Federacion",
+                                "RAZA11=Colonos", "[SECTORES]", "1 0 3000 1500 1500", "2 0 1500 1500 0",
+                                "[COMENTARIOS]", "Reglas"}));
+    fileSystem.AddFile("C:\\JUEGO\\XYPLAN.DAT", std::string(3000, '\0'));
+    fileSystem.AddFile("C:\\MAPAS\\MAPA.DAT", std::string(3000, '\0'));
+    fileSystem.AddFile("C:\\MAPAS\\OTRO.DAT", std::string(3000, '\0'));
+    fileSystem.AddDirectory("C:\\INFORMES");
+  }
+
+  struct Outcome {
+    int status;
+    std::string text;
+    RunSettings settings;
+    std::string race1;
+    std::string race11;
+  };
+  Outcome Run(std::string commandTail) {
+    RecordingConsole console;
+    RunState state(console, fileSystem, std::move(commandTail));
+    const int status = RunProgram(state);
+    return {status, console.Text(), state.settings, state.raceNames[1], state.raceNames[11]};
+  }
+
+  MemoryFileSystem fileSystem;
+};
+
+bool HasLine(const std::string& text, std::string_view line) {
+  return ("\n" + text).find("\n" + std::string(line) + "\n") != std::string::npos;
+}
+
+TEST_F(ConfiguredGame, FileSettingsReachTheRunSummary) {
+  const Outcome run = Run("C:\\JUEGO");
+  EXPECT_EQ(run.status, 0) << run.text;
+  EXPECT_TRUE(HasLine(run.text, " Leyendo sectores...Ok ... 2 Sectores, 2 Rectangulos")) << run.text;
+  EXPECT_TRUE(HasLine(run.text, " Directorio partida: C:\\JUEGO\\")) << run.text;
+  EXPECT_TRUE(HasLine(run.text, " Mapa: C:\\MAPAS\\MAPA.DAT")) << run.text;
+  EXPECT_TRUE(HasLine(run.text, " Resultado: C:\\INFORMES\\FINAL.HTM")) << run.text;
+  EXPECT_TRUE(HasLine(run.text, " Planetas para completar sector:  12 ")) << run.text;
+  EXPECT_EQ(run.text.find("Aviso"), std::string::npos) << run.text;
+  EXPECT_EQ(run.settings.gameName, Padded("Gran Partida", 69));
+  EXPECT_EQ(run.settings.htmlReport, 1);
+  EXPECT_EQ(run.race1, Padded("Federacion", 74));
+  EXPECT_EQ(run.race11, Padded("Colonos", 73));
+}
+
+TEST_F(ConfiguredGame, OptionsOverrideTheFile) {
+  const Outcome run = Run("C:\\JUEGO /NP=OTRO /P=5 /M=C:\\MAPAS\\OTRO.DAT /R=C:\\INFORMES\\X.TXT");
+  EXPECT_EQ(run.status, 0) << run.text;
+  EXPECT_TRUE(HasLine(run.text, " Mapa: C:\\MAPAS\\OTRO.DAT")) << run.text;
+  EXPECT_TRUE(HasLine(run.text, " Resultado: C:\\INFORMES\\X.HTM")) << run.text;
+  EXPECT_TRUE(HasLine(run.text, " Planetas para completar sector:  5 ")) << run.text;
+  EXPECT_EQ(run.settings.gameName, "OTRO");
+  EXPECT_EQ(run.race1, Padded("Federacion", 74));
+}
+
+}  // namespace
+}  // namespace quorbix

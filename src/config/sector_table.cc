@@ -1,0 +1,121 @@
+#include "config/sector_table.h"
+
+#include <array>
+#include <cmath>
+#include <cstddef>
+#include <limits>
+#include <optional>
+#include <stdexcept>
+#include <string>
+#include <string_view>
+
+#include "config/line_field.h"
+#include "driver/errors.h"
+#include "driver/text_helpers.h"
+
+namespace quorbix {
+
+namespace {
+
+// Lines of the sectors section that hold no rectangle, once trimmed: empty ones and those
+// that begin with a comment mark.
+bool IsSkippedLine(const std::string& trimmed) {
+  if (trimmed.empty()) return true;
+  const char first = trimmed.front();
+  return first == ';' || first == '\'' || first == '#' || first == '\r';
+}
+
+// The positions (from 0) of the blanks that end numbers 1 to 4 of a trimmed, re-padded field.
+// Each end is the first blank after the first non-blank that follows the previous end. Empty
+// when an end cannot be found or nothing but blanks follows the fourth number: that is exactly
+// a field of fewer than five blank-separated words.
+std::optional<std::array<std::size_t, 4>> FindNumberEnds(std::string_view field) {
+  std::array<std::size_t, 4> ends{};
+  ends[0] = field.find(' ');
+  if (ends[0] == std::string_view::npos) return std::nullopt;
+  for (std::size_t i = 1; i < ends.size(); ++i) {
+    const std::size_t word = field.find_first_not_of(' ', ends[i - 1] + 1);
+    if (word == std::string_view::npos) return std::nullopt;
+    ends[i] = field.find(' ', word + 1);
+    if (ends[i] == std::string_view::npos) return std::nullopt;
+  }
+  if (field.find_first_not_of(' ', ends[3] + 1) == std::string_view::npos) return std::nullopt;
+  return ends;
+}
+
+// A number of the line in single precision; one too large for it is a failure (error 99).
+float SingleValue(std::string_view piece) {
+  const double value = NumericValue(piece);
+  if (!std::isfinite(value) || std::fabs(value) > std::numeric_limits<float>::max()) {
+    throw std::overflow_error("number too large for single precision");
+  }
+  return static_cast<float>(value);
+}
+
+// The five numbers of a rectangle line. Each piece runs from the blank that ended the previous
+// number; NumericValue skips blanks, and the fifth number runs to the end of the field.
+SectorRectangle ReadRectangle(const std::string& field, const std::array<std::size_t, 4>& ends) {
+  const std::string_view text(field);
+  SectorRectangle row;
+  row.sector = SingleValue(text.substr(0, ends[0] + 1));
+  row.x1 = SingleValue(text.substr(ends[0], ends[1] - ends[0]));
+  row.y1 = SingleValue(text.substr(ends[1], ends[2] - ends[1]));
+  row.x2 = SingleValue(text.substr(ends[2], ends[3] - ends[2]));
+  row.y2 = SingleValue(text.substr(ends[3]));
+  return row;
+}
+
+void AddRectangle(RunState& state, const SectorRectangle& row) {
+  SectorTable& sectors = state.sectors;
+  sectors.rectangles[sectors.rectangleCount] = row;
+  ++sectors.rectangleCount;
+  if (static_cast<double>(sectors.highestSector) < static_cast<double>(row.sector)) {
+    sectors.highestSector = RoundToInt16(row.sector);
+  }
+}
+
+// Rectangle lines up to the comments header, which must follow.
+void ReadSectorsSection(RunState& state, TextFileReader& reader) {
+  std::string field;
+  while (true) {
+    if (!ReadLineField(reader, field)) {
+      throw PlatformError("QUORBIX.INI ended before its comments header");
+    }
+    if (BeginsWithHeader(field, kCommentsHeader)) return;
+    const std::string trimmed = TrimSpaces(field);
+    if (IsSkippedLine(trimmed)) continue;
+    // The first number now begins in the first column.
+    const std::string numbers = FixedField(trimmed);
+    const auto ends = FindNumberEnds(numbers);
+    if (!ends) ReportIncompleteRectangleLine(state, trimmed);
+    AddRectangle(state, ReadRectangle(numbers, *ends));
+  }
+}
+
+// Every line up to the end of the file, untrimmed, from index 1.
+void ReadCommentsSection(RunState& state, TextFileReader& reader) {
+  CommentLines& comments = state.comments;
+  std::string field;
+  while (ReadLineField(reader, field)) {
+    comments.lines[comments.commentCount + 1] = field;
+    ++comments.commentCount;
+  }
+}
+
+}  // namespace
+
+void ReadSectorsAndComments(RunState& state, TextFileReader& reader) {
+  Console& console = state.console;
+  console.SetForeground(kWhite);
+  console.Write(" Leyendo sectores...");
+  console.SetForeground(kLightCyan);
+  state.sectors.highestSector = 0;
+  state.sectors.rectangleCount = 0;
+  ReadSectorsSection(state, reader);
+  ReadCommentsSection(state, reader);
+  console.Write("Ok ..." + ConsoleNumber(state.sectors.highestSector) + "Sectores," +
+                ConsoleNumber(state.sectors.rectangleCount) + "Rectangulos");
+  console.EndLine();
+}
+
+}  // namespace quorbix

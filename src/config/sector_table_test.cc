@@ -1,0 +1,189 @@
+#include "config/sector_table.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "config/configuration_test_support.h"
+#include "driver/cp850.h"
+
+namespace quorbix {
+namespace {
+
+using config_test::ConfigurationRun;
+using config_test::DosText;
+using config_test::kSeparatorLine;
+using config_test::SectorsFile;
+
+void ExpectRow(const SectorRectangle& row, const SectorRectangle& expected, const std::string& context) {
+  EXPECT_EQ(row.sector, expected.sector) << context;
+  EXPECT_EQ(row.x1, expected.x1) << context;
+  EXPECT_EQ(row.y1, expected.y1) << context;
+  EXPECT_EQ(row.x2, expected.x2) << context;
+  EXPECT_EQ(row.y2, expected.y2) << context;
+}
+
+TEST(SectorTable, ExampleFile) {
+  ConfigurationRun run(DosText({"NOMPARTIDA=Ejemplo", "[SECTORES]", "; north-west", "1 0 3000 1500 1500", "",
+                                "   2   1500   3000 3000 1500   ", "1 0 1500 1500 0", "[comentarios]",
+                                "Reglas de la partida", ""}));
+  ASSERT_EQ(run.status, 0) << run.console.Text();
+  const SectorTable& sectors = run.state.sectors;
+  EXPECT_EQ(sectors.rectangleCount, 3);
+  EXPECT_EQ(sectors.highestSector, 2);
+  ExpectRow(sectors.rectangles[0], {1, 0, 3000, 1500, 1500}, "row 0");
+  ExpectRow(sectors.rectangles[1], {2, 1500, 3000, 3000, 1500}, "row 1");
+  ExpectRow(sectors.rectangles[2], {1, 0, 1500, 1500, 0}, "row 2");
+  ExpectRow(sectors.rectangles[3], {0, 0, 0, 0, 0}, "row 3 stays zero");
+  EXPECT_EQ(run.state.comments.commentCount, 2);
+  EXPECT_EQ(run.state.comments.lines[1], FixedField("Reglas de la partida"));
+  EXPECT_EQ(run.state.comments.lines[2], std::string(80, ' '));
+  EXPECT_EQ(run.console.Transcript(), "{fg 15} Leyendo sectores...{fg 11}Ok ... 2 Sectores, 3 Rectangulos\n");
+}
+
+TEST(SectorTable, EmptySectionsStillReport) {
+  ConfigurationRun run(SectorsFile(""));
+  ASSERT_EQ(run.status, 0);
+  EXPECT_EQ(run.console.Text(), " Leyendo sectores...Ok ... 0 Sectores, 0 Rectangulos\n");
+  EXPECT_EQ(run.state.comments.commentCount, 0);
+}
+
+// One rectangle line and the row it gives.
+TEST(SectorTable, ColumnScan) {
+  struct Case {
+    std::string line;
+    SectorRectangle row;
+  };
+  const std::vector<Case> cases = {
+      {"3 100 900 400 600 ; north", {3, 100, 900, 400, 600}},
+      {"3 100 900 400 600 7", {3, 100, 900, 400, 6007}},
+      {"1\t0 0 10 20 5", {10, 0, 10, 20, 5}},
+      {"\t; 1 2 3 4 5", {0, 1, 2, 3, 45}},
+      {"2.5 0.25 -1 1E2 &H10", {2.5f, 0.25f, -1, 100, 16}},
+      {"a b c d e", {0, 0, 0, 0, 0}},
+      // Words count, numbers or not: the fifth word here is ";".
+      {"1 2 3 4 ; 5", {1, 2, 3, 4, 0}},
+      {"0.1 0 0 0 0", {0.1f, 0, 0, 0, 0}},
+      // Only the first 80 characters of a line count: the 9 lies beyond them.
+      {"    1 2 3 4 5" + std::string(67, ' ') + "9", {1, 2, 3, 4, 5}},
+  };
+  for (const Case& c : cases) {
+    ConfigurationRun run(SectorsFile(c.line + "\r\n"));
+    ASSERT_EQ(run.status, 0) << c.line;
+    EXPECT_EQ(run.state.sectors.rectangleCount, 1) << c.line;
+    ExpectRow(run.state.sectors.rectangles[0], c.row, c.line);
+  }
+}
+
+TEST(SectorTable, SkippedLines) {
+  ConfigurationRun run(SectorsFile(DosText({"", "      ", "   # note", "; x", "' x", "#", "1 0 10 10 0"})));
+  ASSERT_EQ(run.status, 0);
+  EXPECT_EQ(run.state.sectors.rectangleCount, 1);
+}
+
+// The highest sector number, rounded half to even; above 32767 once rounded it is error 99.
+TEST(SectorTable, HighestSector) {
+  struct Case {
+    std::vector<std::string_view> sectorNumbers;
+    int status;
+    int highest;
+  };
+  const std::vector<Case> cases = {
+      {{"1", "5"}, 0, 5},        {{"5", "3"}, 0, 5},      {{"2.5"}, 0, 2},         {{"3.5"}, 0, 4},
+      {{"1", "2.5"}, 0, 2},      {{"0"}, 0, 0},           {{"-3"}, 0, 0},          {{"-40000"}, 0, 0},
+      {{"32767"}, 0, 32767},     {{"32767.5"}, 99, 0},    {{"5", "40000"}, 99, 0}, {{"1E10"}, 99, 0},
+      {{"1E39"}, 99, 0},
+  };
+  for (const Case& c : cases) {
+    std::string lines;
+    for (std::string_view sector : c.sectorNumbers) lines += std::string(sector) + " 0 10 10 0\r\n";
+    ConfigurationRun run(SectorsFile(lines));
+    EXPECT_EQ(run.status, c.status) << lines;
+    if (c.status == 0) {
+      EXPECT_EQ(run.state.sectors.highestSector, c.highest) << lines;
+      EXPECT_EQ(run.state.sectors.rectangleCount, static_cast<int>(c.sectorNumbers.size())) << lines;
+    }
+  }
+}
+
+TEST(SectorTable, TableBounds) {
+  const auto rectangles = [](int count) {
+    std::string lines;
+    for (int i = 0; i < count; ++i) lines += NumberText(i % 200 + 1) + " 0 10 10 0\r\n";
+    return lines;
+  };
+  const auto comments = [](int count) {
+    std::string lines;
+    for (int i = 0; i < count; ++i) lines += "comentario " + NumberText(i + 1) + "\r\n";
+    return lines;
+  };
+  {
+    ConfigurationRun run(SectorsFile(rectangles(256)) + comments(50));
+    ASSERT_EQ(run.status, 0);
+    EXPECT_EQ(run.state.sectors.rectangleCount, 256);
+    EXPECT_EQ(run.state.sectors.highestSector, 200);
+    EXPECT_EQ(run.state.comments.commentCount, 50);
+    EXPECT_EQ(run.state.comments.lines[50], FixedField("comentario 50"));
+    EXPECT_NE(run.console.Text().find("Ok ... 200 Sectores, 256 Rectangulos"), std::string::npos);
+  }
+  EXPECT_EQ(ConfigurationRun(SectorsFile(rectangles(257))).status, 99);
+  EXPECT_EQ(ConfigurationRun(SectorsFile("") + comments(51)).status, 99);
+}
+
+// A rectangle line of fewer than five blank-separated words, within its first 80 characters.
+TEST(SectorTable, IncompleteRectangleLineIsError5) {
+  const std::vector<std::string> lines = {
+      "1 2 3 4",
+      "  1 2 3 4   ",
+      "1",
+      "1 2",
+      "1\t2\t3\t4\t5",
+      "\t;",
+      "NOMPARTIDA=X",
+      "[SECTORES]",
+      std::string(80, '7'),
+      std::string(85, '7'),
+      "1 2 3 4" + std::string(73, ' ') + "5",
+  };
+  static constexpr auto kMessage = Cp850("Línea incompleta en la sección [SECTORES] de QUORBIX.INI:");
+  for (const std::string& line : lines) {
+    ConfigurationRun run(SectorsFile(DosText({"9 0 10 10 0", line, "1 0 10 10 0"})) + "nota\r\n");
+    EXPECT_EQ(run.status, 5) << line;
+    const std::string shown = TrimSpaces(FixedField(line));
+    EXPECT_EQ(run.console.Text(), " Leyendo sectores..." + std::string(kSeparatorLine) + "\nError 005\n" +
+                                      kMessage.str() + "\n" + shown + "\n" + std::string(kSeparatorLine) +
+                                      "\n")
+        << line;
+    EXPECT_EQ(run.state.sectors.rectangleCount, 1) << line;
+    EXPECT_EQ(run.state.comments.commentCount, 0) << line;
+  }
+}
+
+TEST(SectorTable, LineEnds) {
+  const std::vector<std::string> lines = {"NOMPARTIDA=A", "[SECTORES]", "1 0 10 10 0", "", "2 0 5 5 0",
+                                          "[COMENTARIOS]", "uno", "", "tres"};
+  for (const std::string_view end : {"\r\n", "\n", "\r"}) {
+    for (const bool finalEnd : {true, false}) {
+      std::string text;
+      for (std::size_t i = 0; i < lines.size(); ++i) {
+        text += lines[i];
+        if (finalEnd || i + 1 < lines.size()) text += end;
+      }
+      ConfigurationRun run(text);
+      ASSERT_EQ(run.status, 0) << text;
+      EXPECT_EQ(run.state.settings.gameName, FixedField("A", 69));
+      EXPECT_EQ(run.state.sectors.rectangleCount, 2) << text;
+      EXPECT_EQ(run.state.sectors.highestSector, 2) << text;
+      EXPECT_EQ(run.state.comments.commentCount, 3) << text;
+      EXPECT_EQ(run.state.comments.lines[3], FixedField("tres")) << text;
+    }
+  }
+  // A Ctrl-Z ends the file: what follows it is not read.
+  ConfigurationRun run(DosText({"[SECTORES]", "[COMENTARIOS]", "uno"}) + "\x1a" + DosText({"dos"}));
+  ASSERT_EQ(run.status, 0);
+  EXPECT_EQ(run.state.comments.commentCount, 1);
+}
+
+}  // namespace
+}  // namespace quorbix

@@ -1,0 +1,79 @@
+// The reports of the bundled example game, made from the census its generator computed
+// (tests/golden/example_game/census.txt), against the committed expected outputs.
+#include <gtest/gtest.h>
+
+#include <sstream>
+#include <string>
+
+#include "driver/errors.h"
+#include "report/html_report.h"
+#include "report/report_test_support.h"
+#include "report/text_report.h"
+
+namespace quorbix {
+namespace {
+
+using testing::ReadSourceFile;
+using testing::ReportFixture;
+
+constexpr std::string_view kExpected = "tests/golden/example_game/";
+
+// Fills the run state as the configuration, census and turn number phases leave it for the game:
+// the stored fields keep the widths the configuration file gives them.
+void LoadExampleCensus(ReportFixture& f) {
+  std::istringstream census(ReadSourceFile(std::string(kExpected) + "census.txt"));
+  f.Present({});
+  std::string line;
+  while (std::getline(census, line)) {
+    std::istringstream fields(line);
+    std::string kind;
+    std::getline(fields, kind, '\t');
+    std::string rest;
+    std::getline(fields, rest);
+    std::istringstream numbers(rest);
+    if (kind == "game") {
+      f.state.settings.gameName = FixedField(rest, 69);
+    } else if (kind == "turn") {
+      numbers >> f.state.turnNumber;
+    } else if (kind == "complete") {
+      numbers >> f.state.settings.planetsToComplete;
+    } else if (kind == "sectors") {
+      numbers >> f.state.sectors.highestSector;
+    } else if (kind == "race") {
+      int race = 0;
+      std::string name;
+      numbers >> race >> name;
+      f.state.missingRaces[race] = 0;
+      f.state.raceNames[race] = FixedField(name, 74);
+    } else if (kind == "count") {
+      int sector = 0, race = 0, count = 0;
+      numbers >> sector >> race >> count;
+      f.state.planetCounts[sector][race] = static_cast<float>(count);
+    } else if (kind == "comment") {
+      f.AddComment(rest);
+    }
+  }
+  ASSERT_GT(f.state.sectors.highestSector, 0) << "census.txt missing or empty";
+}
+
+TEST(ExampleGame, TextReportAndConsoleTable) {
+  ReportFixture f;
+  LoadExampleCensus(f);
+  ASSERT_EQ(RunWithCatchAll(f.state, WriteTextReport), 0);
+  EXPECT_EQ(f.Report(), ReadSourceFile(std::string(kExpected) + "RESULT.TXT"));
+  EXPECT_EQ(f.console.Transcript(),
+            ReadSourceFile(std::string(kExpected) + "text_report_console.txt"));
+}
+
+TEST(ExampleGame, HtmlReportAndConsoleTable) {
+  ReportFixture f;
+  LoadExampleCensus(f);
+  f.state.settings.reportPath = "C:\\JUEGO\\RESULT.HTM";
+  ASSERT_EQ(RunWithCatchAll(f.state, WriteHtmlReport), 0);
+  EXPECT_EQ(f.Report(), ReadSourceFile(std::string(kExpected) + "RESULT.HTM"));
+  EXPECT_EQ(f.console.Transcript(),
+            ReadSourceFile(std::string(kExpected) + "html_report_console.txt"));
+}
+
+}  // namespace
+}  // namespace quorbix

@@ -1,0 +1,195 @@
+#include "report/text_report.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "driver/cp850.h"
+#include "driver/errors.h"
+#include "report/report_test_support.h"
+
+namespace quorbix {
+namespace {
+
+using testing::ReadSourceFile;
+using testing::ReportFixture;
+using testing::SplitLines;
+
+const std::string kRule(77, '=');
+
+TEST(TextReport, WorkedExampleMatchesByteForByte) {
+  ReportFixture f;
+  f.FillOrion();
+  ASSERT_EQ(RunWithCatchAll(f.state, WriteTextReport), 0);
+
+  const std::string golden = ReadSourceFile("src/report/testdata/orion_report.txt");
+  ASSERT_FALSE(golden.empty());
+  EXPECT_EQ(f.Report(), golden);
+
+  std::string console = "{fg 15} Generando informe...\n{fg 7}";
+  for (const std::string& line : SplitLines(golden)) console += " " + line + "\n";
+  EXPECT_EQ(f.console.Transcript(), console);
+}
+
+TEST(TextReport, TitleLineCutsTheGameNameAndEndsWithTheTurn) {
+  ReportFixture f;
+  f.state.turnNumber = 1;
+  EXPECT_EQ(BuildCensusTable(f.state)[1],
+            "=" + std::string(28, ' ') + "Quorbix 0.4" + std::string(27, ' ') + "Turno: 1 =");
+
+  f.state.settings.gameName = FixedField("La_gran_partida_de_los_sectores", 69);
+  f.state.turnNumber = -32768;
+  EXPECT_EQ(BuildCensusTable(f.state)[1],
+            "= La_gran_partida_de_los_sectQuorbix 0.4" + std::string(22, ' ') + "Turno: -32768 =");
+}
+
+TEST(TextReport, NoRacePresentLeavesTheFrameOnly) {
+  ReportFixture f;
+  f.Present({});
+  f.state.sectors.highestSector = 2;
+  const std::vector<std::string> lines = BuildCensusTable(f.state);
+  const std::vector<std::string> expected = {
+      kRule,
+      lines[1],
+      kRule,
+      "= Sector" + std::string(68, ' ') + "=",
+      kRule,
+      "=    1" + std::string(70, ' ') + "=",
+      "=    2" + std::string(70, ' ') + "=",
+      kRule,
+      "= Total" + std::string(68, ' ') + " =",
+      kRule,
+  };
+  EXPECT_EQ(lines, expected);
+}
+
+TEST(TextReport, HighestSectorZeroGivesNoSectorLinesAndNoComments) {
+  ReportFixture f;
+  f.Present({3});
+  const std::vector<std::string> lines = BuildCensusTable(f.state);
+  ASSERT_EQ(lines.size(), 8u);
+  EXPECT_EQ(lines[4], kRule);
+  EXPECT_EQ(lines[5], kRule);
+  EXPECT_EQ(lines[6], "= Total      0 " + std::string(60, ' ') + " =");
+  EXPECT_EQ(lines[7], kRule);
+}
+
+TEST(TextReport, LongRaceNamesAreCutAtColumn76) {
+  ReportFixture f;
+  f.Present({1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11});
+  f.state.raceNames[1] = FixedField("  Federacion_Unida  ", 74);  // 16 characters once trimmed
+  f.state.raceNames[2] = FixedField("Lagartos_del_Sur", 74);
+  f.state.raceNames[3] = FixedField("Pajaros", 74);
+  f.state.sectors.highestSector = 1;
+  f.state.settings.planetsToComplete = 1;
+  for (int race = 1; race <= 11; ++race) f.state.planetCounts[1][race] = static_cast<float>(race);
+  const std::vector<std::string> lines = BuildCensusTable(f.state);
+
+  EXPECT_EQ(lines[3],
+            "= Sector   Federacion Unida  Lagartos del Sur  Pajaros  Fas  Pri  Cyb  Cry  =");
+  // Cells are w + 2 wide (18, 18, 9, then 5 each): race 7's cell is cut, the later ones lost.
+  EXPECT_EQ(lines[5],
+            "=    1            <1>               <2>           <3>    <4>  <5>  <6>  <7> =");
+  EXPECT_EQ(lines[7],
+            "= Total            1                 2             3      4    5    6    7  =");
+  for (const std::string& line : lines) {
+    EXPECT_EQ(line.size(), 77u) << line;
+    EXPECT_EQ(line.back(), '=');
+  }
+  EXPECT_EQ(lines[7][75], ' ');
+}
+
+TEST(TextReport, SectorLinesForGapsNegativeTargetsAndWideNumbers) {
+  ReportFixture f;
+  f.Present({2});
+  f.state.settings.planetsToComplete = -1;
+  f.state.sectors.highestSector = 3;
+  f.state.planetCounts[1][2] = 4;  // sector 2 has no rectangle: a line of zeros, marked too
+  f.state.planetCounts[3][2] = 1500;
+  const std::vector<std::string> lines = BuildCensusTable(f.state);
+  EXPECT_EQ(lines[5], "=    1      <4>" + std::string(61, ' ') + "=");
+  EXPECT_EQ(lines[6], "=    2      <0>" + std::string(61, ' ') + "=");
+  EXPECT_EQ(lines[7], "=    3    1500" + std::string(62, ' ') + "=");
+  EXPECT_EQ(lines[9], "= Total   1504" + std::string(61, ' ') + " =");
+}
+
+TEST(TextReport, CommentLinesAreTrimmedAndKeepTheirBytes) {
+  ReportFixture f;
+  f.Present({1});
+  static constexpr auto kAccents = Cp850("  ¿Quién ganará?  <b>sí</b> & más  ");
+  f.AddComment(kAccents.view());
+  f.AddComment("");
+  f.AddComment("\tTab");
+  const std::vector<std::string> lines = BuildCensusTable(f.state);
+  ASSERT_EQ(lines.size(), 11u);
+  EXPECT_EQ(lines[8], TrimSpaces(kAccents.view()));
+  EXPECT_EQ(lines[9], "");
+  EXPECT_EQ(lines[10], "\tTab");
+}
+
+TEST(TextReport, ReportNameLosesTheTrailingBlanksOfItsField) {
+  ReportFixture f;
+  f.FillOrion();
+  f.state.settings.reportPath = FixedField("C:\\JUEGO\\INFORME.TXT", 73);
+  ASSERT_EQ(RunWithCatchAll(f.state, WriteTextReport), 0);
+  EXPECT_TRUE(f.fileSystem.HasFile("C:\\JUEGO\\INFORME.TXT"));
+  EXPECT_EQ(f.fileSystem.FilePaths().size(), 1u);
+}
+
+// A report that cannot be written ends the run as error 99 right after the heading line, before
+// any table line, and leaves the previous report as it was.
+TEST(TextReport, UnwritableReportFailsBeforeTheConsoleTable) {
+  const std::string failure =
+      "{fg 15} Generando informe...\n{fg 7}{bg 0}"
+      "--------------------------------------------------------------------\n"
+      "Error 099\nSe ha producido un error no previsto\n"
+      "--------------------------------------------------------------------\n";
+  {
+    ReportFixture f;
+    f.FillOrion();
+    f.fileSystem.AddFile(f.ReportPath(), "old report\r\n");
+    f.fileSystem.failReportCreation = true;
+    EXPECT_EQ(RunWithCatchAll(f.state, WriteTextReport), 99);
+    EXPECT_EQ(f.console.Transcript(), failure);
+    EXPECT_EQ(f.Report(), "old report\r\n");
+  }
+  {
+    ReportFixture f;
+    f.FillOrion();
+    f.fileSystem.AddFile(f.ReportPath(), "old report\r\n");
+    f.fileSystem.failReportAfterLines = 3;
+    EXPECT_EQ(RunWithCatchAll(f.state, WriteTextReport), 99);
+    EXPECT_EQ(f.Report(), "old report\r\n");
+    EXPECT_NE(f.console.Text().find(" " + kRule + "\n"), std::string::npos);
+    EXPECT_NE(f.console.Text().find("Error 099"), std::string::npos);
+    EXPECT_EQ(f.console.Text().find("Sector"), std::string::npos);
+  }
+  {
+    ReportFixture f;
+    f.FillOrion();
+    f.state.settings.reportPath = "C:\\JUEGO";  // a directory
+    EXPECT_EQ(RunWithCatchAll(f.state, WriteTextReport), 99);
+  }
+}
+
+TEST(TextReport, Sector256WithARacePresentIsError99BeforeAnyTableLine) {
+  ReportFixture f;
+  f.FillOrion();
+  f.fileSystem.AddFile(f.ReportPath(), "old report\r\n");
+  f.state.sectors.highestSector = 256;
+  EXPECT_EQ(RunWithCatchAll(f.state, WriteTextReport), 99);
+  EXPECT_EQ(f.console.Text().find(kRule), std::string::npos);
+  EXPECT_EQ(f.Report(), "old report\r\n");
+
+  ReportFixture none;
+  none.Present({});
+  none.state.sectors.highestSector = 256;
+  ASSERT_EQ(RunWithCatchAll(none.state, WriteTextReport), 0);
+  const std::vector<std::string> lines = SplitLines(none.Report());
+  EXPECT_EQ(lines.size(), 8u + 256u);
+  EXPECT_EQ(lines[260], "=  256" + std::string(70, ' ') + "=");
+}
+
+}  // namespace
+}  // namespace quorbix
