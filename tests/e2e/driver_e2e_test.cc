@@ -169,7 +169,7 @@ TEST(ConfigurationEndToEnd, SettingsReachTheSummaryAndOptionsOverrideThem) {
   EXPECT_EQ(fromFile.output.find("Aviso"), std::string::npos);
 
   const RunResult overridden =
-      RunQuorbix({"juego", "/NP=Otra", "/R=otra/r.txt", "/M=", "/P=7"}, dir.path(), {{"NO_COLOR", "1"}});
+      RunQuorbix({"juego", "/NP=Otra", "/R=otra\\r.txt", "/M=", "/P=7"}, dir.path(), {{"NO_COLOR", "1"}});
   EXPECT_EQ(overridden.status, 0) << overridden.output;
   EXPECT_NE(overridden.output.find(" Mapa: JUEGO\\XYPLAN.DAT\n Resultado: OTRA\\R.HTM\n"
                                    " Planetas para completar sector:  7 \n"),
