@@ -1,10 +1,20 @@
 // The planet census: each race's owned planets counted per sector from its PDATAn.DAT.
 #pragma once
 
+#include <cstdint>
+
 #include "driver/run_state.h"
 
 namespace quorbix {
 
+// For races 1 to 11: marks the races without a planet file in MissingRaces, and adds each
+// planet that a race's own file says it owns to PlanetCounts once in every sector that holds
+// the planet's position. Writes the " Contando planetas..." console line.
 void CountPlanets(RunState& state);
+
+// Whether some rectangle bearing the number `sector` contains (x, y), bounds included. The
+// census asks only about sector numbers 1 to highestSector, so the rows of sector number 0,
+// the unfilled ones among them, never count.
+bool PlanetInSector(const RunState& state, int sector, std::int16_t x, std::int16_t y);
 
 }  // namespace quorbix

@@ -1,7 +1,56 @@
 #include "gamedata/star_map.h"
 
+#include <array>
+#include <cstddef>
+#include <cstdint>
+#include <span>
+
+#include "driver/text_helpers.h"
+#include "gamedata/little_endian.h"
+
 namespace quorbix {
 
-void ReadStarMap(RunState&) {}
+namespace {
+
+// The star map file (XYPLAN.DAT) holds one 6-byte record per planet, planet n at file offset
+// 6 * (n - 1), for planets 1 to 500; anything from offset 3000 on is not read.
+//
+//   record offset  width  content
+//   0              2      x coordinate, signed
+//   2              2      y coordinate, signed
+//   4              2      a word that nothing uses
+constexpr std::size_t kXOffset = 0;
+constexpr std::size_t kYOffset = 2;
+constexpr std::size_t kThirdWordOffset = 4;
+constexpr std::size_t kMapRecordSize = 6;
+static_assert(kThirdWordOffset + 2 == kMapRecordSize);
+
+constexpr int kMapPlanetCount = 500;
+static_assert(StarMap::size() == kMapPlanetCount + 1);
+
+StarMapEntry DecodeMapRecord(std::span<const std::uint8_t, kMapRecordSize> record) {
+  return StarMapEntry{ReadInt16LE(record, kXOffset), ReadInt16LE(record, kYOffset),
+                      ReadUInt16LE(record, kThirdWordOffset)};
+}
+
+}  // namespace
+
+void ReadStarMap(RunState& state) {
+  Console& console = state.console;
+  console.SetForeground(kWhite);
+  console.Write(" Leyendo el mapa...");
+
+  // All 500 records in one read; a short file leaves the rest zero, so its planets lie at (0, 0).
+  std::array<std::uint8_t, kMapRecordSize * kMapPlanetCount> records{};
+  state.fileSystem.OpenRecordFile(TrimTrailingSpaces(state.settings.mapPath))->ReadAt(0, records);
+  for (int planet = 1; planet <= kMapPlanetCount; ++planet) {
+    const std::size_t offset = kMapRecordSize * static_cast<std::size_t>(planet - 1);
+    state.starMap[planet] = DecodeMapRecord(
+        std::span<const std::uint8_t, kMapRecordSize>(records.data() + offset, kMapRecordSize));
+  }
+
+  console.SetForeground(kLightCyan);
+  console.WriteLine(" Ok");
+}
 
 }  // namespace quorbix

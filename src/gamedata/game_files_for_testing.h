@@ -1,0 +1,76 @@
+// Builders for the binary game files the census tests feed to a MemoryFileSystem, and a game
+// with its run state, console and file system.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "driver/run_state.h"
+#include "driver/text_helpers.h"
+#include "platform/memory_file_system.h"
+#include "platform/recording_console.h"
+
+namespace quorbix::testing {
+
+inline constexpr const char* kGameDirectory = "C:\\JUEGO\\";
+
+// A 16-bit word, low byte first; negative values as their two's complement.
+inline std::string Word(int value) {
+  const auto bits = static_cast<std::uint16_t>(value);
+  return std::string{static_cast<char>(bits & 0xFF), static_cast<char>(bits >> 8)};
+}
+
+struct PlanetRecord {
+  int owner;
+  int planetId;
+};
+
+// A planet file: the record count, one 85-byte record per entry (owner, planet id, then 81
+// bytes of filler that is no valid owner or id), then `trailer`.
+inline std::string PlanetFile(const std::vector<PlanetRecord>& records,
+                              const std::string& trailer = std::string(10, '\0')) {
+  std::string file = Word(static_cast<int>(records.size()));
+  for (const PlanetRecord& record : records) {
+    file += Word(record.owner) + Word(record.planetId) + std::string(81, '\x7F');
+  }
+  return file + trailer;
+}
+
+inline std::string PlanetFilePath(int race) {
+  return std::string(kGameDirectory) + "PDATA" + NumberText(race) + ".DAT";
+}
+
+inline std::string TurnFilePath(int race) {
+  return std::string(kGameDirectory) + "GEN" + NumberText(race) + ".DAT";
+}
+
+struct Game {
+  Game() {
+    state.settings.gameDirectory = kGameDirectory;
+    state.settings.mapPath = std::string(kGameDirectory) + "XYPLAN.DAT";
+  }
+
+  // Appends a rectangle row and raises highestSector as the configuration reader does.
+  void AddRectangle(float sector, float x1, float y1, float x2, float y2) {
+    state.sectors.rectangles[state.sectors.rectangleCount++] =
+        SectorRectangle{sector, x1, y1, x2, y2};
+    if (state.sectors.highestSector < sector) {
+      state.sectors.highestSector = RoundToInt16(sector);
+    }
+  }
+
+  void PlacePlanet(int planetId, int x, int y) {
+    state.starMap[planetId] =
+        StarMapEntry{static_cast<std::int16_t>(x), static_cast<std::int16_t>(y), 0};
+  }
+
+  float Count(int sector, int race) const { return state.planetCounts[sector][race]; }
+
+  MemoryFileSystem fs;
+  RecordingConsole console;
+  RunState state{console, fs, ""};
+};
+
+}  // namespace quorbix::testing
