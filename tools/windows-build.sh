@@ -47,7 +47,7 @@ start_wine() {
   export WINEPREFIX="${WINEPREFIX:-${TMPDIR:-/tmp}/quorbix-wine-$(id -u)}"
   mkdir -p "$WINEPREFIX"
   trap 'wineserver -k 2>/dev/null || true' EXIT
-  wineserver -p
+  wineserver -p 2>/dev/null || true  # one may be running for this prefix already
   wineboot -i >/dev/null 2>&1
 }
 
