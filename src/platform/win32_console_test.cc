@@ -6,6 +6,7 @@
 #include <cstdlib>
 
 #include "driver/cp850.h"
+#include "platform/win32_termination.h"
 
 namespace quorbix {
 namespace {
@@ -69,6 +70,17 @@ TEST_F(ScreenBufferTest, ColoursAreTheBuffersAttributesAndAreRestoredAtTheEnd) {
   EXPECT_EQ(Characters(0, 1, 1), L"x");
   EXPECT_EQ(Attributes(0, 1, 1), std::vector<WORD>{0x0F});
   EXPECT_EQ(Info().wAttributes, 0x1E);
+}
+
+TEST_F(ScreenBufferTest, CtrlCPutsBackTheOriginalColours) {
+  ScreenBufferConsole console(screen_, true);
+  SetAttributesRestoredOnTermination(screen_, console.originalAttributes());
+  console.SetColours(kLightGreen, kBlack);
+  console.Write("x");
+  EXPECT_EQ(Info().wAttributes, 0x0A);
+  CleanUpForTermination();
+  EXPECT_EQ(Info().wAttributes, 0x1E);
+  ClearAttributesRestoredOnTermination();
 }
 
 TEST_F(ScreenBufferTest, ClearingHomesTheCursor) {

@@ -19,15 +19,19 @@ PendingCleanUp& Pending() {
 }
 
 BOOL WINAPI OnConsoleCtrl(DWORD) {
+  CleanUpForTermination();
+  return FALSE;  // the default handler ends the process
+}
+
+}  // namespace
+
+void CleanUpForTermination() {
   PendingCleanUp& pending = Pending();
   std::lock_guard lock(pending.mutex);
   if (pending.console != nullptr) SetConsoleTextAttribute(pending.console, pending.attributes);
   // The writer's handle allows deletion: the file goes when the process closes it.
   if (!pending.temporaryFile.empty()) DeleteFileW(pending.temporaryFile.c_str());
-  return FALSE;  // the default handler ends the process
 }
-
-}  // namespace
 
 void InstallConsoleCtrlHandler() { SetConsoleCtrlHandler(OnConsoleCtrl, TRUE); }
 

@@ -10,6 +10,8 @@
 namespace quorbix {
 
 void InstallConsoleCtrlHandler();
+// What the handler does before the process ends.
+void CleanUpForTermination();
 // The screen buffer whose attributes the handler puts back, or nullptr for none.
 void SetAttributesRestoredOnTermination(HANDLE console, WORD attributes);
 void ClearAttributesRestoredOnTermination();
