@@ -14,23 +14,7 @@ jobs="$(nproc 2>/dev/null || echo 2)"
 # Debian packages the build needs: dpkg-dev for dpkg-shlibdeps and dpkg-buildflags, file for
 # CPack to find the executables whose dependencies it asks for.
 install_prerequisites() {
-  missing=""
-  for package in cmake make g++ dpkg-dev file; do
-    dpkg-query -W -f='${Status}' "$package" 2>/dev/null | grep -q "install ok installed" ||
-      missing="$missing $package"
-  done
-  [ -z "$missing" ] && return 0
-  if ! command -v apt-get >/dev/null 2>&1; then
-    echo "build-deb.sh: please install:$missing" >&2
-    exit 1
-  fi
-  echo "build-deb.sh: installing$missing" >&2
-  sudo=""
-  [ "$(id -u)" -eq 0 ] || sudo="sudo"
-  $sudo apt-get update -qq >&2
-  # $missing is a list of package names: it is split on purpose.
-  # shellcheck disable=SC2086
-  DEBIAN_FRONTEND=noninteractive $sudo apt-get install -y -qq --no-install-recommends $missing >&2
+  tools/install-packages.sh cmake make g++ dpkg-dev file
 }
 
 install_prerequisites

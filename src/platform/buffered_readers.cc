@@ -11,12 +11,14 @@ constexpr int kEnd = -1;
 }  // namespace
 
 BufferedTextReader::BufferedTextReader(std::unique_ptr<ByteSource> source, std::size_t bufferSize)
-    : source_(std::move(source)), buffer_(std::max<std::size_t>(bufferSize, 1)) {}
+    : source_(std::move(source)), bufferSize_(std::max<std::size_t>(bufferSize, 1)) {
+  buffer_.reset(new char[bufferSize_]);
+}
 
 int BufferedTextReader::Peek() {
   if (ended_) return kEnd;
   if (position_ == filled_) {
-    filled_ = source_->Read(buffer_.data(), buffer_.size());
+    filled_ = source_->Read(buffer_.get(), bufferSize_);
     position_ = 0;
     if (filled_ == 0) {
       ended_ = true;
@@ -53,30 +55,38 @@ bool BufferedTextReader::ReadLine(std::string& line, std::size_t maxLength) {
 
 BufferedRecordReader::BufferedRecordReader(std::unique_ptr<PositionalSource> source,
                                            std::size_t windowSize)
-    : source_(std::move(source)), window_(std::max<std::size_t>(windowSize, 1)) {}
+    : source_(std::move(source)), windowSize_(std::max<std::size_t>(windowSize, 1)) {
+  window_.reset(new char[windowSize_]);
+}
 
 std::size_t BufferedRecordReader::ReadAt(std::uint64_t offset, std::span<std::uint8_t> out) {
-  std::fill(out.begin(), out.end(), std::uint8_t{0});
   std::size_t delivered = 0;
   while (delivered < out.size()) {
     const std::uint64_t want = offset + delivered;
     const bool inWindow =
         windowValid_ && want >= windowStart_ && want < windowStart_ + windowFilled_;
+    if (!inWindow && out.size() - delivered >= windowSize_ / 2) {
+      // A large read goes straight into the caller's buffer.
+      delivered += source_->ReadAt(want, reinterpret_cast<char*>(out.data() + delivered), out.size() - delivered);
+      break;
+    }
     if (!inWindow) {
       // A window that ended short already reached the end of the file.
-      if (windowValid_ && windowFilled_ < window_.size() && want >= windowStart_ + windowFilled_) {
+      if (windowValid_ && windowFilled_ < windowSize_ && want >= windowStart_ + windowFilled_) {
         break;
       }
       windowStart_ = want;
-      windowFilled_ = source_->ReadAt(want, window_.data(), window_.size());
+      windowFilled_ = source_->ReadAt(want, window_.get(), windowSize_);
       windowValid_ = true;
       if (windowFilled_ == 0) break;
     }
     const std::size_t from = static_cast<std::size_t>(want - windowStart_);
     const std::size_t n = std::min(out.size() - delivered, windowFilled_ - from);
-    std::memcpy(out.data() + delivered, window_.data() + from, n);
+    std::memcpy(out.data() + delivered, window_.get() + from, n);
     delivered += n;
   }
+  // The bytes the file does not hold read as zero.
+  std::fill(out.begin() + static_cast<std::ptrdiff_t>(delivered), out.end(), std::uint8_t{0});
   return delivered;
 }
 

@@ -39,7 +39,9 @@ class BufferedTextReader : public TextFileReader {
   int Peek();
 
   std::unique_ptr<ByteSource> source_;
-  std::vector<char> buffer_;
+  // Left uninitialised: only the bytes a read delivers are looked at.
+  std::unique_ptr<char[]> buffer_;
+  std::size_t bufferSize_;
   std::size_t position_ = 0;
   std::size_t filled_ = 0;
   bool ended_ = false;
@@ -53,7 +55,8 @@ class BufferedRecordReader : public RecordFileReader {
 
  private:
   std::unique_ptr<PositionalSource> source_;
-  std::vector<char> window_;
+  std::unique_ptr<char[]> window_;
+  std::size_t windowSize_;
   std::uint64_t windowStart_ = 0;
   std::size_t windowFilled_ = 0;
   bool windowValid_ = false;

@@ -1,5 +1,7 @@
 #include "platform/posix_charset.h"
 
+#include "platform/cp850_code_points.h"
+
 #include <algorithm>
 #include <cerrno>
 #include <cwchar>
@@ -81,6 +83,37 @@ std::string Convert(iconv_t converter, std::string_view input,
   return output;
 }
 
+bool IsUtf8(const std::string& codeset) {
+  std::string name;
+  for (char c : codeset) {
+    if (c != '-' && c != '_') name.push_back(static_cast<char>(c >= 'a' && c <= 'z' ? c - 'a' + 'A' : c));
+  }
+  return name == "UTF8";
+}
+
+std::string Cp850ToUtf8(std::string_view cp850) {
+  // Every CP850 character takes at most three bytes in UTF-8.
+  std::string out(cp850.size() * 3, '\0');
+  char* p = out.data();
+  for (const char c : cp850) {
+    const auto byte = static_cast<unsigned char>(c);
+    if (byte < 0x80) {
+      *p++ = c;
+      continue;
+    }
+    const char32_t code = kCp850HighCodePoints[byte - 0x80];
+    if (code < 0x800) {
+      *p++ = static_cast<char>(0xC0 | (code >> 6));
+    } else {
+      *p++ = static_cast<char>(0xE0 | (code >> 12));
+      *p++ = static_cast<char>(0x80 | ((code >> 6) & 0x3F));
+    }
+    *p++ = static_cast<char>(0x80 | (code & 0x3F));
+  }
+  out.resize(static_cast<std::size_t>(p - out.data()));
+  return out;
+}
+
 }  // namespace
 
 std::string LocaleCodeset() {
@@ -90,7 +123,8 @@ std::string LocaleCodeset() {
 
 Cp850Conversion::Cp850Conversion(const std::string& localeCodeset)
     : toCp850_(iconv_open("CP850", localeCodeset.c_str())),
-      fromCp850_(iconv_open(localeCodeset.c_str(), "CP850")) {}
+      fromCp850_(iconv_open(localeCodeset.c_str(), "CP850")),
+      hostIsUtf8_(IsUtf8(localeCodeset)) {}
 
 Cp850Conversion::~Cp850Conversion() {
   if (Handle(toCp850_) != kNoConversion) iconv_close(Handle(toCp850_));
@@ -102,6 +136,7 @@ std::string Cp850Conversion::ToCp850(std::string_view hostText) {
 }
 
 std::string Cp850Conversion::FromCp850(std::string_view cp850) {
+  if (hostIsUtf8_) return Cp850ToUtf8(cp850);
   return Convert(Handle(fromCp850_), cp850, SingleByteLength);
 }
 

@@ -29,6 +29,8 @@ class Cp850Conversion {
   // iconv_t, kept opaque here so that the header does not pull in <iconv.h>.
   void* toCp850_;
   void* fromCp850_;
+  // A UTF-8 host, the usual case, is served from the code page's table without iconv.
+  bool hostIsUtf8_;
 };
 
 }  // namespace quorbix

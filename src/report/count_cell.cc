@@ -19,14 +19,19 @@ bool IsMarked(float count, int mode, int planetsToComplete) {
 // Three digits or fewer: the digits end at the fourth character and the fifth is ">" or a blank.
 std::string FiveCharacterForm(const std::string& digits, bool marked) {
   const std::size_t lead = 4 - digits.size();
-  if (!marked) return std::string(lead, ' ') + digits + " ";
-  return std::string(lead - 1, ' ') + "<" + digits + ">";
+  std::string form(marked ? lead - 1 : lead, ' ');
+  form += marked ? "<" : "";
+  form += digits;
+  form += marked ? '>' : ' ';
+  return form;
 }
 
 }  // namespace
 
 std::string CountDigits(float count) {
-  // Counts are whole numbers; fixed notation with no fraction writes their digits for any size.
+  // Counts are whole numbers. Those that fit an integer take the quick way; fixed notation
+  // with no fraction writes the digits of any other.
+  if (count >= 0 && count < 1e15f) return std::to_string(static_cast<long long>(count));
   char buffer[64];
   const auto result =
       std::to_chars(buffer, buffer + sizeof buffer, std::trunc(count), std::chars_format::fixed, 0);
@@ -47,10 +52,13 @@ std::string FormatCountCell(float count, int width, int mode, int planetsToCompl
     return text.size() >= columns ? text : std::string(columns - text.size(), ' ') + text;
   }
 
-  const std::string form = shortNumber ? FiveCharacterForm(digits, marked) : digits;
   const std::size_t spare = static_cast<std::size_t>(width - kFormWidth);
   const std::size_t left = spare / 2;
-  return std::string(left, ' ') + form + std::string(spare - left, ' ');
+  std::string cell(left, ' ');
+  cell.reserve(spare + 5 + digits.size());
+  cell += shortNumber ? FiveCharacterForm(digits, marked) : digits;
+  cell.append(spare - left, ' ');
+  return cell;
 }
 
 }  // namespace quorbix
