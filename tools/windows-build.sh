@@ -15,21 +15,7 @@ build_dir=build/windows
 jobs="$(nproc 2>/dev/null || echo 2)"
 
 install_prerequisites() {
-  missing=""
-  for package in cmake make googletest g++-mingw-w64-x86-64-posix wine wine64; do
-    dpkg-query -W -f='${Status}' "$package" 2>/dev/null | grep -q "install ok installed" ||
-      missing="$missing $package"
-  done
-  [ -z "$missing" ] && return 0
-  if ! command -v apt-get >/dev/null 2>&1; then
-    echo "windows-build.sh: please install:$missing" >&2
-    exit 1
-  fi
-  echo "windows-build.sh: installing$missing"
-  sudo=""
-  [ "$(id -u)" -eq 0 ] || sudo="sudo"
-  $sudo apt-get update -qq
-  DEBIAN_FRONTEND=noninteractive $sudo apt-get install -y -qq --no-install-recommends $missing
+  tools/install-packages.sh cmake make googletest g++-mingw-w64-x86-64-posix wine wine64
 }
 
 build() {
