@@ -2,10 +2,10 @@
 // one, otherwise a byte stream (a pipe or a file).
 #pragma once
 
+#include <windows.h>
+
 #include <string>
 #include <string_view>
-
-#include <windows.h>
 
 #include "platform/ansi_console.h"
 #include "platform/console.h"

@@ -1,9 +1,9 @@
 // PlatformError from a failed Windows call.
 #pragma once
 
-#include <string>
-
 #include <windows.h>
+
+#include <string>
 
 namespace quorbix {
 

@@ -1,9 +1,8 @@
 // The Windows file system: native paths, the ordinary-file rule, found names, files.
 #include "platform/win32_file_system.h"
 
-#include <windows.h>
-
 #include <gtest/gtest.h>
+#include <windows.h>
 
 #include <filesystem>
 #include <fstream>
@@ -32,7 +31,9 @@ class Win32FileSystemTest : public ::testing::Test {
   }
 
   // The DOS path of `relative` inside the test's directory, in CP850.
-  std::string Dos(std::string_view relative) const { return WideToCp850(root_.wstring()) + "\\" + std::string(relative); }
+  std::string Dos(std::string_view relative) const {
+    return WideToCp850(root_.wstring()) + "\\" + std::string(relative);
+  }
 
   void AddFile(const std::wstring& relative, const std::string& bytes, DWORD attributes = 0) {
     const fs::path path = root_ / relative;
@@ -57,7 +58,7 @@ class Win32FileSystemTest : public ::testing::Test {
 
 TEST_F(Win32FileSystemTest, OrdinaryFilesAreFoundUnderTheirOwnNameUpperCased) {
   AddFile(L"juego\\xyplan.dat", "map");
-  AddFile(L"juego\\a\u00f1o.txt", "");                          // año: ñ is CP850 0xA4
+  AddFile(L"juego\\a\u00f1o.txt", "");  // año: ñ is CP850 0xA4
   AddFile(L"juego\\oculto.dat", "", FILE_ATTRIBUTE_HIDDEN);
   AddFile(L"juego\\sistema.dat", "", FILE_ATTRIBUTE_SYSTEM);
   fs::create_directories(root_ / L"juego" / L"dir.dat");
@@ -66,18 +67,11 @@ TEST_F(Win32FileSystemTest, OrdinaryFilesAreFoundUnderTheirOwnNameUpperCased) {
     std::optional<std::string> found;
   };
   const Case cases[] = {
-      {"JUEGO\\XYPLAN.DAT", "XYPLAN.DAT"},
-      {"juego/xyplan.dat", "XYPLAN.DAT"},
-      {"JUEGO\\A\xa4O.TXT", "A\xa4O.TXT"},
+      {"JUEGO\\XYPLAN.DAT", "XYPLAN.DAT"},    {"juego/xyplan.dat", "XYPLAN.DAT"},  {"JUEGO\\A\xa4O.TXT", "A\xa4O.TXT"},
       {"JUEGO\\XY*.DAT", "XYPLAN.DAT"},  // the found name differs from the one asked for
-      {"JUEGO\\?Y????.DAT", "XYPLAN.DAT"},
-      {"JUEGO\\OCULTO.DAT", std::nullopt},
-      {"JUEGO\\SISTEMA.DAT", std::nullopt},
-      {"JUEGO\\DIR.DAT", std::nullopt},
-      {"JUEGO\\NADA.DAT", std::nullopt},
-      {"NADA\\XYPLAN.DAT", std::nullopt},
-      {"JUEGO\\XYPLAN.DAT\\X", std::nullopt},
-      {"JUEGO\\", std::nullopt},
+      {"JUEGO\\?Y????.DAT", "XYPLAN.DAT"},    {"JUEGO\\OCULTO.DAT", std::nullopt}, {"JUEGO\\SISTEMA.DAT", std::nullopt},
+      {"JUEGO\\DIR.DAT", std::nullopt},       {"JUEGO\\NADA.DAT", std::nullopt},   {"NADA\\XYPLAN.DAT", std::nullopt},
+      {"JUEGO\\XYPLAN.DAT\\X", std::nullopt}, {"JUEGO\\", std::nullopt},
   };
   for (const Case& c : cases) EXPECT_EQ(fileSystem_.FindOrdinaryFile(Dos(c.path)), c.found) << c.path;
 }

@@ -85,7 +85,8 @@ class Win32ReportWriter : public ReportFileWriter {
     while (done < buffer_.size()) {
       const DWORD chunk = static_cast<DWORD>(std::min<std::size_t>(buffer_.size() - done, 1u << 30));
       DWORD written = 0;
-      if (!WriteFile(file_, buffer_.data() + done, chunk, &written, nullptr)) ThrowLastError("cannot write", temporary_);
+      if (!WriteFile(file_, buffer_.data() + done, chunk, &written, nullptr))
+        ThrowLastError("cannot write", temporary_);
       done += written;
     }
     buffer_.clear();

@@ -3,9 +3,9 @@
 // on a thread of its own, then lets Windows end the process.
 #pragma once
 
-#include <string>
-
 #include <windows.h>
+
+#include <string>
 
 namespace quorbix {
 

@@ -95,8 +95,8 @@ RunResult RunQuorbix(const std::vector<std::string>& arguments, const std::files
   Handle readEnd, writeEnd;
   if (!CreatePipe(readEnd.out(), writeEnd.out(), &inheritable, 0)) throw std::runtime_error("CreatePipe");
   SetHandleInformation(readEnd.get(), HANDLE_FLAG_INHERIT, 0);
-  Handle input(CreateFileW(L"NUL", GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE, &inheritable, OPEN_EXISTING, 0,
-                           nullptr));
+  Handle input(
+      CreateFileW(L"NUL", GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE, &inheritable, OPEN_EXISTING, 0, nullptr));
 
   STARTUPINFOW startup = {};
   startup.cb = sizeof startup;
@@ -116,7 +116,8 @@ RunResult RunQuorbix(const std::vector<std::string>& arguments, const std::files
   RunResult result;
   char buffer[65536];
   DWORD read = 0;
-  while (::ReadFile(readEnd.get(), buffer, sizeof buffer, &read, nullptr) && read > 0) result.rawOutput.append(buffer, read);
+  while (::ReadFile(readEnd.get(), buffer, sizeof buffer, &read, nullptr) && read > 0)
+    result.rawOutput.append(buffer, read);
   WaitForSingleObject(processHandle.get(), INFINITE);
   DWORD exitCode = 0;
   GetExitCodeProcess(processHandle.get(), &exitCode);
