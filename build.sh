@@ -5,6 +5,7 @@
 #   ./build.sh html    the same, writing the HTML report
 #   ./build.sh test    build, then run every test
 #   ./build.sh deb     build the Debian package (build/deb/quorbix_<version>_amd64.deb)
+#   ./build.sh windows cross-build quorbix.exe and run every test under Wine
 #
 # QUORBIX_PRESET chooses the preset (dev by default; ci adds -Werror, asan the sanitizers).
 set -eu
@@ -39,8 +40,11 @@ case "${1:-}" in
   deb)
     exec packaging/build-deb.sh
     ;;
+  windows)
+    exec tools/windows-build.sh test
+    ;;
   *)
-    echo "usage: ./build.sh run | html | test | deb" >&2
+    echo "usage: ./build.sh run | html | test | deb | windows" >&2
     exit 2
     ;;
 esac

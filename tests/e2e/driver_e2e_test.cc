@@ -59,7 +59,10 @@ TEST(DriverEndToEnd, HelpScreen) {
 TEST(DriverEndToEnd, HelpWithATrailingBlankArgumentIsNoHelp) {
   TempDirectory dir;
   const RunResult result = RunQuorbix({"/?", ""}, dir.path());
-  EXPECT_EQ(result.status, 1);
+  // The run goes on with "/?" as the game directory: error 1 on POSIX, error 99 on Windows,
+  // which rejects a "?" in a directory name outright.
+  EXPECT_TRUE(result.status == 1 || result.status == 99) << result.status;
+  EXPECT_TRUE(result.output.starts_with(kClear + kClear + OpeningBanner())) << result.output;
 }
 
 TEST(DriverEndToEnd, MissingConfigurationIsErrorOne) {
@@ -104,7 +107,7 @@ TEST(DriverEndToEnd, ErrorsThreeFourAndNinetyNine) {
     std::string block;
   };
   const std::vector<Case> cases = {
-      {{"juego", "/NP=X", "/R=nada/informe.txt"}, 3,
+      {{"juego", "/NP=X", "/R=nada\\informe.txt"}, 3,
        Block("Error 003\nNo se encuentra el directorio para almacenar el informe     \n")},
       {{"juego", "/NP=X", "/M=XY*.DAT"}, 4, Block("Error 004\nNo se encuentra el mapa\n")},
       {{"juego", "/NP=X", "/P=32768"}, 99, Block("Error 099\nSe ha producido un error no previsto\n")},
@@ -166,7 +169,7 @@ TEST(ConfigurationEndToEnd, SettingsReachTheSummaryAndOptionsOverrideThem) {
   EXPECT_EQ(fromFile.output.find("Aviso"), std::string::npos);
 
   const RunResult overridden =
-      RunQuorbix({"juego", "/NP=Otra", "/R=otra/r.txt", "/M=", "/P=7"}, dir.path(), {{"NO_COLOR", "1"}});
+      RunQuorbix({"juego", "/NP=Otra", "/R=otra\\r.txt", "/M=", "/P=7"}, dir.path(), {{"NO_COLOR", "1"}});
   EXPECT_EQ(overridden.status, 0) << overridden.output;
   EXPECT_NE(overridden.output.find(" Mapa: JUEGO\\XYPLAN.DAT\n Resultado: OTRA\\R.HTM\n"
                                    " Planetas para completar sector:  7 \n"),

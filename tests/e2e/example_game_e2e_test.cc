@@ -52,8 +52,10 @@ TEST(ExampleGameEndToEnd, AFailedReportLeavesThePreviousOneAndNoTemporaryFile) {
   EXPECT_EQ(failed.status, 99);
   EXPECT_TRUE(failed.output.ends_with("Error 099\nSe ha producido un error no previsto\n" + std::string(68, '-') + "\n"));
   EXPECT_EQ(ReadFile(game.dir.path() / "game" / "RESULT.TXT"), previous);
+  // Temporary reports begin with "." on POSIX and "~" on Windows.
   for (const auto& entry : std::filesystem::directory_iterator(game.dir.path() / "game")) {
-    EXPECT_NE(entry.path().filename().string().front(), '.') << entry.path();
+    const char first = entry.path().filename().string().front();
+    EXPECT_TRUE(first != '.' && first != '~') << entry.path();
   }
 }
 

@@ -10,11 +10,18 @@ namespace quorbix::e2e {
 
 struct RunResult {
   int status = -1;     // the exit status, or -1 when the process did not exit normally
-  std::string output;  // everything written to standard output and standard error
+  std::string output;     // everything written to standard output and standard error
+  std::string rawOutput;  // the same bytes before line ends were made "\n" (see RunQuorbix)
 };
 
 // Runs the executable with `arguments` in `directory`. The environment is LC_ALL=C.UTF-8,
 // CLICOLOR_FORCE=1 and PATH, plus `environment` (an empty value unsets a variable).
+//
+// On Windows the arguments are joined with single blanks into the raw command line (the
+// program takes them as typed), the environment is the test's own without the variables the
+// program reads, plus the above; and redirected console lines end in CR LF there: RunQuorbix
+// fails on any line end without CR and turns each CR LF into "\n" in `output`, so that the
+// expected console text is the same on every host.
 RunResult RunQuorbix(const std::vector<std::string>& arguments, const std::filesystem::path& directory,
                      const std::map<std::string, std::string>& environment = {});
 

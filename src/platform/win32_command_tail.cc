@@ -1,0 +1,23 @@
+#include "platform/win32_command_tail.h"
+
+#include <windows.h>
+
+#include "platform/win32_text.h"
+
+namespace quorbix {
+
+std::wstring_view TailAfterProgramName(std::wstring_view commandLine) {
+  if (commandLine.starts_with(L'"')) {
+    const std::size_t closing = commandLine.find(L'"', 1);
+    return closing == std::wstring_view::npos ? std::wstring_view() : commandLine.substr(closing + 1);
+  }
+  const std::size_t blank = commandLine.find_first_of(L" \t");
+  return blank == std::wstring_view::npos ? std::wstring_view() : commandLine.substr(blank + 1);
+}
+
+std::string CommandTailFromCommandLine() {
+  const wchar_t* commandLine = GetCommandLineW();
+  return WideToCp850(TailAfterProgramName(commandLine == nullptr ? L"" : commandLine));
+}
+
+}  // namespace quorbix

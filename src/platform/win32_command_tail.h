@@ -1,0 +1,18 @@
+// The command tail on Windows: the raw command line after the program name, as DOS hands it
+// to a program. Blanks, quotes and backslashes reach the program as the user typed them.
+#pragma once
+
+#include <string>
+#include <string_view>
+
+namespace quorbix {
+
+// What follows the program name in `commandLine`. A quoted name ends at its closing quote, an
+// unquoted one at the first space or tab, which separates it from the tail (further leading
+// blanks are the program's to skip).
+std::wstring_view TailAfterProgramName(std::wstring_view commandLine);
+
+// The process's own command tail (GetCommandLineW), in CP850; what CP850 lacks becomes "?".
+std::string CommandTailFromCommandLine();
+
+}  // namespace quorbix

@@ -1,0 +1,170 @@
+#include "platform/win32_file_system.h"
+
+#include <windows.h>
+
+#include <algorithm>
+#include <cwctype>
+
+#include "platform/buffered_readers.h"
+#include "platform/win32_error.h"
+#include "platform/win32_report_writer.h"
+#include "platform/win32_text.h"
+
+namespace quorbix {
+
+namespace {
+
+// An empty path names the current directory, as DOS has it.
+std::wstring WidePath(std::string_view path) { return path.empty() ? L"." : Cp850ToWide(path); }
+
+// Whether a component before the last names an existing file that is no directory (so that
+// nothing can be found below it, as DOS has it: "path not found").
+bool PassesThroughAFile(const std::wstring& path) {
+  for (std::size_t end = path.find_first_of(L"\\/"); end != std::wstring::npos;
+       end = path.find_first_of(L"\\/", end + 1)) {
+    if (end == 0 || path[end - 1] == L':' || path[end - 1] == L'\\' || path[end - 1] == L'/') continue;
+    const DWORD attributes = GetFileAttributesW(path.substr(0, end).c_str());
+    if (attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_DIRECTORY) == 0) return true;
+  }
+  return false;
+}
+
+// While testing existence, only "not found" and "path not found" mean that nothing is there;
+// an invalid name or drive, or any other failure, rejects the path. A file used as a directory
+// is "path not found", whichever error Windows gives for it.
+void RejectUnlessMissing(const std::wstring& path) {
+  const DWORD error = GetLastError();
+  if (error == ERROR_FILE_NOT_FOUND || error == ERROR_PATH_NOT_FOUND) return;
+  if ((error == ERROR_INVALID_NAME || error == ERROR_DIRECTORY) && PassesThroughAFile(path)) return;
+  ThrowError("cannot look up", path, error);
+}
+
+// A path on a drive that does not exist is rejected outright, whatever error Windows would
+// give for it.
+void RejectUnknownDrive(const std::wstring& path) {
+  if (path.size() < 2 || path[1] != L':' || !std::iswalpha(path[0])) return;
+  const wchar_t root[] = {path[0], L':', L'\\', L'\0'};
+  if (GetDriveTypeW(root) == DRIVE_NO_ROOT_DIR) ThrowError("no such drive in", path, ERROR_INVALID_DRIVE);
+}
+
+bool IsOrdinaryFile(DWORD attributes) {
+  return (attributes & (FILE_ATTRIBUTE_DIRECTORY | FILE_ATTRIBUTE_HIDDEN | FILE_ATTRIBUTE_SYSTEM)) == 0;
+}
+
+std::string UpperAZ(std::string text) {
+  for (char& c : text) {
+    if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
+  }
+  return text;
+}
+
+class FileHandle {
+ public:
+  explicit FileHandle(HANDLE handle) : handle_(handle) {}
+  ~FileHandle() { CloseHandle(handle_); }
+  FileHandle(const FileHandle&) = delete;
+  FileHandle& operator=(const FileHandle&) = delete;
+  HANDLE get() const { return handle_; }
+
+ private:
+  HANDLE handle_;
+};
+
+// Opens a file for reading only; a directory does not open.
+std::unique_ptr<FileHandle> OpenForReading(const std::wstring& path) {
+  const HANDLE handle = CreateFileW(path.c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr,
+                                    OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
+  if (handle == INVALID_HANDLE_VALUE) ThrowLastError("cannot open", path);
+  return std::make_unique<FileHandle>(handle);
+}
+
+DWORD ChunkSize(std::size_t size) { return static_cast<DWORD>(std::min<std::size_t>(size, 1u << 30)); }
+
+class HandleByteSource : public ByteSource {
+ public:
+  HandleByteSource(std::unique_ptr<FileHandle> file, std::wstring path)
+      : file_(std::move(file)), path_(std::move(path)) {}
+  std::size_t Read(char* buffer, std::size_t size) override {
+    DWORD read = 0;
+    if (!ReadFile(file_->get(), buffer, ChunkSize(size), &read, nullptr)) ThrowLastError("cannot read", path_);
+    return read;
+  }
+
+ private:
+  std::unique_ptr<FileHandle> file_;
+  std::wstring path_;
+};
+
+class HandlePositionalSource : public PositionalSource {
+ public:
+  HandlePositionalSource(std::unique_ptr<FileHandle> file, std::wstring path)
+      : file_(std::move(file)), path_(std::move(path)) {}
+  // ReadFile at a position given in OVERLAPPED, on a synchronous handle; reads until the end.
+  std::size_t ReadAt(std::uint64_t offset, char* buffer, std::size_t size) override {
+    std::size_t done = 0;
+    while (done < size) {
+      const std::uint64_t position = offset + done;
+      OVERLAPPED at = {};
+      at.Offset = static_cast<DWORD>(position & 0xFFFFFFFFu);
+      at.OffsetHigh = static_cast<DWORD>(position >> 32);
+      DWORD read = 0;
+      if (!ReadFile(file_->get(), buffer + done, ChunkSize(size - done), &read, &at)) {
+        if (GetLastError() == ERROR_HANDLE_EOF) break;
+        ThrowLastError("cannot read", path_);
+      }
+      if (read == 0) break;
+      done += read;
+    }
+    return done;
+  }
+
+ private:
+  std::unique_ptr<FileHandle> file_;
+  std::wstring path_;
+};
+
+}  // namespace
+
+std::optional<std::string> Win32FileSystem::FindOrdinaryFile(std::string_view path) {
+  const std::wstring wide = WidePath(path);
+  RejectUnknownDrive(wide);
+  WIN32_FIND_DATAW entry;
+  const HANDLE search = FindFirstFileW(wide.c_str(), &entry);
+  if (search == INVALID_HANDLE_VALUE) {
+    RejectUnlessMissing(wide);
+    return std::nullopt;
+  }
+  // As DOS's search for normal files, directories and hidden or system files are passed over.
+  bool found = IsOrdinaryFile(entry.dwFileAttributes);
+  while (!found && FindNextFileW(search, &entry)) found = IsOrdinaryFile(entry.dwFileAttributes);
+  FindClose(search);
+  if (!found) return std::nullopt;
+  return UpperAZ(WideToCp850(entry.cFileName));
+}
+
+bool Win32FileSystem::DirectoryExists(std::string_view path) {
+  const std::wstring wide = WidePath(path);
+  RejectUnknownDrive(wide);
+  const DWORD attributes = GetFileAttributesW(wide.c_str());
+  if (attributes == INVALID_FILE_ATTRIBUTES) {
+    RejectUnlessMissing(wide);
+    return false;
+  }
+  return (attributes & FILE_ATTRIBUTE_DIRECTORY) != 0;
+}
+
+std::unique_ptr<TextFileReader> Win32FileSystem::OpenTextFile(std::string_view path) {
+  const std::wstring wide = WidePath(path);
+  return std::make_unique<BufferedTextReader>(std::make_unique<HandleByteSource>(OpenForReading(wide), wide));
+}
+
+std::unique_ptr<RecordFileReader> Win32FileSystem::OpenRecordFile(std::string_view path) {
+  const std::wstring wide = WidePath(path);
+  return std::make_unique<BufferedRecordReader>(std::make_unique<HandlePositionalSource>(OpenForReading(wide), wide));
+}
+
+std::unique_ptr<ReportFileWriter> Win32FileSystem::CreateReportFile(std::string_view path) {
+  return CreateWin32ReportFile(WidePath(path));
+}
+
+}  // namespace quorbix

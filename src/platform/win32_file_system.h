@@ -1,0 +1,20 @@
+// The DOS file system the program sees, on Windows: the paths are native already; CP850 is
+// converted to UTF-16 for the wide API.
+#pragma once
+
+#include "platform/file_system.h"
+
+namespace quorbix {
+
+class Win32FileSystem : public FileSystem {
+ public:
+  // The first entry FindFirstFileW finds for the path (a wildcard pattern included) that is
+  // neither a directory nor hidden nor system, reported under its own name, a to z upper-cased.
+  std::optional<std::string> FindOrdinaryFile(std::string_view path) override;
+  bool DirectoryExists(std::string_view path) override;
+  std::unique_ptr<TextFileReader> OpenTextFile(std::string_view path) override;
+  std::unique_ptr<RecordFileReader> OpenRecordFile(std::string_view path) override;
+  std::unique_ptr<ReportFileWriter> CreateReportFile(std::string_view path) override;
+};
+
+}  // namespace quorbix

@@ -1,0 +1,108 @@
+#include "platform/win32_report_writer.h"
+
+#include <windows.h>
+
+#include <random>
+
+#include "platform/win32_error.h"
+#include "platform/win32_termination.h"
+
+namespace quorbix {
+
+namespace {
+
+constexpr std::size_t kBufferSize = 64 * 1024;
+
+// The target's directory as written, with its separator or drive: "" for the current one.
+std::wstring DirectoryPrefix(const std::wstring& path) {
+  const std::size_t separator = path.find_last_of(L"\\/:");
+  return separator == std::wstring::npos ? std::wstring() : path.substr(0, separator + 1);
+}
+
+// Creates a new file of a name no run reports under, in the target's directory so that the
+// final move stays on one volume.
+HANDLE CreateTemporaryBeside(const std::wstring& target, std::wstring& temporary) {
+  std::random_device seed;
+  std::mt19937 random(seed());
+  const std::wstring prefix = DirectoryPrefix(target);
+  for (int attempt = 0; attempt < 100; ++attempt) {
+    wchar_t name[16];
+    swprintf(name, 16, L"~QRB%04X.TMP", static_cast<unsigned>(random() & 0xFFFF));
+    temporary = prefix + name;
+    // Deletion is shared so that the Ctrl-C handler can remove the file while it is open.
+    const HANDLE file = CreateFileW(temporary.c_str(), GENERIC_WRITE, FILE_SHARE_DELETE, nullptr, CREATE_NEW,
+                                    FILE_ATTRIBUTE_NORMAL, nullptr);
+    if (file != INVALID_HANDLE_VALUE) return file;
+    if (GetLastError() != ERROR_FILE_EXISTS) ThrowLastError("cannot create a report beside", target);
+  }
+  throw PlatformError("cannot find a free temporary name for the report");
+}
+
+class Win32ReportWriter : public ReportFileWriter {
+ public:
+  explicit Win32ReportWriter(std::wstring target) : target_(std::move(target)) {
+    const DWORD attributes = GetFileAttributesW(target_.c_str());
+    if (attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_DIRECTORY) != 0) {
+      throw PlatformError("cannot replace a directory by the report");
+    }
+    // Checked here, as not every file system refuses to move a file over a read-only one.
+    if (attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_READONLY) != 0) {
+      throw PlatformError("cannot replace a read-only file by the report");
+    }
+    buffer_.reserve(kBufferSize);
+    file_ = CreateTemporaryBeside(target_, temporary_);
+    RegisterTemporaryFile(temporary_);
+  }
+
+  ~Win32ReportWriter() override {
+    if (file_ != INVALID_HANDLE_VALUE) CloseHandle(file_);
+    if (!committed_) DeleteFileW(temporary_.c_str());
+    ForgetTemporaryFile(temporary_);
+  }
+
+  void WriteLine(std::string_view text) override {
+    if (file_ == INVALID_HANDLE_VALUE) throw PlatformError("the report is already closed");
+    buffer_.append(text);
+    buffer_.append("\r\n");
+    if (buffer_.size() >= kBufferSize) Flush();
+  }
+
+  void Commit() override {
+    if (file_ == INVALID_HANDLE_VALUE) throw PlatformError("the report is already closed");
+    Flush();
+    const HANDLE file = file_;
+    file_ = INVALID_HANDLE_VALUE;
+    if (!CloseHandle(file)) ThrowLastError("cannot write", temporary_);
+    if (!MoveFileExW(temporary_.c_str(), target_.c_str(), MOVEFILE_REPLACE_EXISTING)) {
+      ThrowLastError("cannot replace", target_);
+    }
+    committed_ = true;
+  }
+
+ private:
+  void Flush() {
+    std::size_t done = 0;
+    while (done < buffer_.size()) {
+      const DWORD chunk = static_cast<DWORD>(std::min<std::size_t>(buffer_.size() - done, 1u << 30));
+      DWORD written = 0;
+      if (!WriteFile(file_, buffer_.data() + done, chunk, &written, nullptr))
+        ThrowLastError("cannot write", temporary_);
+      done += written;
+    }
+    buffer_.clear();
+  }
+
+  std::wstring target_;
+  std::wstring temporary_;
+  std::string buffer_;
+  HANDLE file_ = INVALID_HANDLE_VALUE;
+  bool committed_ = false;
+};
+
+}  // namespace
+
+std::unique_ptr<ReportFileWriter> CreateWin32ReportFile(const std::wstring& path) {
+  return std::make_unique<Win32ReportWriter>(path);
+}
+
+}  // namespace quorbix

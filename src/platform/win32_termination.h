@@ -1,0 +1,22 @@
+// What the process must still do when Ctrl-C, Ctrl-Break or closing the console window ends
+// it: put back the console's own colours and remove the report being written. The handler runs
+// on a thread of its own, then lets Windows end the process.
+#pragma once
+
+#include <windows.h>
+
+#include <string>
+
+namespace quorbix {
+
+void InstallConsoleCtrlHandler();
+// What the handler does before the process ends.
+void CleanUpForTermination();
+// The screen buffer whose attributes the handler puts back, or nullptr for none.
+void SetAttributesRestoredOnTermination(HANDLE console, WORD attributes);
+void ClearAttributesRestoredOnTermination();
+// The temporary file the handler removes (one at a time).
+void RegisterTemporaryFile(const std::wstring& path);
+void ForgetTemporaryFile(const std::wstring& path);
+
+}  // namespace quorbix

@@ -1,0 +1,17 @@
+// Conversions between the program's CP850 text and the texts Windows works in: UTF-16 for the
+// wide API, UTF-8 for output that does not go to a console.
+#pragma once
+
+#include <string>
+#include <string_view>
+
+namespace quorbix {
+
+std::wstring Cp850ToWide(std::string_view cp850);
+// Characters that CP850 lacks become "?".
+std::string WideToCp850(std::wstring_view wide);
+// Unpaired surrogates become U+FFFD.
+std::string WideToUtf8(std::wstring_view wide);
+std::string Cp850ToUtf8(std::string_view cp850);
+
+}  // namespace quorbix
