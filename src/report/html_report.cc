@@ -47,6 +47,10 @@ std::string MetaLine(std::string_view attribute, std::string_view name, std::str
          ">";
 }
 
+// W, the width of every column of the sector table: 100 divided by one more than the number of
+// present races, rounded down, as a percentage.
+std::string ColumnWidthText(int presentRaces) { return NumberText(100 / (presentRaces + 1)) + "%"; }
+
 }  // namespace
 
 std::string AuthorCredit() {
@@ -61,7 +65,7 @@ std::vector<std::string> BuildHtmlPage(const RunState& state) {
   for (int race = 1; race <= kRaceCount; ++race) {
     if (IsRacePresent(state, race)) ++presentRaces;
   }
-  const std::string width = NumberText(100 / (presentRaces + 1)) + "%";
+  const std::string width = ColumnWidthText(presentRaces);
   const std::string gameName = ToHtmlText(settings.gameName);
   const std::string product(kProductLabel);
 
