@@ -133,14 +133,22 @@ std::string UnderscoresToSpaces(std::string_view text) {
 }
 
 double NumericValue(std::string_view text) {
-  // Blanks, tabs and line ends never end a number: they are skipped wherever they stand.
-  std::string packed;
-  packed.reserve(text.size());
-  for (char c : text) {
-    if (!IsSkippedInNumber(c)) packed.push_back(c);
+  // Blanks, tabs and line ends never end a number: they are skipped wherever they stand. A
+  // text as long as a line field is packed on the stack.
+  char local[2 * kFieldWidth];
+  std::string heap;
+  char* packed = local;
+  if (text.size() > sizeof local) {
+    heap.resize(text.size());
+    packed = heap.data();
   }
-  if (!packed.empty() && packed[0] == '&') return BasedConstant(std::string_view(packed).substr(1));
-  return DecimalNumber(packed);
+  std::size_t length = 0;
+  for (char c : text) {
+    if (!IsSkippedInNumber(c)) packed[length++] = c;
+  }
+  const std::string_view number(packed, length);
+  if (!number.empty() && number[0] == '&') return BasedConstant(number.substr(1));
+  return DecimalNumber(number);
 }
 
 std::string UpperCase(std::string_view text) {

@@ -41,14 +41,23 @@ int BufferedTextReader::Next() {
 
 bool BufferedTextReader::ReadLine(std::string& line, std::size_t maxLength) {
   line.clear();
-  int c = Next();
-  if (c == kEnd) return false;
+  if (Peek() == kEnd) return false;
   // A terminator followed by the end of the file does not begin another line, so a line
-  // exists as soon as one byte of it (its terminator included) has been read.
-  while (c != kEnd && c != '\r' && c != '\n') {
-    if (line.size() < maxLength) line.push_back(static_cast<char>(c));
-    c = Next();
+  // exists as soon as one byte of it (its terminator included) is there. The bytes up to the
+  // next terminator are taken a buffer's stretch at a time.
+  for (;;) {
+    if (Peek() == kEnd) return true;
+    const char* const start = buffer_.get() + position_;
+    const char* const stop = buffer_.get() + filled_;
+    const char* p = start;
+    while (p != stop && *p != '\r' && *p != '\n' && *p != kCtrlZ) ++p;
+    const std::size_t length = static_cast<std::size_t>(p - start);
+    if (line.size() < maxLength) line.append(start, std::min(length, maxLength - line.size()));
+    position_ += length;
+    if (p != stop) break;
   }
+  // At a terminator or a Ctrl-Z: the terminator ends the line, Ctrl-Z the file.
+  const int c = Next();
   if (c == '\r' && Peek() == '\n') Next();
   return true;
 }
