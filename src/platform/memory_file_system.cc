@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstring>
 
+#include "driver/text_helpers.h"
 #include "platform/buffered_readers.h"
 
 namespace quorbix {
@@ -114,11 +115,7 @@ const MemoryFileSystem::File* MemoryFileSystem::Find(std::string_view path) cons
 std::optional<std::string> MemoryFileSystem::FindOrdinaryFile(std::string_view path) {
   const File* file = Find(path);
   if (file == nullptr || file->hidden) return std::nullopt;
-  std::string name = file->reportedName ? *file->reportedName : LastComponent(path);
-  for (char& c : name) {
-    if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
-  }
-  return name;
+  return UpperCase(file->reportedName ? *file->reportedName : LastComponent(path));
 }
 
 bool MemoryFileSystem::DirectoryExists(std::string_view path) {

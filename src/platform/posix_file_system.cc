@@ -7,6 +7,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include "driver/text_helpers.h"
 #include "platform/buffered_readers.h"
 #include "platform/posix_report_writer.h"
 
@@ -86,13 +87,6 @@ class FdPositionalSource : public PositionalSource {
   std::string path_;
 };
 
-std::string UpperAZ(std::string text) {
-  for (char& c : text) {
-    if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
-  }
-  return text;
-}
-
 }  // namespace
 
 PosixFileSystem::PosixFileSystem(Cp850Conversion& conversion) : conversion_(conversion), mapper_(conversion) {
@@ -109,7 +103,7 @@ std::optional<std::string> PosixFileSystem::FindOrdinaryFile(std::string_view pa
     return std::nullopt;
   }
   if (!S_ISREG(status.st_mode)) return std::nullopt;
-  return UpperAZ(conversion_.ToCp850(host.entryName));
+  return UpperCase(conversion_.ToCp850(host.entryName));
 }
 
 bool PosixFileSystem::DirectoryExists(std::string_view path) {

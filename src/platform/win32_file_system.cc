@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cwctype>
 
+#include "driver/text_helpers.h"
 #include "platform/buffered_readers.h"
 #include "platform/win32_error.h"
 #include "platform/win32_report_writer.h"
@@ -49,13 +50,6 @@ void RejectUnknownDrive(const std::wstring& path) {
 
 bool IsOrdinaryFile(DWORD attributes) {
   return (attributes & (FILE_ATTRIBUTE_DIRECTORY | FILE_ATTRIBUTE_HIDDEN | FILE_ATTRIBUTE_SYSTEM)) == 0;
-}
-
-std::string UpperAZ(std::string text) {
-  for (char& c : text) {
-    if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
-  }
-  return text;
 }
 
 class FileHandle {
@@ -139,7 +133,7 @@ std::optional<std::string> Win32FileSystem::FindOrdinaryFile(std::string_view pa
   while (!found && FindNextFileW(search, &entry)) found = IsOrdinaryFile(entry.dwFileAttributes);
   FindClose(search);
   if (!found) return std::nullopt;
-  return UpperAZ(WideToCp850(entry.cFileName));
+  return UpperCase(WideToCp850(entry.cFileName));
 }
 
 bool Win32FileSystem::DirectoryExists(std::string_view path) {
