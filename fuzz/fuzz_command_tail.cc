@@ -51,8 +51,9 @@ void CheckCommandTail(std::string_view input) {
   Require(table.argumentCount == expected, "argumentCount " + std::to_string(table.argumentCount) +
                                                ", expected " + std::to_string(expected));
   for (int i = 1; i <= table.argumentCount; ++i) {
-    Require(table.records[i].key.size() == kFieldWidth && table.records[i].value.size() == kFieldWidth,
-            "argument field not 80 characters");
+    Require(
+        table.records[i].key.size() == kFieldWidth && table.records[i].value.size() == kFieldWidth,
+        "argument field not 80 characters");
   }
   // Within 25 arguments only a P value outside the 16-bit range fails.
   bool outOfRange = false;
@@ -61,10 +62,11 @@ void CheckCommandTail(std::string_view input) {
     const double rounded = RoundHalfEven(NumericValue(TrimSpaces(table.records[i].value)));
     outOfRange = outOfRange || !(rounded >= -32768.0 && rounded <= 32767.0);
   }
-  Require((status == kErrorUnexpected) == outOfRange, "status " + std::to_string(status) +
-                                                          " does not follow the P values");
+  Require((status == kErrorUnexpected) == outOfRange,
+          "status " + std::to_string(status) + " does not follow the P values");
   if (status == 0) {
-    Require(state.settings.htmlReport == 0 || state.settings.htmlReport == 1, "htmlReport is neither 0 nor 1");
+    Require(state.settings.htmlReport == 0 || state.settings.htmlReport == 1,
+            "htmlReport is neither 0 nor 1");
   }
 }
 

@@ -13,8 +13,8 @@ namespace {
 
 // A text setting from the file runs to the end of its 80-character field.
 void RequireSettingLength(const std::string& value, std::size_t length, const char* name) {
-  Require(value.empty() || value.size() == length, std::string(name) + " has a length of " +
-                                                       std::to_string(value.size()));
+  Require(value.empty() || value.size() == length,
+          std::string(name) + " has a length of " + std::to_string(value.size()));
 }
 
 }  // namespace
@@ -29,13 +29,15 @@ void CheckConfiguration(std::string_view input) {
 
   const int status = RunWithCatchAll(state, ReadConfiguration);
 
-  Require(status == 0 || status == kErrorMissingSection || status == kErrorIncompleteRectangleLine ||
-              status == kErrorUnexpected,
+  Require(status == 0 || status == kErrorMissingSection ||
+              status == kErrorIncompleteRectangleLine || status == kErrorUnexpected,
           "status " + std::to_string(status));
   const SectorTable& sectors = state.sectors;
-  Require(sectors.rectangleCount >= 0 && sectors.rectangleCount <= 256, "rectangleCount out of range");
+  Require(sectors.rectangleCount >= 0 && sectors.rectangleCount <= 256,
+          "rectangleCount out of range");
   Require(sectors.highestSector >= 0, "negative highestSector");
-  Require(state.comments.commentCount >= 0 && state.comments.commentCount <= 50, "commentCount out of range");
+  Require(state.comments.commentCount >= 0 && state.comments.commentCount <= 50,
+          "commentCount out of range");
   for (const auto& line : state.comments.lines) {
     Require(line.empty() || line.size() == kFieldWidth, "comment line not 80 characters");
   }
@@ -45,9 +47,11 @@ void CheckConfiguration(std::string_view input) {
     Require(settings.gameName.empty() && settings.reportPath.empty() && settings.mapPath.empty() &&
                 settings.planetsToComplete == 0 && settings.htmlReport == 0,
             "error 2 after a setting was stored");
-    Require(sectors.rectangleCount == 0 && state.comments.commentCount == 0, "error 2 after a table was filled");
+    Require(sectors.rectangleCount == 0 && state.comments.commentCount == 0,
+            "error 2 after a table was filled");
     for (int race = 1; race <= kRaceCount; ++race) {
-      Require(state.raceNames[race] == "R" + std::to_string(race), "error 2 after a race name was stored");
+      Require(state.raceNames[race] == "R" + std::to_string(race),
+              "error 2 after a race name was stored");
     }
     return;
   }
@@ -61,7 +65,8 @@ void CheckConfiguration(std::string_view input) {
     RequireSettingLength(name, race <= 9 ? 74 : 73, "a race name");
   }
   if (status == 0) {
-    Require(console.Text().find(" Leyendo sectores...Ok ...") != std::string::npos, "no sectors line");
+    Require(console.Text().find(" Leyendo sectores...Ok ...") != std::string::npos,
+            "no sectors line");
   }
 }
 

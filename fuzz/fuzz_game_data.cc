@@ -38,7 +38,8 @@ void FillSectorTable(SectorTable& sectors, std::string_view bytes) {
     row.x2 = WordAt(bytes, at + 6);
     row.y2 = WordAt(bytes, at + 8);
     sectors.rectangles[sectors.rectangleCount++] = row;
-    sectors.highestSector = std::max<std::int16_t>(sectors.highestSector, static_cast<std::int16_t>(row.sector));
+    sectors.highestSector =
+        std::max<std::int16_t>(sectors.highestSector, static_cast<std::int16_t>(row.sector));
   }
 }
 
@@ -78,7 +79,8 @@ Expected WorkOut(MemoryFileSystem& fs, const SectorTable& sectors, std::string_v
       for (int row = 0; row < sectors.rectangleCount; ++row) {
         const SectorRectangle& r = sectors.rectangles[row];
         if (r.sector < 1 || r.sector > sectors.highestSector) continue;
-        if (r.x1 <= x && x <= r.x2 && r.y2 <= y && y <= r.y1) inside.insert(static_cast<int>(r.sector));
+        if (r.x1 <= x && x <= r.x2 && r.y2 <= y && y <= r.y1)
+          inside.insert(static_cast<int>(r.sector));
       }
       for (int sector : inside) {
         if (sector > 255) {
@@ -92,8 +94,8 @@ Expected WorkOut(MemoryFileSystem& fs, const SectorTable& sectors, std::string_v
   // The turn file of the first race present; a missing one reads as holding no bytes.
   const auto first = std::find(expected.missing.begin() + 1, expected.missing.end(), 0);
   if (first == expected.missing.end()) return expected;
-  const std::string turnPath =
-      std::string(kGameDirectory) + "GEN" + std::to_string(first - expected.missing.begin()) + ".DAT";
+  const std::string turnPath = std::string(kGameDirectory) + "GEN" +
+                               std::to_string(first - expected.missing.begin()) + ".DAT";
   if (!fs.FindOrdinaryFile(turnPath)) {
     expected.turnNumber = 0;
   } else if (fs.unreadablePaths.count(MemoryFileSystem::Key(turnPath)) != 0) {
@@ -126,12 +128,14 @@ void CheckGameData(std::string_view input) {
   Require(Snapshot(fs) == before, "a game file changed");
   const Expected expected = WorkOut(fs, state.sectors, map);
   // With no race present a turn file may be read all the same, and fail.
-  const bool turnFileFailed = status == kErrorUnexpected && !expected.turnNumber && expected.status == 0;
-  Require(status == expected.status || turnFileFailed, "status " + std::to_string(status) + ", expected " +
-                                         std::to_string(expected.status));
+  const bool turnFileFailed =
+      status == kErrorUnexpected && !expected.turnNumber && expected.status == 0;
+  Require(status == expected.status || turnFileFailed,
+          "status " + std::to_string(status) + ", expected " + std::to_string(expected.status));
   if (status != 0) return;
   for (int race = 1; race <= kRaceCount; ++race) {
-    Require(state.missingRaces[race] == expected.missing[race], "missing race " + std::to_string(race));
+    Require(state.missingRaces[race] == expected.missing[race],
+            "missing race " + std::to_string(race));
     for (int sector = 1; sector <= 255; ++sector) {
       Require(state.planetCounts[sector][race] == static_cast<float>(expected.counts[sector][race]),
               "count of sector " + std::to_string(sector) + ", race " + std::to_string(race));
@@ -143,8 +147,9 @@ void CheckGameData(std::string_view input) {
             "star map entry " + std::to_string(planet));
   }
   if (expected.turnNumber) {
-    Require(state.turnNumber == *expected.turnNumber, "turn number " + std::to_string(state.turnNumber) +
-                                                         ", expected " + std::to_string(*expected.turnNumber));
+    Require(state.turnNumber == *expected.turnNumber,
+            "turn number " + std::to_string(state.turnNumber) + ", expected " +
+                std::to_string(*expected.turnNumber));
   }
 }
 

@@ -51,11 +51,13 @@ inline std::vector<std::string> SplitParts(std::string_view input, std::size_t m
 }
 
 // Adds each part from `first` on as a planet or turn file of the game directory (see above).
-inline void AddRaceFiles(MemoryFileSystem& fs, const std::vector<std::string>& parts, std::size_t first) {
+inline void AddRaceFiles(MemoryFileSystem& fs, const std::vector<std::string>& parts,
+                         std::size_t first) {
   for (std::size_t i = first; i < parts.size(); ++i) {
     if (parts[i].empty()) continue;
     const auto header = static_cast<std::uint8_t>(parts[i][0]);
-    const std::string path = std::string(kGameDirectory) + ((header & 0x10) != 0 ? "GEN" : "PDATA") +
+    const std::string path = std::string(kGameDirectory) +
+                             ((header & 0x10) != 0 ? "GEN" : "PDATA") +
                              std::to_string(header & 0x0F) + ".DAT";
     if ((header & 0x20) != 0) {
       fs.AddDirectory(path);
@@ -78,7 +80,8 @@ inline std::int16_t WordAt(std::string_view bytes, std::size_t offset) {
   const auto byte = [&](std::size_t at) -> unsigned {
     return at < bytes.size() ? static_cast<std::uint8_t>(bytes[at]) : 0u;
   };
-  return static_cast<std::int16_t>(static_cast<std::uint16_t>(byte(offset) | (byte(offset + 1) << 8)));
+  return static_cast<std::int16_t>(
+      static_cast<std::uint16_t>(byte(offset) | (byte(offset + 1) << 8)));
 }
 
 }  // namespace quorbix::fuzz
@@ -88,9 +91,9 @@ inline std::int16_t WordAt(std::string_view bytes, std::size_t offset) {
 #ifdef QUORBIX_FUZZ_REPLAY
 #define QUORBIX_FUZZ_TARGET(check)
 #else
-#define QUORBIX_FUZZ_TARGET(check)                                               \
+#define QUORBIX_FUZZ_TARGET(check)                                                    \
   extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) { \
-    check(std::string_view(reinterpret_cast<const char*>(data), size));           \
-    return 0;                                                                     \
+    check(std::string_view(reinterpret_cast<const char*>(data), size));               \
+    return 0;                                                                         \
   }
 #endif

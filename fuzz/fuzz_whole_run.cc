@@ -26,7 +26,8 @@ const std::string kClosingRule = " " + std::string(77, '-') + "  \n";
 std::vector<std::string> Lines(const std::string& text, std::string_view ending) {
   std::vector<std::string> lines;
   std::size_t from = 0;
-  for (std::size_t at; (at = text.find(ending, from)) != std::string::npos; from = at + ending.size()) {
+  for (std::size_t at; (at = text.find(ending, from)) != std::string::npos;
+       from = at + ending.size()) {
     lines.push_back(text.substr(from, at - from));
   }
   Require(from == text.size(), "text does not end with a line ending");
@@ -47,8 +48,9 @@ void RequireOneErrorBlock(const std::vector<std::string>& lines, int status) {
   Require(lines.size() >= blockSize, "console shorter than an error block");
   const auto block = lines.end() - static_cast<std::ptrdiff_t>(blockSize);
   // The block begins where the cursor stands: after a phase's unfinished progress line.
-  const bool opened = block[0].size() >= kSeparator.size() &&
-                      block[0].compare(block[0].size() - kSeparator.size(), kSeparator.size(), kSeparator) == 0;
+  const bool opened =
+      block[0].size() >= kSeparator.size() &&
+      block[0].compare(block[0].size() - kSeparator.size(), kSeparator.size(), kSeparator) == 0;
   Require(opened && lines.back() == kSeparator, "error block without its separators");
   Require(block[1] == Header(status), "last block is not that of error " + std::to_string(status));
   std::size_t headers = 0;
@@ -68,11 +70,12 @@ void RequireCompleteReport(const RunState& state, const std::string& report) {
   }
   const std::size_t expected = 8 + static_cast<std::size_t>(state.sectors.highestSector) +
                                static_cast<std::size_t>(state.comments.commentCount);
-  Require(lines.size() == expected, "text report has " + std::to_string(lines.size()) + " lines, expected " +
-                                        std::to_string(expected));
+  Require(lines.size() == expected, "text report has " + std::to_string(lines.size()) +
+                                        " lines, expected " + std::to_string(expected));
   Require(lines[0] == std::string(77, '='), "text report does not begin with its rule");
   const std::size_t sectorLines = static_cast<std::size_t>(state.sectors.highestSector);
-  Require(lines[5 + sectorLines] == std::string(77, '=') && lines[7 + sectorLines] == std::string(77, '='),
+  Require(lines[5 + sectorLines] == std::string(77, '=') &&
+              lines[7 + sectorLines] == std::string(77, '='),
           "text report table incomplete");
 }
 
@@ -95,7 +98,8 @@ void CheckWholeRun(std::string_view input) {
   const int status = RunProgram(state);
 
   const std::vector<int> allowed = {0, 1, 2, 3, 4, 5, 99};
-  Require(std::find(allowed.begin(), allowed.end(), status) != allowed.end(), "status " + std::to_string(status));
+  Require(std::find(allowed.begin(), allowed.end(), status) != allowed.end(),
+          "status " + std::to_string(status));
   const std::vector<std::string> lines = Lines(console.Text(), "\n");
   auto after = Snapshot(fs);
 
@@ -116,10 +120,12 @@ void CheckWholeRun(std::string_view input) {
   auto unchanged = before;
   unchanged.erase(reportKey);
   Require(after == unchanged, "a file other than the report changed");
-  Require(std::none_of(lines.begin(), lines.end(), [](const std::string& line) { return line.rfind("Error 0", 0) == 0; }),
+  Require(std::none_of(lines.begin(), lines.end(),
+                       [](const std::string& line) { return line.rfind("Error 0", 0) == 0; }),
           "an error header in a complete run");
   Require(console.Text().size() >= kClosingRule.size() &&
-              console.Text().compare(console.Text().size() - kClosingRule.size(), kClosingRule.size(), kClosingRule) == 0,
+              console.Text().compare(console.Text().size() - kClosingRule.size(),
+                                     kClosingRule.size(), kClosingRule) == 0,
           "a complete run does not end with the closing banner");
 }
 

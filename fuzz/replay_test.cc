@@ -14,14 +14,17 @@
 namespace quorbix::fuzz {
 namespace {
 
-void ReplayDirectory(const std::string& target, const std::function<void(std::string_view)>& check) {
+void ReplayDirectory(const std::string& target,
+                     const std::function<void(std::string_view)>& check) {
   int replayed = 0;
   for (const char* kind : {"corpus", "regressions"}) {
-    const std::filesystem::path directory = std::filesystem::path(QUORBIX_SOURCE_DIR) / "fuzz" / kind / target;
+    const std::filesystem::path directory =
+        std::filesystem::path(QUORBIX_SOURCE_DIR) / "fuzz" / kind / target;
     if (!std::filesystem::is_directory(directory)) continue;
     for (const auto& entry : std::filesystem::directory_iterator(directory)) {
       std::ifstream file(entry.path(), std::ios::binary);
-      const std::string input((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());
+      const std::string input((std::istreambuf_iterator<char>(file)),
+                              std::istreambuf_iterator<char>());
       try {
         check(input);
       } catch (const GuaranteeBroken& broken) {

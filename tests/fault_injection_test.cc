@@ -2,9 +2,8 @@
 // files should be, files that change between the program's test and its read. Each run ends
 // with its documented status; a failed run shows exactly one error block, last, and leaves
 // every file, the previous report included, as it was.
-#include <gtest/gtest.h>
-
 #include <fcntl.h>
+#include <gtest/gtest.h>
 #include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -25,7 +24,8 @@
 namespace quorbix {
 namespace {
 
-const std::filesystem::path kExampleGame = std::filesystem::path(QUORBIX_SOURCE_DIR) / "examples" / "game";
+const std::filesystem::path kExampleGame =
+    std::filesystem::path(QUORBIX_SOURCE_DIR) / "examples" / "game";
 const std::string kSeparator(68, '-');
 const std::string kOldReport = "OLD REPORT\r\n";
 
@@ -67,7 +67,8 @@ struct ExampleRun {
 
 // Runs and expects `status` with one error block last and no file changed but those the test
 // itself changes while the program runs.
-void ExpectCleanFailure(ExampleRun& run, int status, const std::set<std::string>& changedByTest = {}) {
+void ExpectCleanFailure(ExampleRun& run, int status,
+                        const std::set<std::string>& changedByTest = {}) {
   const auto before = Snapshot(run.fs);
   EXPECT_EQ(run.Run(), status);
   EXPECT_EQ(ChangedFiles(before, Snapshot(run.fs)), changedByTest);
@@ -149,7 +150,8 @@ TEST(FaultInjection, AMapThatShrinksOrGoesAfterItsTest) {
   // Shorter than its test found it: the planets past its end lie at (0, 0), as in a short map.
   ExampleRun shrinks("C:\\G");
   shrinks.fs.onOpen = [&](const std::string& key) {
-    if (key == "C:\\G\\XYPLAN.DAT") shrinks.fs.AddFile(key, std::string("\x10\x00\x20\x00\x00\x00", 6));
+    if (key == "C:\\G\\XYPLAN.DAT")
+      shrinks.fs.AddFile(key, std::string("\x10\x00\x20\x00\x00\x00", 6));
   };
   EXPECT_EQ(shrinks.Run(), 0);
   EXPECT_EQ(shrinks.state.starMap[1].x, 16);
@@ -198,7 +200,8 @@ TEST(FaultInjectionEndToEnd, AReportWriteBeyondTheFileSizeLimit) {
   }
   int status = 0;
   ASSERT_EQ(waitpid(pid, &status, 0), pid);
-  EXPECT_TRUE(WIFEXITED(status)) << "ended by signal " << (WIFSIGNALED(status) ? WTERMSIG(status) : 0);
+  EXPECT_TRUE(WIFEXITED(status)) << "ended by signal "
+                                 << (WIFSIGNALED(status) ? WTERMSIG(status) : 0);
   EXPECT_EQ(WEXITSTATUS(status), kErrorUnexpected);
   EXPECT_EQ(e2e::ReadFile(dir.path() / "game" / "RESULT.TXT"), kOldReport);
   for (const auto& entry : std::filesystem::directory_iterator(dir.path() / "game")) {

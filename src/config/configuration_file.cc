@@ -38,7 +38,8 @@ std::optional<std::string> ValueAfterKey(const std::string& field, std::string_v
 // tested; no key is a prefix of another, so at most one matches.
 void ApplySettingLine(RunState& state, const std::string& field) {
   RunSettings& settings = state.settings;
-  if (auto value = ValueAfterKey(field, "NOMPARTIDA=")) settings.gameName = UnderscoresToSpaces(*value);
+  if (auto value = ValueAfterKey(field, "NOMPARTIDA="))
+    settings.gameName = UnderscoresToSpaces(*value);
   if (auto value = ValueAfterKey(field, "RESULT=")) settings.reportPath = *value;
   if (auto value = ValueAfterKey(field, "MAPA=")) settings.mapPath = *value;
   if (auto value = ValueAfterKey(field, "NUMPLAN=")) {
@@ -47,7 +48,8 @@ void ApplySettingLine(RunState& state, const std::string& field) {
   // The key holds its value: nothing in the file switches the HTML report off again.
   if (ValueAfterKey(field, "HTML=SI")) settings.htmlReport = 1;
   for (int race = 1; race <= kRaceCount; ++race) {
-    if (auto value = ValueAfterKey(field, "RAZA" + NumberText(race) + "=")) state.raceNames[race] = *value;
+    if (auto value = ValueAfterKey(field, "RAZA" + NumberText(race) + "="))
+      state.raceNames[race] = *value;
   }
 }
 

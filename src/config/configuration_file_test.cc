@@ -46,10 +46,12 @@ TEST(ConfigurationFile, SectionCheck) {
 TEST(ConfigurationFile, MissingSectionWritesItsBlockAndStoresNothing) {
   ConfigurationRun run(DosText({"NOMPARTIDA=Partida", "RAZA1=Nuevos", "NUMPLAN=7", "HTML=SI",
                                 "[SECTORES]", "1 0 10 10 0", " [COMENTARIOS]", "nota"}));
-  static constexpr auto kMessage = Cp850("Falta alguna sección en QUORBIX.INI. Comprueba que existan ");
+  static constexpr auto kMessage =
+      Cp850("Falta alguna sección en QUORBIX.INI. Comprueba que existan ");
   EXPECT_EQ(run.status, 2);
   EXPECT_EQ(run.console.Text(), std::string(kSeparatorLine) + "\nError 002\n" + kMessage.str() +
-                                    "\n[Sectores] y [Comentarios]\n" + std::string(kSeparatorLine) + "\n");
+                                    "\n[Sectores] y [Comentarios]\n" + std::string(kSeparatorLine) +
+                                    "\n");
   EXPECT_EQ(run.state.settings.gameName, "");
   EXPECT_EQ(run.state.settings.planetsToComplete, 0);
   EXPECT_EQ(run.state.settings.htmlReport, 0);
@@ -132,7 +134,8 @@ TEST(ConfigurationFile, SettingsPartEnds) {
   // A line that reads as the sectors header once its blanks are gone ends the settings part
   // early; the true header then is a line of the sectors section.
   {
-    ConfigurationRun run(DosText({"[SEC TORES]", "1 0 10 10 0", "NUMPLAN=3", "[SECTORES]", "[COMENTARIOS]"}));
+    ConfigurationRun run(
+        DosText({"[SEC TORES]", "1 0 10 10 0", "NUMPLAN=3", "[SECTORES]", "[COMENTARIOS]"}));
     EXPECT_EQ(run.status, 5);
     EXPECT_EQ(run.state.settings.planetsToComplete, 0);
     EXPECT_EQ(run.state.sectors.rectangleCount, 1);
@@ -151,11 +154,12 @@ TEST(ConfigurationFile, NumberOfPlanetsOutsideSixteenBitsIsUnexpected) {
 class ConfiguredGame : public testing::Test {
  protected:
   ConfiguredGame() {
-    fileSystem.AddFile("C:\\JUEGO\\QUORBIX.INI",
-                       DosText({"NOMPARTIDA=Gran_Partida", "RESULT=C:\\INFORMES\\FINAL.TXT",
-                                "MAPA=C:\\MAPAS\\MAPA.DAT", "NUMPLAN=12", "HTML=SI", "RAZA1=Federacion",
-                                "RAZA11=Colonos", "[SECTORES]", "1 0 3000 1500 1500", "2 0 1500 1500 0",
-                                "[COMENTARIOS]", "Reglas"}));
+    fileSystem.AddFile(
+        "C:\\JUEGO\\QUORBIX.INI",
+        DosText({"NOMPARTIDA=Gran_Partida", "RESULT=C:\\INFORMES\\FINAL.TXT",
+                 "MAPA=C:\\MAPAS\\MAPA.DAT", "NUMPLAN=12", "HTML=SI", "RAZA1=Federacion",
+                 "RAZA11=Colonos", "[SECTORES]", "1 0 3000 1500 1500", "2 0 1500 1500 0",
+                 "[COMENTARIOS]", "Reglas"}));
     fileSystem.AddFile("C:\\JUEGO\\XYPLAN.DAT", std::string(3000, '\0'));
     fileSystem.AddFile("C:\\MAPAS\\MAPA.DAT", std::string(3000, '\0'));
     fileSystem.AddFile("C:\\MAPAS\\OTRO.DAT", std::string(3000, '\0'));
@@ -186,7 +190,8 @@ bool HasLine(const std::string& text, std::string_view line) {
 TEST_F(ConfiguredGame, FileSettingsReachTheRunSummary) {
   const Outcome run = Run("C:\\JUEGO");
   EXPECT_EQ(run.status, 0) << run.text;
-  EXPECT_TRUE(HasLine(run.text, " Leyendo sectores...Ok ... 2 Sectores, 2 Rectangulos")) << run.text;
+  EXPECT_TRUE(HasLine(run.text, " Leyendo sectores...Ok ... 2 Sectores, 2 Rectangulos"))
+      << run.text;
   EXPECT_TRUE(HasLine(run.text, " Directorio partida: C:\\JUEGO\\")) << run.text;
   EXPECT_TRUE(HasLine(run.text, " Mapa: C:\\MAPAS\\MAPA.DAT")) << run.text;
   EXPECT_TRUE(HasLine(run.text, " Resultado: C:\\INFORMES\\FINAL.HTM")) << run.text;

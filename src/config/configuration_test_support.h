@@ -33,8 +33,8 @@ inline std::string SectorsFile(std::string_view sectorLines) {
 struct ConfigurationRun {
   explicit ConfigurationRun(const std::string& iniText) {
     state.settings.gameDirectory = "C:\\JUEGO\\";
-    const char* defaults[] = {"", "Fed", "Liz", "Bir", "Fas", "Pri", "Cyb",
-                              "Cry", "Emp", "Rob", "Reb", "Col"};
+    const char* defaults[] = {"",    "Fed", "Liz", "Bir", "Fas", "Pri",
+                              "Cyb", "Cry", "Emp", "Rob", "Reb", "Col"};
     for (int race = 0; race <= kRaceCount; ++race) state.raceNames[race] = defaults[race];
     fileSystem.AddFile("C:\\JUEGO\\QUORBIX.INI", iniText);
     status = RunWithCatchAll(state, ReadConfiguration);

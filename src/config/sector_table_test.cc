@@ -16,7 +16,8 @@ using config_test::DosText;
 using config_test::kSeparatorLine;
 using config_test::SectorsFile;
 
-void ExpectRow(const SectorRectangle& row, const SectorRectangle& expected, const std::string& context) {
+void ExpectRow(const SectorRectangle& row, const SectorRectangle& expected,
+               const std::string& context) {
   EXPECT_EQ(row.sector, expected.sector) << context;
   EXPECT_EQ(row.x1, expected.x1) << context;
   EXPECT_EQ(row.y1, expected.y1) << context;
@@ -25,9 +26,9 @@ void ExpectRow(const SectorRectangle& row, const SectorRectangle& expected, cons
 }
 
 TEST(SectorTable, ExampleFile) {
-  ConfigurationRun run(DosText({"NOMPARTIDA=Ejemplo", "[SECTORES]", "; north-west", "1 0 3000 1500 1500", "",
-                                "   2   1500   3000 3000 1500   ", "1 0 1500 1500 0", "[comentarios]",
-                                "Reglas de la partida", ""}));
+  ConfigurationRun run(DosText({"NOMPARTIDA=Ejemplo", "[SECTORES]", "; north-west",
+                                "1 0 3000 1500 1500", "", "   2   1500   3000 3000 1500   ",
+                                "1 0 1500 1500 0", "[comentarios]", "Reglas de la partida", ""}));
   ASSERT_EQ(run.status, 0) << run.console.Text();
   const SectorTable& sectors = run.state.sectors;
   EXPECT_EQ(sectors.rectangleCount, 3);
@@ -39,7 +40,8 @@ TEST(SectorTable, ExampleFile) {
   EXPECT_EQ(run.state.comments.commentCount, 2);
   EXPECT_EQ(run.state.comments.lines[1], FixedField("Reglas de la partida"));
   EXPECT_EQ(run.state.comments.lines[2], std::string(80, ' '));
-  EXPECT_EQ(run.console.Transcript(), "{fg 15} Leyendo sectores...{fg 11}Ok ... 2 Sectores, 3 Rectangulos\n");
+  EXPECT_EQ(run.console.Transcript(),
+            "{fg 15} Leyendo sectores...{fg 11}Ok ... 2 Sectores, 3 Rectangulos\n");
 }
 
 TEST(SectorTable, EmptySectionsStillReport) {
@@ -77,7 +79,8 @@ TEST(SectorTable, ColumnScan) {
 }
 
 TEST(SectorTable, SkippedLines) {
-  ConfigurationRun run(SectorsFile(DosText({"", "      ", "   # note", "; x", "' x", "#", "1 0 10 10 0"})));
+  ConfigurationRun run(
+      SectorsFile(DosText({"", "      ", "   # note", "; x", "' x", "#", "1 0 10 10 0"})));
   ASSERT_EQ(run.status, 0);
   EXPECT_EQ(run.state.sectors.rectangleCount, 1);
 }
@@ -90,9 +93,9 @@ TEST(SectorTable, HighestSector) {
     int highest;
   };
   const std::vector<Case> cases = {
-      {{"1", "5"}, 0, 5},        {{"5", "3"}, 0, 5},      {{"2.5"}, 0, 2},         {{"3.5"}, 0, 4},
-      {{"1", "2.5"}, 0, 2},      {{"0"}, 0, 0},           {{"-3"}, 0, 0},          {{"-40000"}, 0, 0},
-      {{"32767"}, 0, 32767},     {{"32767.5"}, 99, 0},    {{"5", "40000"}, 99, 0}, {{"1E10"}, 99, 0},
+      {{"1", "5"}, 0, 5},    {{"5", "3"}, 0, 5},   {{"2.5"}, 0, 2},         {{"3.5"}, 0, 4},
+      {{"1", "2.5"}, 0, 2},  {{"0"}, 0, 0},        {{"-3"}, 0, 0},          {{"-40000"}, 0, 0},
+      {{"32767"}, 0, 32767}, {{"32767.5"}, 99, 0}, {{"5", "40000"}, 99, 0}, {{"1E10"}, 99, 0},
       {{"1E39"}, 99, 0},
   };
   for (const Case& c : cases) {
@@ -102,7 +105,8 @@ TEST(SectorTable, HighestSector) {
     EXPECT_EQ(run.status, c.status) << lines;
     if (c.status == 0) {
       EXPECT_EQ(run.state.sectors.highestSector, c.highest) << lines;
-      EXPECT_EQ(run.state.sectors.rectangleCount, static_cast<int>(c.sectorNumbers.size())) << lines;
+      EXPECT_EQ(run.state.sectors.rectangleCount, static_cast<int>(c.sectorNumbers.size()))
+          << lines;
     }
   }
 }
@@ -146,14 +150,15 @@ TEST(SectorTable, IncompleteRectangleLineIsError5) {
       std::string(85, '7'),
       "1 2 3 4" + std::string(73, ' ') + "5",
   };
-  static constexpr auto kMessage = Cp850("Línea incompleta en la sección [SECTORES] de QUORBIX.INI:");
+  static constexpr auto kMessage =
+      Cp850("Línea incompleta en la sección [SECTORES] de QUORBIX.INI:");
   for (const std::string& line : lines) {
     ConfigurationRun run(SectorsFile(DosText({"9 0 10 10 0", line, "1 0 10 10 0"})) + "nota\r\n");
     EXPECT_EQ(run.status, 5) << line;
     const std::string shown = TrimSpaces(FixedField(line));
-    EXPECT_EQ(run.console.Text(), " Leyendo sectores..." + std::string(kSeparatorLine) + "\nError 005\n" +
-                                      kMessage.str() + "\n" + shown + "\n" + std::string(kSeparatorLine) +
-                                      "\n")
+    EXPECT_EQ(run.console.Text(), " Leyendo sectores..." + std::string(kSeparatorLine) +
+                                      "\nError 005\n" + kMessage.str() + "\n" + shown + "\n" +
+                                      std::string(kSeparatorLine) + "\n")
         << line;
     EXPECT_EQ(run.state.sectors.rectangleCount, 1) << line;
     EXPECT_EQ(run.state.comments.commentCount, 0) << line;
@@ -161,8 +166,9 @@ TEST(SectorTable, IncompleteRectangleLineIsError5) {
 }
 
 TEST(SectorTable, LineEnds) {
-  const std::vector<std::string> lines = {"NOMPARTIDA=A", "[SECTORES]", "1 0 10 10 0", "", "2 0 5 5 0",
-                                          "[COMENTARIOS]", "uno", "", "tres"};
+  const std::vector<std::string> lines = {"NOMPARTIDA=A", "[SECTORES]",    "1 0 10 10 0", "",
+                                          "2 0 5 5 0",    "[COMENTARIOS]", "uno",         "",
+                                          "tres"};
   for (const std::string_view end : {"\r\n", "\n", "\r"}) {
     for (const bool finalEnd : {true, false}) {
       std::string text;

@@ -35,7 +35,8 @@ void SplitCommandLine(RunState& state) {
     const std::string_view argument = std::string_view(tail).substr(p, e - p + 1);
     const std::size_t q = FindEquals(argument);
     std::string key(argument.substr(0, q));
-    const std::string_view value = q == std::string_view::npos ? std::string_view() : argument.substr(q + 1);
+    const std::string_view value =
+        q == std::string_view::npos ? std::string_view() : argument.substr(q + 1);
     key = TrimSpaces(key);
     if (!key.empty() && (key[0] == '/' || key[0] == '-')) key.erase(0, 1);
     record.key = FixedField(key);

@@ -31,7 +31,8 @@ constexpr char32_t DecodeUtf8(const char* text, std::size_t& i) {
     return c;
   }
   if ((lead & 0xF0) == 0xE0) {
-    const char32_t c = ((lead & 0x0Fu) << 12) | ((byte(i + 1) & 0x3Fu) << 6) | (byte(i + 2) & 0x3Fu);
+    const char32_t c =
+        ((lead & 0x0Fu) << 12) | ((byte(i + 1) & 0x3Fu) << 6) | (byte(i + 2) & 0x3Fu);
     i += 3;
     return c;
   }
@@ -68,7 +69,8 @@ consteval Cp850Literal<N> Cp850(const char (&utf8)[N]) {
   Cp850Literal<N> out;
   std::size_t i = 0;
   while (i + 1 < N) {
-    out.bytes[out.length++] = static_cast<char>(cp850_detail::EncodeCp850(cp850_detail::DecodeUtf8(utf8, i)));
+    out.bytes[out.length++] =
+        static_cast<char>(cp850_detail::EncodeCp850(cp850_detail::DecodeUtf8(utf8, i)));
   }
   return out;
 }

@@ -18,14 +18,16 @@ std::vector<std::string> ErrorLines(int code) {
       return {"Error 001",
               Cp850("No se encontró el archivo QUORBIX.INI en el directorio especificado").str()};
     case kErrorMissingSection:
-      return {"Error 002", Cp850("Falta alguna sección en QUORBIX.INI. Comprueba que existan ").str(),
+      return {"Error 002",
+              Cp850("Falta alguna sección en QUORBIX.INI. Comprueba que existan ").str(),
               "[Sectores] y [Comentarios]"};
     case kErrorMissingReportDirectory:
       return {"Error 003", "No se encuentra el directorio para almacenar el informe     "};
     case kErrorMissingMap:
       return {"Error 004", "No se encuentra el mapa"};
     case kErrorIncompleteRectangleLine:
-      return {"Error 005", Cp850("Línea incompleta en la sección [SECTORES] de QUORBIX.INI:").str()};
+      return {"Error 005",
+              Cp850("Línea incompleta en la sección [SECTORES] de QUORBIX.INI:").str()};
     case kErrorUnexpected:
       return {"Error 099", "Se ha producido un error no previsto"};
     default:

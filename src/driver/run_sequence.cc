@@ -107,7 +107,8 @@ void ShowRunSummary(RunState& state) {
   ShowSummaryLine(console, " Directorio partida: ", TrimSpaces(settings.gameDirectory));
   ShowSummaryLine(console, " Mapa: ", TrimSpaces(settings.mapPath));
   ShowSummaryLine(console, " Resultado: ", TrimSpaces(settings.reportPath));
-  ShowSummaryLine(console, " Planetas para completar sector: ", ConsoleNumber(settings.planetsToComplete));
+  ShowSummaryLine(console,
+                  " Planetas para completar sector: ", ConsoleNumber(settings.planetsToComplete));
   console.SetForeground(kWhite);
 }
 
@@ -125,7 +126,8 @@ void Run(RunState& state) {
   TakeGameDirectory(state);
 
   RunSettings& settings = state.settings;
-  if (!state.fileSystem.FindOrdinaryFile(settings.gameDirectory + std::string(kConfigurationFileName))) {
+  if (!state.fileSystem.FindOrdinaryFile(settings.gameDirectory +
+                                         std::string(kConfigurationFileName))) {
     ReportError(state, kErrorMissingConfiguration);
   }
   ReadConfiguration(state);

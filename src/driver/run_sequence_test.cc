@@ -68,7 +68,8 @@ TEST(RunSequence, BannersSummaryAndColours) {
   EXPECT_EQ(game.Run(), 0);
   const std::string rule = " " + std::string(77, '-');
   const std::string banner = "{fg 9}" + rule + "\n{fg 9} {fg 10}{bg 1}Quorbix 0.4{fg 11} - " +
-                             "Recuento de planetas por sector para VGA Planets\n{fg 9}{bg 0}" + rule;
+                             "Recuento de planetas por sector para VGA Planets\n{fg 9}{bg 0}" +
+                             rule;
   const std::string summary =
       "{fg 15} Directorio partida: {fg 11}C:\\JUEGO\\\n"
       "{fg 15} Mapa: {fg 11}C:\\JUEGO\\XYPLAN.DAT\n"
@@ -85,11 +86,15 @@ TEST(RunSequence, WarningsComeInStepOrderBeforeTheSummary) {
   Game game("C:\\JUEGO");
   EXPECT_EQ(game.Run(), 0);
   const std::string separator(68, '-');
-  const std::string expected =
-      "{fg 7}{bg 0}" + separator + "\nAviso 001:\nNo se di\xa2 un nombre a la partida. El nombre quedar\xa0 vac\xa1o.          \n" +
-      separator + "\n{fg 7}{bg 0}" + separator + "\nAviso 002:\nNo se especific\xa2 el n\xa3mero m\xa0ximo de planetas para completar sector\n" +
-      separator + "\n{fg 15} Directorio partida: ";
-  EXPECT_NE(game.console.Transcript().find(expected), std::string::npos) << game.console.Transcript();
+  const std::string expected = "{fg 7}{bg 0}" + separator +
+                               "\nAviso 001:\nNo se di\xa2 un nombre a la partida. El nombre "
+                               "quedar\xa0 vac\xa1o.          \n" +
+                               separator + "\n{fg 7}{bg 0}" + separator +
+                               "\nAviso 002:\nNo se especific\xa2 el n\xa3mero m\xa0ximo de "
+                               "planetas para completar sector\n" +
+                               separator + "\n{fg 15} Directorio partida: ";
+  EXPECT_NE(game.console.Transcript().find(expected), std::string::npos)
+      << game.console.Transcript();
   EXPECT_NE(game.console.Text().find("completar sector:  1000 \n"), std::string::npos);
 }
 
@@ -104,22 +109,27 @@ TEST(RunSequence, ErrorBlocksAndExitStatuses) {
   {
     Game game("C:\\OTRO");
     EXPECT_EQ(game.Run(), 1);
-    EXPECT_NE(game.console.Transcript().find(
-                  "{fg 7}{bg 0}" + separator + "\nError 001\nNo se encontr\xa2 el archivo QUORBIX.INI en el directorio especificado\n" +
-                  separator + "\n"),
+    EXPECT_NE(game.console.Transcript().find("{fg 7}{bg 0}" + separator +
+                                             "\nError 001\nNo se encontr\xa2 el archivo "
+                                             "QUORBIX.INI en el directorio especificado\n" +
+                                             separator + "\n"),
               std::string::npos);
     EXPECT_EQ(game.console.Text().find("Directorio partida"), std::string::npos);
   }
   {
     Game game("C:\\JUEGO /NP=X /R=C:\\NADA\\R.TXT /M=C:\\NADA\\M.DAT");
     EXPECT_EQ(game.Run(), 3);
-    EXPECT_NE(game.console.Text().find(separator + "\nError 003\nNo se encuentra el directorio para almacenar el informe     \n" + separator + "\n"),
+    EXPECT_NE(game.console.Text().find(
+                  separator +
+                  "\nError 003\nNo se encuentra el directorio para almacenar el informe     \n" +
+                  separator + "\n"),
               std::string::npos);
   }
   {
     Game game("C:\\JUEGO /NP=X /M=OTRO.DAT");
     EXPECT_EQ(game.Run(), 4);
-    EXPECT_NE(game.console.Text().find(separator + "\nError 004\nNo se encuentra el mapa\n" + separator + "\n"),
+    EXPECT_NE(game.console.Text().find(separator + "\nError 004\nNo se encuentra el mapa\n" +
+                                       separator + "\n"),
               std::string::npos);
   }
   {
@@ -129,7 +139,8 @@ TEST(RunSequence, ErrorBlocksAndExitStatuses) {
     EXPECT_EQ(game.Run(), 99);
     const std::string& text = game.console.Text();
     EXPECT_NE(text.find("Quorbix 0.4"), std::string::npos);
-    EXPECT_TRUE(text.ends_with(separator + "\nError 099\nSe ha producido un error no previsto\n" + separator + "\n"));
+    EXPECT_TRUE(text.ends_with(separator + "\nError 099\nSe ha producido un error no previsto\n" +
+                               separator + "\n"));
   }
   {
     Game game("C:\\JUEGO /P=40000");
@@ -148,8 +159,13 @@ TEST(RunSequence, ErrorFiveAndCodesInNeitherTable) {
   RecordingConsole console;
   MemoryFileSystem fs;
   RunState state(console, fs, "");
-  EXPECT_EQ(RunWithCatchAll(state, [](RunState& s) { ReportIncompleteRectangleLine(s, "1 2 3"); }), 5);
-  EXPECT_EQ(console.Text(), separator + "\nError 005\nL\xa1nea incompleta en la secci\xa2n [SECTORES] de QUORBIX.INI:\n1 2 3\n" + separator + "\n");
+  EXPECT_EQ(RunWithCatchAll(state, [](RunState& s) { ReportIncompleteRectangleLine(s, "1 2 3"); }),
+            5);
+  EXPECT_EQ(
+      console.Text(),
+      separator +
+          "\nError 005\nL\xa1nea incompleta en la secci\xa2n [SECTORES] de QUORBIX.INI:\n1 2 3\n" +
+          separator + "\n");
 
   RecordingConsole other;
   RunState unknown(other, fs, "");
@@ -170,8 +186,10 @@ TEST(RunSequence, ResolvesReportAndMapPaths) {
       {"c:\\juego\\ /HTML", "", "C:\\JUEGO\\RESULT.HTM", "C:\\JUEGO\\XYPLAN.DAT"},
       {"C:\\JUEGO /R=INFORME.TXT", "", "C:\\JUEGO\\INFORME.TXT", "C:\\JUEGO\\XYPLAN.DAT"},
       {"C:\\JUEGO /R=INFORME.TXT /HTML", "", "C:\\JUEGO\\INFORME.HTM", "C:\\JUEGO\\XYPLAN.DAT"},
-      {"C:\\JUEGO", "c:\\salida\\informe.txt     ", "c:\\salida\\informe.txt     ", "C:\\JUEGO\\XYPLAN.DAT"},
-      {"C:\\JUEGO /HTML", "c:\\salida\\informe.txt     ", "C:\\SALIDA\\INFORME.HTM", "C:\\JUEGO\\XYPLAN.DAT"},
+      {"C:\\JUEGO", "c:\\salida\\informe.txt     ", "c:\\salida\\informe.txt     ",
+       "C:\\JUEGO\\XYPLAN.DAT"},
+      {"C:\\JUEGO /HTML", "c:\\salida\\informe.txt     ", "C:\\SALIDA\\INFORME.HTM",
+       "C:\\JUEGO\\XYPLAN.DAT"},
       {"C:\\JUEGO /R=C:\\SALIDA\\A.B.C /HTML", "", "C:\\SALIDA\\A.HTM", "C:\\JUEGO\\XYPLAN.DAT"},
       {"C:\\JUEGO /R=C:\\NADA\\A.TXT /M=C:\\NADA\\X.DAT", "", "", ""},
       {"C:\\JUEGO /M=D:\\MAPAS\\", "", "C:\\JUEGO\\RESULT.TXT", "C:\\JUEGO\\XYPLAN.DAT"},

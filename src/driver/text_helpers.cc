@@ -173,8 +173,9 @@ std::string DirectoryPart(std::string_view path) {
 std::string FileNamePart(std::string_view path) {
   const std::string trimmed = TrimSpaces(path);
   const std::size_t slash = trimmed.rfind('\\');
-  const std::string_view name =
-      slash == std::string::npos ? std::string_view(trimmed) : std::string_view(trimmed).substr(slash + 1);
+  const std::string_view name = slash == std::string::npos
+                                    ? std::string_view(trimmed)
+                                    : std::string_view(trimmed).substr(slash + 1);
   return TrimSpaces(UpperCase(name));
 }
 

@@ -172,10 +172,8 @@ TEST(PlanetCensus, APlanetCountsOnceInEachSectorThatHoldsIt) {
 
   EXPECT_EQ(game.state.sectors.highestSector, 4);
   const float expected[5][12] = {
-      {},
-      {0, 0, 0, 0, 0, 3, 1},  // sector 1: races 5 and 6
-      {},
-      {0, 0, 0, 0, 0, 2, 1},  // sector 3
+      {}, {0, 0, 0, 0, 0, 3, 1},  // sector 1: races 5 and 6
+      {}, {0, 0, 0, 0, 0, 2, 1},  // sector 3
       {},
   };
   for (int sector = 0; sector <= 255; ++sector) {

@@ -55,14 +55,15 @@ TEST(AnsiConsole, ColourModeDecision) {
     bool expected;
   };
   const Case cases[] = {
-      {nullptr, nullptr, true, true},  {nullptr, nullptr, false, false}, {"", nullptr, true, true},
-      {"1", nullptr, true, false},     {"1", "1", true, false},          {nullptr, "1", false, true},
-      {"", "yes", false, true},        {nullptr, "0", false, false},     {nullptr, "", false, false},
+      {nullptr, nullptr, true, true}, {nullptr, nullptr, false, false}, {"", nullptr, true, true},
+      {"1", nullptr, true, false},    {"1", "1", true, false},          {nullptr, "1", false, true},
+      {"", "yes", false, true},       {nullptr, "0", false, false},     {nullptr, "", false, false},
       {nullptr, "0", true, true},
   };
   for (const Case& c : cases) {
     EXPECT_EQ(ColourModeWanted(c.noColor, c.force, c.terminal), c.expected)
-        << (c.noColor ? c.noColor : "unset") << " " << (c.force ? c.force : "unset") << " " << c.terminal;
+        << (c.noColor ? c.noColor : "unset") << " " << (c.force ? c.force : "unset") << " "
+        << c.terminal;
   }
 }
 

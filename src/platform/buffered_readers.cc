@@ -76,7 +76,8 @@ std::size_t BufferedRecordReader::ReadAt(std::uint64_t offset, std::span<std::ui
         windowValid_ && want >= windowStart_ && want < windowStart_ + windowFilled_;
     if (!inWindow && out.size() - delivered >= windowSize_ / 2) {
       // A large read goes straight into the caller's buffer.
-      delivered += source_->ReadAt(want, reinterpret_cast<char*>(out.data() + delivered), out.size() - delivered);
+      delivered += source_->ReadAt(want, reinterpret_cast<char*>(out.data() + delivered),
+                                   out.size() - delivered);
       break;
     }
     if (!inWindow) {

@@ -30,7 +30,8 @@ class PositionalSource {
 
 class BufferedTextReader : public TextFileReader {
  public:
-  explicit BufferedTextReader(std::unique_ptr<ByteSource> source, std::size_t bufferSize = 64 * 1024);
+  explicit BufferedTextReader(std::unique_ptr<ByteSource> source,
+                              std::size_t bufferSize = 64 * 1024);
   bool ReadLine(std::string& line, std::size_t maxLength) override;
 
  private:

@@ -53,8 +53,12 @@ TEST(BufferedTextReader, SplitsLines) {
       {"a\r\r\nb", L{"a", "", "b"}},
       {"a\n\r", L{"a", ""}},
       {"\n\n", L{"", ""}},
-      {"ab\x1a" "cd\r\nef", L{"ab"}},
-      {"ab\r\n\x1a" "cd", L{"ab"}},
+      {"ab\x1a"
+       "cd\r\nef",
+       L{"ab"}},
+      {"ab\r\n\x1a"
+       "cd",
+       L{"ab"}},
       {"ab\r\x1a\n", L{"ab"}},
       {"\x1a", L{}},
       {"\t x \r\n", L{"\t x "}},
@@ -62,7 +66,8 @@ TEST(BufferedTextReader, SplitsLines) {
   for (const auto& [data, expected] : cases) {
     for (const std::size_t bufferSize : {1u, 2u, 65536u}) {
       for (const std::size_t chunk : {1u, 3u, 65536u}) {
-        EXPECT_EQ(Lines(data, bufferSize, chunk), expected) << "buffer " << bufferSize << " chunk " << chunk;
+        EXPECT_EQ(Lines(data, bufferSize, chunk), expected)
+            << "buffer " << bufferSize << " chunk " << chunk;
       }
     }
   }
@@ -83,7 +88,8 @@ TEST(BufferedRecordReader, ReadsAcrossWindowsAndZeroFillsPastTheEnd) {
     for (const std::uint64_t offset : {0u, 3u, 95u, 1u, 50u, 99u, 100u, 250u, 6u}) {
       for (const std::size_t size : {1u, 6u, 13u}) {
         std::vector<std::uint8_t> out(size, 0xEE);
-        const std::size_t held = offset < data.size() ? std::min<std::size_t>(size, data.size() - offset) : 0;
+        const std::size_t held =
+            offset < data.size() ? std::min<std::size_t>(size, data.size() - offset) : 0;
         EXPECT_EQ(reader.ReadAt(offset, out), held) << window << " " << offset << " " << size;
         for (std::size_t i = 0; i < size; ++i) {
           const std::uint8_t expected = i < held ? static_cast<std::uint8_t>(offset + i + 1) : 0;

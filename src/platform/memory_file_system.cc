@@ -144,7 +144,8 @@ std::unique_ptr<RecordFileReader> MemoryFileSystem::OpenRecordFile(std::string_v
   if (file == nullptr || unreadablePaths.count(Key(path)) != 0) {
     throw PlatformError("cannot open " + std::string(path));
   }
-  return std::make_unique<BufferedRecordReader>(std::make_unique<StringPositionalSource>(file->contents));
+  return std::make_unique<BufferedRecordReader>(
+      std::make_unique<StringPositionalSource>(file->contents));
 }
 
 std::unique_ptr<ReportFileWriter> MemoryFileSystem::CreateReportFile(std::string_view path) {

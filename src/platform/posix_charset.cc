@@ -1,13 +1,13 @@
 #include "platform/posix_charset.h"
 
-#include "platform/cp850_code_points.h"
+#include <iconv.h>
+#include <langinfo.h>
 
 #include <algorithm>
 #include <cerrno>
 #include <cwchar>
 
-#include <iconv.h>
-#include <langinfo.h>
+#include "platform/cp850_code_points.h"
 
 namespace quorbix {
 
@@ -22,7 +22,8 @@ iconv_t Handle(void* handle) { return static_cast<iconv_t>(handle); }
 std::size_t LocaleCharacterLength(std::string_view text) {
   std::mbstate_t state{};
   const std::size_t length = std::mbrlen(text.data(), text.size(), &state);
-  if (length == static_cast<std::size_t>(-1) || length == static_cast<std::size_t>(-2) || length == 0) {
+  if (length == static_cast<std::size_t>(-1) || length == static_cast<std::size_t>(-2) ||
+      length == 0) {
     return 1;
   }
   return length;
@@ -86,7 +87,8 @@ std::string Convert(iconv_t converter, std::string_view input,
 bool IsUtf8(const std::string& codeset) {
   std::string name;
   for (char c : codeset) {
-    if (c != '-' && c != '_') name.push_back(static_cast<char>(c >= 'a' && c <= 'z' ? c - 'a' + 'A' : c));
+    if (c != '-' && c != '_')
+      name.push_back(static_cast<char>(c >= 'a' && c <= 'z' ? c - 'a' + 'A' : c));
   }
   return name == "UTF8";
 }

@@ -11,12 +11,23 @@ TEST(Cp850Conversion, BetweenCp850AndUtf8) {
   LocaleForTest locale("C.UTF-8");
   Cp850Conversion conversion("UTF-8");
   // n tilde, u acute and a box corner: 0xA4, 0xA3, 0xC9 in CP850.
-  EXPECT_EQ(conversion.FromCp850("\xa4" "and\xa3 \xc9"), "\xc3\xb1" "and\xc3\xba \xe2\x95\x94");
-  EXPECT_EQ(conversion.ToCp850("\xc3\xb1" "and\xc3\xba \xe2\x95\x94"), "\xa4" "and\xa3 \xc9");
+  EXPECT_EQ(conversion.FromCp850("\xa4"
+                                 "and\xa3 \xc9"),
+            "\xc3\xb1"
+            "and\xc3\xba \xe2\x95\x94");
+  EXPECT_EQ(conversion.ToCp850("\xc3\xb1"
+                               "and\xc3\xba \xe2\x95\x94"),
+            "\xa4"
+            "and\xa3 \xc9");
   // The euro sign (three bytes) and a two-character CJK word are missing from CP850: one "?"
   // for each whole character. Invalid and truncated bytes become "?" too.
-  EXPECT_EQ(conversion.ToCp850("1\xe2\x82\xac" "2\xe6\x97\xa5\xe6\x9c\xac" "3"), "1?2??3");
-  EXPECT_EQ(conversion.ToCp850("a\xff" "b\xc3"), "a?b?");
+  EXPECT_EQ(conversion.ToCp850("1\xe2\x82\xac"
+                               "2\xe6\x97\xa5\xe6\x9c\xac"
+                               "3"),
+            "1?2??3");
+  EXPECT_EQ(conversion.ToCp850("a\xff"
+                               "b\xc3"),
+            "a?b?");
 }
 
 TEST(Cp850Conversion, HostSetWithoutAccentsGivesQuestionMarks) {

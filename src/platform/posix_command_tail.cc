@@ -28,8 +28,10 @@ std::string JoinCommandTail(std::vector<std::string> arguments) {
   for (std::size_t n = 0; n < arguments.size(); ++n) {
     std::string& argument = arguments[n];
     if (n == 0) {
-      if (argument != "/?" && argument != "/H" && argument != "/h") SlashesToBackslashes(argument, 0);
-    } else if (const std::size_t value = PathOptionValueStart(argument); value != std::string::npos) {
+      if (argument != "/?" && argument != "/H" && argument != "/h")
+        SlashesToBackslashes(argument, 0);
+    } else if (const std::size_t value = PathOptionValueStart(argument);
+               value != std::string::npos) {
       SlashesToBackslashes(argument, value);
     }
     if (n > 0) tail.push_back(' ');

@@ -30,7 +30,8 @@ TEST(CommandTail, RewritesPosixPathsAndJoins) {
 TEST(CommandTail, ConvertsArgumentsToCp850) {
   LocaleForTest locale("C.UTF-8");
   Cp850Conversion conversion("UTF-8");
-  std::string program = "quorbix", directory = "caf\xc3\xa9/x", map = "/M=\xc3\xb1/\xe2\x82\xac.dat";
+  std::string program = "quorbix", directory = "caf\xc3\xa9/x",
+              map = "/M=\xc3\xb1/\xe2\x82\xac.dat";
   char* argv[] = {program.data(), directory.data(), map.data(), nullptr};
   EXPECT_EQ(CommandTailFromArgv(3, argv, conversion), "caf\x82\\x /M=\xa4\\?.dat");
 }

@@ -1,9 +1,9 @@
 #include "platform/posix_console.h"
 
+#include <unistd.h>
+
 #include <cerrno>
 #include <cstdlib>
-
-#include <unistd.h>
 
 namespace quorbix {
 
@@ -42,7 +42,8 @@ void StdoutSink::WriteOut(std::string_view bytes) {
 }
 
 bool ColourModeFromEnvironment() {
-  return ColourModeWanted(std::getenv("NO_COLOR"), std::getenv("CLICOLOR_FORCE"), isatty(STDOUT_FILENO) == 1);
+  return ColourModeWanted(std::getenv("NO_COLOR"), std::getenv("CLICOLOR_FORCE"),
+                          isatty(STDOUT_FILENO) == 1);
 }
 
 }  // namespace quorbix

@@ -1,11 +1,11 @@
 #include "platform/posix_file_system.h"
 
-#include <cerrno>
-#include <cstring>
-
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
+
+#include <cerrno>
+#include <cstring>
 
 #include "driver/text_helpers.h"
 #include "platform/buffered_readers.h"
@@ -71,7 +71,8 @@ class FdPositionalSource : public PositionalSource {
   std::size_t ReadAt(std::uint64_t offset, char* buffer, std::size_t size) override {
     std::size_t done = 0;
     while (done < size) {
-      const ssize_t n = pread(file_->get(), buffer + done, size - done, static_cast<off_t>(offset + done));
+      const ssize_t n =
+          pread(file_->get(), buffer + done, size - done, static_cast<off_t>(offset + done));
       if (n < 0) {
         if (errno == EINTR) continue;
         Fail("cannot read", path_, errno);
@@ -89,7 +90,8 @@ class FdPositionalSource : public PositionalSource {
 
 }  // namespace
 
-PosixFileSystem::PosixFileSystem(Cp850Conversion& conversion) : conversion_(conversion), mapper_(conversion) {
+PosixFileSystem::PosixFileSystem(Cp850Conversion& conversion)
+    : conversion_(conversion), mapper_(conversion) {
   const mode_t mask = umask(0);
   umask(mask);
   reportMode_ = 0666 & ~mask;
@@ -118,7 +120,8 @@ bool PosixFileSystem::DirectoryExists(std::string_view path) {
 
 std::unique_ptr<TextFileReader> PosixFileSystem::OpenTextFile(std::string_view path) {
   const std::string hostPath = mapper_.Map(path).path;
-  return std::make_unique<BufferedTextReader>(std::make_unique<FdByteSource>(OpenForReading(hostPath), hostPath));
+  return std::make_unique<BufferedTextReader>(
+      std::make_unique<FdByteSource>(OpenForReading(hostPath), hostPath));
 }
 
 std::unique_ptr<RecordFileReader> PosixFileSystem::OpenRecordFile(std::string_view path) {

@@ -60,6 +60,8 @@ class PosixHost final : public Host {
 
 }  // namespace
 
-std::unique_ptr<Host> CreateHost(int argc, char** argv) { return std::make_unique<PosixHost>(argc, argv); }
+std::unique_ptr<Host> CreateHost(int argc, char** argv) {
+  return std::make_unique<PosixHost>(argc, argv);
+}
 
 }  // namespace quorbix

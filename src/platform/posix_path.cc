@@ -1,13 +1,13 @@
 #include "platform/posix_path.h"
 
+#include <dirent.h>
+#include <sys/stat.h>
+
 #include <cerrno>
 #include <cstdlib>
 #include <cstring>
 #include <memory>
 #include <optional>
-
-#include <dirent.h>
-#include <sys/stat.h>
 
 #include "platform/file_system.h"
 
@@ -97,8 +97,8 @@ HostPath DosPathMapper::Map(std::string_view dosPath) {
     const std::string variable = std::string("QUORBIX_DRIVE_") + UpperAZ(rest[0]);
     const char* directory = std::getenv(variable.c_str());
     if (directory == nullptr || *directory == '\0') {
-      throw PlatformError("drive " + std::string(1, UpperAZ(rest[0])) + ": is not mapped (" + variable +
-                          " is not set)");
+      throw PlatformError("drive " + std::string(1, UpperAZ(rest[0])) + ": is not mapped (" +
+                          variable + " is not set)");
     }
     result.path = directory;
     rest.remove_prefix(2);

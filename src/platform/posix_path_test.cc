@@ -1,7 +1,6 @@
 #include "platform/posix_path.h"
 
 #include <gtest/gtest.h>
-
 #include <unistd.h>
 
 #include "platform/posix_file_system.h"
@@ -52,9 +51,9 @@ TEST_F(PosixPathTest, FindsOrdinaryFilesInAnyLetterCase) {
       {"T:\\\\.\\SUB\\..\\XYPLAN.DAT", "XYPLAN.DAT"},
       {"T:\\SUB\\F.TXT", "F.TXT"},
       {"T:\\MAPA_\xa4.DAT", "MAPA_\xa4.DAT"},  // n with tilde: CP850 0xA4, UTF-8 on the host
-      {"T:\\LINK.DAT", "LINK.DAT"},             // a symbolic link to a file
-      {"T:\\DIRLINK\\F.TXT", "F.TXT"},          // through a symbolic link to a directory
-      {"T:\\*.DAT", "*.DAT"},                   // "*" names only the file called so
+      {"T:\\LINK.DAT", "LINK.DAT"},            // a symbolic link to a file
+      {"T:\\DIRLINK\\F.TXT", "F.TXT"},         // through a symbolic link to a directory
+      {"T:\\*.DAT", "*.DAT"},                  // "*" names only the file called so
       {"T:\\?.DAT", std::nullopt},
       {"T:\\DANGLING.DAT", std::nullopt},
       {"T:\\PDATA1.DAT", std::nullopt},  // a directory named like a file

@@ -1,12 +1,12 @@
 #include "platform/posix_report_writer.h"
 
-#include <cerrno>
-#include <cstdlib>
-#include <cstring>
-
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
+
+#include <cerrno>
+#include <cstdlib>
+#include <cstring>
 
 #include "platform/posix_termination.h"
 
@@ -32,7 +32,8 @@ class PosixReportWriter : public ReportFileWriter {
   PosixReportWriter(std::string target, mode_t mode) : target_(std::move(target)) {
     struct stat status;
     if (stat(target_.c_str(), &status) == 0) {
-      if (!S_ISREG(status.st_mode)) throw PlatformError("cannot replace " + target_ + ": not an ordinary file");
+      if (!S_ISREG(status.st_mode))
+        throw PlatformError("cannot replace " + target_ + ": not an ordinary file");
     } else if (errno != ENOENT) {
       Fail("cannot create", target_, errno);
     }

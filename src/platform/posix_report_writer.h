@@ -2,10 +2,10 @@
 // over it on Commit, so that a run that fails midway leaves any old report as it was.
 #pragma once
 
+#include <sys/types.h>
+
 #include <memory>
 #include <string>
-
-#include <sys/types.h>
 
 #include "platform/file_system.h"
 

@@ -2,7 +2,6 @@
 #include "platform/posix_report_writer.h"
 
 #include <gtest/gtest.h>
-
 #include <sys/stat.h>
 
 #include "platform/posix_file_system.h"

@@ -1,9 +1,9 @@
 #include "platform/posix_termination.h"
 
+#include <unistd.h>
+
 #include <csignal>
 #include <cstring>
-
-#include <unistd.h>
 
 namespace quorbix {
 
@@ -35,7 +35,8 @@ void InstallTerminationHandlers() {
   std::signal(SIGXFSZ, SIG_IGN);
   for (const int signalNumber : {SIGINT, SIGTERM, SIGHUP}) {
     struct sigaction previous;
-    if (sigaction(signalNumber, nullptr, &previous) != 0 || previous.sa_handler == SIG_IGN) continue;
+    if (sigaction(signalNumber, nullptr, &previous) != 0 || previous.sa_handler == SIG_IGN)
+      continue;
     struct sigaction action;
     std::memset(&action, 0, sizeof action);
     action.sa_handler = OnTerminationSignal;

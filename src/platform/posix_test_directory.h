@@ -2,6 +2,8 @@
 // tree of host files; and the C.UTF-8 locale for the test's duration.
 #pragma once
 
+#include <gtest/gtest.h>
+
 #include <algorithm>
 #include <clocale>
 #include <cstdlib>
@@ -11,8 +13,6 @@
 #include <stdexcept>
 #include <string>
 #include <vector>
-
-#include <gtest/gtest.h>
 
 namespace quorbix {
 

@@ -9,7 +9,8 @@ namespace quorbix {
 std::wstring_view TailAfterProgramName(std::wstring_view commandLine) {
   if (commandLine.starts_with(L'"')) {
     const std::size_t closing = commandLine.find(L'"', 1);
-    return closing == std::wstring_view::npos ? std::wstring_view() : commandLine.substr(closing + 1);
+    return closing == std::wstring_view::npos ? std::wstring_view()
+                                              : commandLine.substr(closing + 1);
   }
   const std::size_t blank = commandLine.find_first_of(L" \t");
   return blank == std::wstring_view::npos ? std::wstring_view() : commandLine.substr(blank + 1);

@@ -21,10 +21,12 @@ TEST(Win32CommandTail, TextAfterTheProgramName) {
       {L"\"C:\\Program Files\\Quorbix\\quorbix.exe\" juego", L" juego"},
       {L"\"C:\\dir with blank\\quorbix.exe\"/?", L"/?"},  // the closing quote ends the name
       {L"\"C:\\no closing quote juego", L""},
-      {L"quorbix \"juego con blancos\" /NP=\"x\"", L"\"juego con blancos\" /NP=\"x\""},  // quotes stay
+      {L"quorbix \"juego con blancos\" /NP=\"x\"",
+       L"\"juego con blancos\" /NP=\"x\""},  // quotes stay
   };
   for (const Case& c : cases) {
-    EXPECT_EQ(TailAfterProgramName(c.commandLine), c.tail) << std::string(c.commandLine.begin(), c.commandLine.end());
+    EXPECT_EQ(TailAfterProgramName(c.commandLine), c.tail)
+        << std::string(c.commandLine.begin(), c.commandLine.end());
   }
 }
 

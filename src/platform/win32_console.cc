@@ -13,7 +13,8 @@ constexpr WORD kForegroundBits = 0x0F;
 constexpr WORD kBackgroundBits = 0xF0;
 }  // namespace
 
-ScreenBufferConsole::ScreenBufferConsole(HANDLE screen, bool colourMode) : screen_(screen), colourMode_(colourMode) {
+ScreenBufferConsole::ScreenBufferConsole(HANDLE screen, bool colourMode)
+    : screen_(screen), colourMode_(colourMode) {
   CONSOLE_SCREEN_BUFFER_INFO info;
   if (GetConsoleScreenBufferInfo(screen_, &info)) originalAttributes_ = info.wAttributes;
   attributes_ = originalAttributes_;

@@ -15,11 +15,13 @@ class ScreenBufferTest : public ::testing::Test {
  protected:
   void SetUp() override {
     AllocConsole();  // fails harmlessly when the process has a console already
-    screen_ = CreateConsoleScreenBuffer(GENERIC_READ | GENERIC_WRITE, 0, nullptr, CONSOLE_TEXTMODE_BUFFER, nullptr);
+    screen_ = CreateConsoleScreenBuffer(GENERIC_READ | GENERIC_WRITE, 0, nullptr,
+                                        CONSOLE_TEXTMODE_BUFFER, nullptr);
     if (screen_ == INVALID_HANDLE_VALUE) {
       // Wine gives a console only to a process started on a terminal: CTest runs these tests
       // once more in a pseudo-terminal, where they must not be skipped.
-      if (std::getenv("QUORBIX_REQUIRE_CONSOLE") != nullptr) FAIL() << "no console to make a screen buffer on";
+      if (std::getenv("QUORBIX_REQUIRE_CONSOLE") != nullptr)
+        FAIL() << "no console to make a screen buffer on";
       GTEST_SKIP() << "no console to make a screen buffer on";
     }
     SetConsoleTextAttribute(screen_, 0x1E);  // the user's own colours: yellow on blue
@@ -120,7 +122,8 @@ TEST(RedirectedConsole, Utf8TextAndCrLfWithAnsiCodesOnlyInColourMode) {
     console.SetColours(kLightCyan, kBlack);
     console.WriteLine(kText.view());
     console.ResetColours();
-    EXPECT_EQ(sink.bytes_, colourMode ? "\x1b[H\x1b[2J\x1b[96m\x1b[40mNúmero\r\n\x1b[0m" : "Número\r\n");
+    EXPECT_EQ(sink.bytes_,
+              colourMode ? "\x1b[H\x1b[2J\x1b[96m\x1b[40mNúmero\r\n\x1b[0m" : "Número\r\n");
   }
 }
 

@@ -9,6 +9,8 @@ void ThrowError(const std::string& what, const std::wstring& path, DWORD error) 
   throw PlatformError(what + " " + WideToUtf8(path) + ": Windows error " + std::to_string(error));
 }
 
-void ThrowLastError(const std::string& what, const std::wstring& path) { ThrowError(what, path, GetLastError()); }
+void ThrowLastError(const std::string& what, const std::wstring& path) {
+  ThrowError(what, path, GetLastError());
+}
 
 }  // namespace quorbix

@@ -23,9 +23,11 @@ std::wstring WidePath(std::string_view path) { return path.empty() ? L"." : Cp85
 bool PassesThroughAFile(const std::wstring& path) {
   for (std::size_t end = path.find_first_of(L"\\/"); end != std::wstring::npos;
        end = path.find_first_of(L"\\/", end + 1)) {
-    if (end == 0 || path[end - 1] == L':' || path[end - 1] == L'\\' || path[end - 1] == L'/') continue;
+    if (end == 0 || path[end - 1] == L':' || path[end - 1] == L'\\' || path[end - 1] == L'/')
+      continue;
     const DWORD attributes = GetFileAttributesW(path.substr(0, end).c_str());
-    if (attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_DIRECTORY) == 0) return true;
+    if (attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_DIRECTORY) == 0)
+      return true;
   }
   return false;
 }
@@ -45,11 +47,13 @@ void RejectUnlessMissing(const std::wstring& path) {
 void RejectUnknownDrive(const std::wstring& path) {
   if (path.size() < 2 || path[1] != L':' || !std::iswalpha(path[0])) return;
   const wchar_t root[] = {path[0], L':', L'\\', L'\0'};
-  if (GetDriveTypeW(root) == DRIVE_NO_ROOT_DIR) ThrowError("no such drive in", path, ERROR_INVALID_DRIVE);
+  if (GetDriveTypeW(root) == DRIVE_NO_ROOT_DIR)
+    ThrowError("no such drive in", path, ERROR_INVALID_DRIVE);
 }
 
 bool IsOrdinaryFile(DWORD attributes) {
-  return (attributes & (FILE_ATTRIBUTE_DIRECTORY | FILE_ATTRIBUTE_HIDDEN | FILE_ATTRIBUTE_SYSTEM)) == 0;
+  return (attributes &
+          (FILE_ATTRIBUTE_DIRECTORY | FILE_ATTRIBUTE_HIDDEN | FILE_ATTRIBUTE_SYSTEM)) == 0;
 }
 
 class FileHandle {
@@ -66,13 +70,15 @@ class FileHandle {
 
 // Opens a file for reading only; a directory does not open.
 std::unique_ptr<FileHandle> OpenForReading(const std::wstring& path) {
-  const HANDLE handle = CreateFileW(path.c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr,
-                                    OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
+  const HANDLE handle = CreateFileW(path.c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE,
+                                    nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
   if (handle == INVALID_HANDLE_VALUE) ThrowLastError("cannot open", path);
   return std::make_unique<FileHandle>(handle);
 }
 
-DWORD ChunkSize(std::size_t size) { return static_cast<DWORD>(std::min<std::size_t>(size, 1u << 30)); }
+DWORD ChunkSize(std::size_t size) {
+  return static_cast<DWORD>(std::min<std::size_t>(size, 1u << 30));
+}
 
 class HandleByteSource : public ByteSource {
  public:
@@ -80,7 +86,8 @@ class HandleByteSource : public ByteSource {
       : file_(std::move(file)), path_(std::move(path)) {}
   std::size_t Read(char* buffer, std::size_t size) override {
     DWORD read = 0;
-    if (!ReadFile(file_->get(), buffer, ChunkSize(size), &read, nullptr)) ThrowLastError("cannot read", path_);
+    if (!ReadFile(file_->get(), buffer, ChunkSize(size), &read, nullptr))
+      ThrowLastError("cannot read", path_);
     return read;
   }
 
@@ -149,12 +156,14 @@ bool Win32FileSystem::DirectoryExists(std::string_view path) {
 
 std::unique_ptr<TextFileReader> Win32FileSystem::OpenTextFile(std::string_view path) {
   const std::wstring wide = WidePath(path);
-  return std::make_unique<BufferedTextReader>(std::make_unique<HandleByteSource>(OpenForReading(wide), wide));
+  return std::make_unique<BufferedTextReader>(
+      std::make_unique<HandleByteSource>(OpenForReading(wide), wide));
 }
 
 std::unique_ptr<RecordFileReader> Win32FileSystem::OpenRecordFile(std::string_view path) {
   const std::wstring wide = WidePath(path);
-  return std::make_unique<BufferedRecordReader>(std::make_unique<HandlePositionalSource>(OpenForReading(wide), wide));
+  return std::make_unique<BufferedRecordReader>(
+      std::make_unique<HandlePositionalSource>(OpenForReading(wide), wide));
 }
 
 std::unique_ptr<ReportFileWriter> Win32FileSystem::CreateReportFile(std::string_view path) {

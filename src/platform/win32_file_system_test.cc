@@ -47,7 +47,8 @@ class Win32FileSystemTest : public ::testing::Test {
   }
   std::vector<std::wstring> Entries() const {
     std::vector<std::wstring> names;
-    for (const auto& entry : fs::directory_iterator(root_)) names.push_back(entry.path().filename().wstring());
+    for (const auto& entry : fs::directory_iterator(root_))
+      names.push_back(entry.path().filename().wstring());
     std::sort(names.begin(), names.end());
     return names;
   }
@@ -67,13 +68,21 @@ TEST_F(Win32FileSystemTest, OrdinaryFilesAreFoundUnderTheirOwnNameUpperCased) {
     std::optional<std::string> found;
   };
   const Case cases[] = {
-      {"JUEGO\\XYPLAN.DAT", "XYPLAN.DAT"},    {"juego/xyplan.dat", "XYPLAN.DAT"},  {"JUEGO\\A\xa4O.TXT", "A\xa4O.TXT"},
+      {"JUEGO\\XYPLAN.DAT", "XYPLAN.DAT"},
+      {"juego/xyplan.dat", "XYPLAN.DAT"},
+      {"JUEGO\\A\xa4O.TXT", "A\xa4O.TXT"},
       {"JUEGO\\XY*.DAT", "XYPLAN.DAT"},  // the found name differs from the one asked for
-      {"JUEGO\\?Y????.DAT", "XYPLAN.DAT"},    {"JUEGO\\OCULTO.DAT", std::nullopt}, {"JUEGO\\SISTEMA.DAT", std::nullopt},
-      {"JUEGO\\DIR.DAT", std::nullopt},       {"JUEGO\\NADA.DAT", std::nullopt},   {"NADA\\XYPLAN.DAT", std::nullopt},
-      {"JUEGO\\XYPLAN.DAT\\X", std::nullopt}, {"JUEGO\\", std::nullopt},
+      {"JUEGO\\?Y????.DAT", "XYPLAN.DAT"},
+      {"JUEGO\\OCULTO.DAT", std::nullopt},
+      {"JUEGO\\SISTEMA.DAT", std::nullopt},
+      {"JUEGO\\DIR.DAT", std::nullopt},
+      {"JUEGO\\NADA.DAT", std::nullopt},
+      {"NADA\\XYPLAN.DAT", std::nullopt},
+      {"JUEGO\\XYPLAN.DAT\\X", std::nullopt},
+      {"JUEGO\\", std::nullopt},
   };
-  for (const Case& c : cases) EXPECT_EQ(fileSystem_.FindOrdinaryFile(Dos(c.path)), c.found) << c.path;
+  for (const Case& c : cases)
+    EXPECT_EQ(fileSystem_.FindOrdinaryFile(Dos(c.path)), c.found) << c.path;
 }
 
 TEST_F(Win32FileSystemTest, AWildcardPassesOverWhatIsNotAnOrdinaryFile) {
@@ -110,7 +119,8 @@ TEST_F(Win32FileSystemTest, InvalidNamesAndDrivesAreRejected) {
     if (GetDriveTypeW(root) == DRIVE_NO_ROOT_DIR) unused = drive;
   }
   ASSERT_NE(unused, 0);
-  const std::string onUnusedDrive = std::string(1, static_cast<char>(unused)) + ":\\JUEGO\\XYPLAN.DAT";
+  const std::string onUnusedDrive =
+      std::string(1, static_cast<char>(unused)) + ":\\JUEGO\\XYPLAN.DAT";
   EXPECT_THROW(fileSystem_.FindOrdinaryFile(onUnusedDrive), PlatformError);
   EXPECT_THROW(fileSystem_.DirectoryExists(onUnusedDrive.substr(0, 9)), PlatformError);
 }

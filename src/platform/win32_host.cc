@@ -19,9 +19,11 @@ bool IsConsole(HANDLE handle) {
 
 class Win32Host final : public Host {
  public:
-  Win32Host() : output_(GetStdHandle(STD_OUTPUT_HANDLE)), commandTail_(CommandTailFromCommandLine()) {
+  Win32Host()
+      : output_(GetStdHandle(STD_OUTPUT_HANDLE)), commandTail_(CommandTailFromCommandLine()) {
     const bool onConsole = IsConsole(output_);
-    const bool colourMode = ColourModeWanted(std::getenv("NO_COLOR"), std::getenv("CLICOLOR_FORCE"), onConsole);
+    const bool colourMode =
+        ColourModeWanted(std::getenv("NO_COLOR"), std::getenv("CLICOLOR_FORCE"), onConsole);
     if (onConsole) {
       screen_ = std::make_unique<ScreenBufferConsole>(output_, colourMode);
       if (colourMode) SetAttributesRestoredOnTermination(output_, screen_->originalAttributes());

@@ -30,10 +30,11 @@ HANDLE CreateTemporaryBeside(const std::wstring& target, std::wstring& temporary
     swprintf(name, 16, L"~QRB%04X.TMP", static_cast<unsigned>(random() & 0xFFFF));
     temporary = prefix + name;
     // Deletion is shared so that the Ctrl-C handler can remove the file while it is open.
-    const HANDLE file = CreateFileW(temporary.c_str(), GENERIC_WRITE, FILE_SHARE_DELETE, nullptr, CREATE_NEW,
-                                    FILE_ATTRIBUTE_NORMAL, nullptr);
+    const HANDLE file = CreateFileW(temporary.c_str(), GENERIC_WRITE, FILE_SHARE_DELETE, nullptr,
+                                    CREATE_NEW, FILE_ATTRIBUTE_NORMAL, nullptr);
     if (file != INVALID_HANDLE_VALUE) return file;
-    if (GetLastError() != ERROR_FILE_EXISTS) ThrowLastError("cannot create a report beside", target);
+    if (GetLastError() != ERROR_FILE_EXISTS)
+      ThrowLastError("cannot create a report beside", target);
   }
   throw PlatformError("cannot find a free temporary name for the report");
 }
@@ -83,7 +84,8 @@ class Win32ReportWriter : public ReportFileWriter {
   void Flush() {
     std::size_t done = 0;
     while (done < buffer_.size()) {
-      const DWORD chunk = static_cast<DWORD>(std::min<std::size_t>(buffer_.size() - done, 1u << 30));
+      const DWORD chunk =
+          static_cast<DWORD>(std::min<std::size_t>(buffer_.size() - done, 1u << 30));
       DWORD written = 0;
       if (!WriteFile(file_, buffer_.data() + done, chunk, &written, nullptr))
         ThrowLastError("cannot write", temporary_);

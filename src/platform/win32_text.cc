@@ -33,10 +33,12 @@ std::string FromWide(UINT codePage, std::wstring_view wide) {
   // Code page 850 substitutes "?" exactly, never a look-alike; UTF-8 takes no flags.
   const DWORD flags = codePage == CP_UTF8 ? 0 : WC_NO_BEST_FIT_CHARS;
   const char* substitute = codePage == CP_UTF8 ? nullptr : "?";
-  const int needed = WideCharToMultiByte(codePage, flags, wide.data(), length, nullptr, 0, substitute, nullptr);
+  const int needed =
+      WideCharToMultiByte(codePage, flags, wide.data(), length, nullptr, 0, substitute, nullptr);
   if (needed <= 0) throw PlatformError("cannot convert text from UTF-16");
   std::string text(static_cast<std::size_t>(needed), '\0');
-  WideCharToMultiByte(codePage, flags, wide.data(), length, text.data(), needed, substitute, nullptr);
+  WideCharToMultiByte(codePage, flags, wide.data(), length, text.data(), needed, substitute,
+                      nullptr);
   return text;
 }
 
@@ -49,7 +51,8 @@ std::string WideToCp850(std::wstring_view wide) {
   std::wstring units;
   units.reserve(wide.size());
   for (std::size_t i = 0; i < wide.size(); ++i) {
-    const bool pair = IS_HIGH_SURROGATE(wide[i]) && i + 1 < wide.size() && IS_LOW_SURROGATE(wide[i + 1]);
+    const bool pair =
+        IS_HIGH_SURROGATE(wide[i]) && i + 1 < wide.size() && IS_LOW_SURROGATE(wide[i + 1]);
     units.push_back(pair ? L'?' : wide[i]);
     if (pair) ++i;
   }

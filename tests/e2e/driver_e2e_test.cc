@@ -69,9 +69,12 @@ TEST(DriverEndToEnd, MissingConfigurationIsErrorOne) {
   TempDirectory dir;
   const RunResult result = RunQuorbix({"."}, dir.path());
   EXPECT_EQ(result.status, 1);
-  EXPECT_EQ(result.output,
-            kClear + kClear + OpeningBanner() +
-                Block("Error 001\nNo se encontró el archivo QUORBIX.INI en el directorio especificado\n") + kReset);
+  EXPECT_EQ(
+      result.output,
+      kClear + kClear + OpeningBanner() +
+          Block(
+              "Error 001\nNo se encontró el archivo QUORBIX.INI en el directorio especificado\n") +
+          kReset);
 }
 
 TEST(DriverEndToEnd, WarningsThenSummaryThenClosingBanner) {
@@ -86,14 +89,14 @@ TEST(DriverEndToEnd, WarningsThenSummaryThenClosingBanner) {
       Block("Aviso 001:\nNo se dió un nombre a la partida. El nombre quedará vacío.          \n") +
       Block("Aviso 002:\nNo se especificó el número máximo de planetas para completar sector\n") +
       Foreground(15) + " Directorio partida: " + Foreground(11) + "JUEGO\\\n" + Foreground(15) +
-      " Mapa: " + Foreground(11) + "JUEGO\\XYPLAN.DAT\n" + Foreground(15) + " Resultado: " +
-      Foreground(11) + "JUEGO\\RESULT.TXT\n" + Foreground(15) + " Planetas para completar sector: " +
-      Foreground(11) + " 1000 \n" + Foreground(15);
+      " Mapa: " + Foreground(11) + "JUEGO\\XYPLAN.DAT\n" + Foreground(15) +
+      " Resultado: " + Foreground(11) + "JUEGO\\RESULT.TXT\n" + Foreground(15) +
+      " Planetas para completar sector: " + Foreground(11) + " 1000 \n" + Foreground(15);
   EXPECT_EQ(result.output.substr(0, expectedStart.size()), expectedStart);
-  const std::string closing = Foreground(9) + kRule + "\n" + Foreground(9) + " " + Foreground(10) +
-                              Background(1) + "Quorbix 0.4" + Foreground(11) +
-                              " - Recuento de planetas por sector para VGA Planets\n" + Foreground(9) +
-                              Background(0) + kRule + Foreground(7) + Background(0) + "  \n" + kReset;
+  const std::string closing =
+      Foreground(9) + kRule + "\n" + Foreground(9) + " " + Foreground(10) + Background(1) +
+      "Quorbix 0.4" + Foreground(11) + " - Recuento de planetas por sector para VGA Planets\n" +
+      Foreground(9) + Background(0) + kRule + Foreground(7) + Background(0) + "  \n" + kReset;
   EXPECT_TRUE(result.output.ends_with(closing)) << result.output;
 }
 
@@ -107,11 +110,16 @@ TEST(DriverEndToEnd, ErrorsThreeFourAndNinetyNine) {
     std::string block;
   };
   const std::vector<Case> cases = {
-      {{"juego", "/NP=X", "/R=nada\\informe.txt"}, 3,
+      {{"juego", "/NP=X", "/R=nada\\informe.txt"},
+       3,
        Block("Error 003\nNo se encuentra el directorio para almacenar el informe     \n")},
       {{"juego", "/NP=X", "/M=XY*.DAT"}, 4, Block("Error 004\nNo se encuentra el mapa\n")},
-      {{"juego", "/NP=X", "/P=32768"}, 99, Block("Error 099\nSe ha producido un error no previsto\n")},
-      {{"juego", "/NP=X", "/P=-32769"}, 99, Block("Error 099\nSe ha producido un error no previsto\n")},
+      {{"juego", "/NP=X", "/P=32768"},
+       99,
+       Block("Error 099\nSe ha producido un error no previsto\n")},
+      {{"juego", "/NP=X", "/P=-32769"},
+       99,
+       Block("Error 099\nSe ha producido un error no previsto\n")},
   };
   for (const Case& c : cases) {
     const RunResult result = RunQuorbix(c.args, dir.path());
@@ -161,15 +169,16 @@ TEST(ConfigurationEndToEnd, SettingsReachTheSummaryAndOptionsOverrideThem) {
 
   const RunResult fromFile = RunQuorbix({"juego"}, dir.path(), {{"NO_COLOR", "1"}});
   EXPECT_EQ(fromFile.status, 0) << fromFile.output;
-  EXPECT_NE(fromFile.output.find(" Leyendo sectores...Ok ... 1 Sectores, 1 Rectangulos\n"), std::string::npos);
+  EXPECT_NE(fromFile.output.find(" Leyendo sectores...Ok ... 1 Sectores, 1 Rectangulos\n"),
+            std::string::npos);
   EXPECT_NE(fromFile.output.find(" Mapa: mapas\\otro.dat\n Resultado: SALIDA\\INFORME.HTM\n"
                                  " Planetas para completar sector:  12 \n"),
             std::string::npos)
       << fromFile.output;
   EXPECT_EQ(fromFile.output.find("Aviso"), std::string::npos);
 
-  const RunResult overridden =
-      RunQuorbix({"juego", "/NP=Otra", "/R=otra\\r.txt", "/M=", "/P=7"}, dir.path(), {{"NO_COLOR", "1"}});
+  const RunResult overridden = RunQuorbix({"juego", "/NP=Otra", "/R=otra\\r.txt", "/M=", "/P=7"},
+                                          dir.path(), {{"NO_COLOR", "1"}});
   EXPECT_EQ(overridden.status, 0) << overridden.output;
   EXPECT_NE(overridden.output.find(" Mapa: JUEGO\\XYPLAN.DAT\n Resultado: OTRA\\R.HTM\n"
                                    " Planetas para completar sector:  7 \n"),

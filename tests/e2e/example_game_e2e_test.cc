@@ -50,7 +50,8 @@ TEST(ExampleGameEndToEnd, AFailedReportLeavesThePreviousOneAndNoTemporaryFile) {
   WriteFile(game.dir.path() / "game" / "PDATA1.DAT", planets);
   const RunResult failed = RunQuorbix({"game", "/NP=Otra"}, game.dir.path(), {{"NO_COLOR", "1"}});
   EXPECT_EQ(failed.status, 99);
-  EXPECT_TRUE(failed.output.ends_with("Error 099\nSe ha producido un error no previsto\n" + std::string(68, '-') + "\n"));
+  EXPECT_TRUE(failed.output.ends_with("Error 099\nSe ha producido un error no previsto\n" +
+                                      std::string(68, '-') + "\n"));
   EXPECT_EQ(ReadFile(game.dir.path() / "game" / "RESULT.TXT"), previous);
   // Temporary reports begin with "." on POSIX and "~" on Windows.
   for (const auto& entry : std::filesystem::directory_iterator(game.dir.path() / "game")) {

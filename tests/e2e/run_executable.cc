@@ -16,8 +16,12 @@ int AnsiNumber(int colour) {
 
 }  // namespace
 
-std::string Foreground(int colour) { return "\x1b[" + std::to_string(30 + AnsiNumber(colour)) + "m"; }
-std::string Background(int colour) { return "\x1b[" + std::to_string(40 + AnsiNumber(colour)) + "m"; }
+std::string Foreground(int colour) {
+  return "\x1b[" + std::to_string(30 + AnsiNumber(colour)) + "m";
+}
+std::string Background(int colour) {
+  return "\x1b[" + std::to_string(40 + AnsiNumber(colour)) + "m";
+}
 
 void WriteFile(const std::filesystem::path& path, const std::string& bytes) {
   std::filesystem::create_directories(path.parent_path());

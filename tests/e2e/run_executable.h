@@ -9,7 +9,7 @@
 namespace quorbix::e2e {
 
 struct RunResult {
-  int status = -1;     // the exit status, or -1 when the process did not exit normally
+  int status = -1;        // the exit status, or -1 when the process did not exit normally
   std::string output;     // everything written to standard output and standard error
   std::string rawOutput;  // the same bytes before line ends were made "\n" (see RunQuorbix)
 };
@@ -22,7 +22,8 @@ struct RunResult {
 // program reads, plus the above; and redirected console lines end in CR LF there: RunQuorbix
 // fails on any line end without CR and turns each CR LF into "\n" in `output`, so that the
 // expected console text is the same on every host.
-RunResult RunQuorbix(const std::vector<std::string>& arguments, const std::filesystem::path& directory,
+RunResult RunQuorbix(const std::vector<std::string>& arguments,
+                     const std::filesystem::path& directory,
                      const std::map<std::string, std::string>& environment = {});
 
 // A fresh temporary directory, removed with its contents when the object goes.

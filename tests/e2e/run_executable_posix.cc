@@ -1,6 +1,4 @@
 // The end-to-end harness on POSIX hosts: fork and exec with a pipe for the output.
-#include "e2e/run_executable.h"
-
 #include <fcntl.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -8,9 +6,12 @@
 #include <cstdlib>
 #include <stdexcept>
 
+#include "e2e/run_executable.h"
+
 namespace quorbix::e2e {
 
-RunResult RunQuorbix(const std::vector<std::string>& arguments, const std::filesystem::path& directory,
+RunResult RunQuorbix(const std::vector<std::string>& arguments,
+                     const std::filesystem::path& directory,
                      const std::map<std::string, std::string>& environment) {
   std::map<std::string, std::string> env = {{"LC_ALL", "C.UTF-8"}, {"CLICOLOR_FORCE", "1"}};
   if (const char* path = std::getenv("PATH")) env["PATH"] = path;
@@ -48,7 +49,8 @@ RunResult RunQuorbix(const std::vector<std::string>& arguments, const std::files
   RunResult result;
   char buffer[65536];
   ssize_t n;
-  while ((n = read(pipeFds[0], buffer, sizeof buffer)) > 0) result.output.append(buffer, static_cast<std::size_t>(n));
+  while ((n = read(pipeFds[0], buffer, sizeof buffer)) > 0)
+    result.output.append(buffer, static_cast<std::size_t>(n));
   close(pipeFds[0]);
   int status = 0;
   waitpid(pid, &status, 0);

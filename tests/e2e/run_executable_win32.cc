@@ -15,7 +15,9 @@ namespace {
 std::wstring Wide(const std::string& utf8) {
   if (utf8.empty()) return {};
   const int size = static_cast<int>(utf8.size());
-  std::wstring wide(static_cast<std::size_t>(MultiByteToWideChar(CP_UTF8, 0, utf8.data(), size, nullptr, 0)), L'\0');
+  std::wstring wide(
+      static_cast<std::size_t>(MultiByteToWideChar(CP_UTF8, 0, utf8.data(), size, nullptr, 0)),
+      L'\0');
   MultiByteToWideChar(CP_UTF8, 0, utf8.data(), size, wide.data(), static_cast<int>(wide.size()));
   return wide;
 }
@@ -49,7 +51,8 @@ std::wstring EnvironmentBlock(const std::map<std::string, std::string>& environm
     }
   }
   std::wstring block;
-  for (const auto& [key, variable] : variables) block += variable.first + L"=" + variable.second + L'\0';
+  for (const auto& [key, variable] : variables)
+    block += variable.first + L"=" + variable.second + L'\0';
   block += L'\0';
   return block;
 }
@@ -75,7 +78,8 @@ class Handle {
 std::string UnixLineEnds(const std::string& raw) {
   std::string text;
   for (std::size_t i = 0; i < raw.size(); ++i) {
-    if (raw[i] == '\n' && (i == 0 || raw[i - 1] != '\r')) throw std::runtime_error("a console line ends without CR");
+    if (raw[i] == '\n' && (i == 0 || raw[i - 1] != '\r'))
+      throw std::runtime_error("a console line ends without CR");
     if (raw[i] == '\r' && i + 1 < raw.size() && raw[i + 1] == '\n') continue;
     text += raw[i];
   }
@@ -84,7 +88,8 @@ std::string UnixLineEnds(const std::string& raw) {
 
 }  // namespace
 
-RunResult RunQuorbix(const std::vector<std::string>& arguments, const std::filesystem::path& directory,
+RunResult RunQuorbix(const std::vector<std::string>& arguments,
+                     const std::filesystem::path& directory,
                      const std::map<std::string, std::string>& environment) {
   const std::wstring executable = std::filesystem::absolute(QUORBIX_EXE_PATH).wstring();
   std::wstring commandLine = L"\"" + executable + L"\"";
@@ -93,10 +98,11 @@ RunResult RunQuorbix(const std::vector<std::string>& arguments, const std::files
 
   SECURITY_ATTRIBUTES inheritable = {sizeof inheritable, nullptr, TRUE};
   Handle readEnd, writeEnd;
-  if (!CreatePipe(readEnd.out(), writeEnd.out(), &inheritable, 0)) throw std::runtime_error("CreatePipe");
+  if (!CreatePipe(readEnd.out(), writeEnd.out(), &inheritable, 0))
+    throw std::runtime_error("CreatePipe");
   SetHandleInformation(readEnd.get(), HANDLE_FLAG_INHERIT, 0);
-  Handle input(
-      CreateFileW(L"NUL", GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE, &inheritable, OPEN_EXISTING, 0, nullptr));
+  Handle input(CreateFileW(L"NUL", GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE, &inheritable,
+                           OPEN_EXISTING, 0, nullptr));
 
   STARTUPINFOW startup = {};
   startup.cb = sizeof startup;
@@ -106,8 +112,9 @@ RunResult RunQuorbix(const std::vector<std::string>& arguments, const std::files
   startup.hStdError = writeEnd.get();
   PROCESS_INFORMATION process = {};
   const std::wstring workingDirectory = std::filesystem::absolute(directory).wstring();
-  if (!CreateProcessW(executable.c_str(), commandLine.data(), nullptr, nullptr, TRUE, CREATE_UNICODE_ENVIRONMENT,
-                      block.data(), workingDirectory.c_str(), &startup, &process)) {
+  if (!CreateProcessW(executable.c_str(), commandLine.data(), nullptr, nullptr, TRUE,
+                      CREATE_UNICODE_ENVIRONMENT, block.data(), workingDirectory.c_str(), &startup,
+                      &process)) {
     throw std::runtime_error("CreateProcessW failed: " + std::to_string(GetLastError()));
   }
   Handle processHandle(process.hProcess), threadHandle(process.hThread);
@@ -131,7 +138,8 @@ TempDirectory::TempDirectory() {
   std::random_device seed;
   std::mt19937 random(seed());
   for (int attempt = 0; attempt < 100; ++attempt) {
-    const auto candidate = std::filesystem::temp_directory_path() / ("quorbix-test-" + std::to_string(random()));
+    const auto candidate =
+        std::filesystem::temp_directory_path() / ("quorbix-test-" + std::to_string(random()));
     if (std::filesystem::create_directory(candidate)) {
       path_ = candidate;
       return;

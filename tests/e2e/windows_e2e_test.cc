@@ -20,7 +20,8 @@ TEST(WindowsEndToEnd, RedirectedLinesEndInCrLf) {
   TempDirectory dir;
   const RunResult result = RunQuorbix({"."}, dir.path(), {{"NO_COLOR", "1"}});
   EXPECT_EQ(result.status, 1);
-  const std::string block = "Error 001\r\nNo se encontró el archivo QUORBIX.INI en el directorio especificado\r\n";
+  const std::string block =
+      "Error 001\r\nNo se encontró el archivo QUORBIX.INI en el directorio especificado\r\n";
   EXPECT_NE(result.rawOutput.find(block), std::string::npos) << result.rawOutput;
   EXPECT_EQ(result.rawOutput.find('\x1b'), std::string::npos);
 }
@@ -39,7 +40,8 @@ TEST(WindowsEndToEnd, PathsAsTyped) {
       {{absolute, "/NP=X", "/M=" + absolute + "\\XY*.DAT"}, 4},
       {{"\"juego\"", "/NP=X"}, 99},  // a quote is no part of a Windows name: the path is rejected
   };
-  for (const Case& c : cases) EXPECT_EQ(RunQuorbix(c.args, dir.path()).status, c.status) << c.args[0];
+  for (const Case& c : cases)
+    EXPECT_EQ(RunQuorbix(c.args, dir.path()).status, c.status) << c.args[0];
 }
 
 }  // namespace
