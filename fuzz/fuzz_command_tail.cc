@@ -2,12 +2,12 @@
 // or error 99, and the ArgumentTable never holds more than 25 arguments of 80 characters.
 #include <cmath>
 
+#include "base/text_helpers.h"
 #include "driver/command_line.h"
-#include "driver/errors.h"
-#include "driver/text_helpers.h"
 #include "fuzz/fuzz_support.h"
 #include "fuzz/fuzz_targets.h"
-#include "platform/recording_console.h"
+#include "state/error_blocks.h"
+#include "testing/recording_console.h"
 
 namespace quorbix::fuzz {
 
@@ -40,12 +40,13 @@ void CheckCommandTail(std::string_view input) {
   RunState state(console, fs, std::string(input));
   const int status = RunWithCatchAll(state, SplitAndApply);
 
-  Require(status == 0 || status == kErrorUnexpected, "status " + std::to_string(status));
+  Require(status == 0 || status == ExitStatus(ErrorCode::kUnexpected),
+          "status " + std::to_string(status));
   const ArgumentTable& table = state.arguments;
   Require(table.argumentCount >= 0 && table.argumentCount <= 25, "argumentCount out of range");
   const int expected = ExpectedArgumentCount(tail);
   if (expected > 25) {
-    Require(status == kErrorUnexpected, "a 26th argument was accepted");
+    Require(status == ExitStatus(ErrorCode::kUnexpected), "a 26th argument was accepted");
     return;
   }
   Require(table.argumentCount == expected, "argumentCount " + std::to_string(table.argumentCount) +
@@ -62,12 +63,8 @@ void CheckCommandTail(std::string_view input) {
     const double rounded = RoundHalfEven(NumericValue(TrimSpaces(table.records[i].value)));
     outOfRange = outOfRange || !(rounded >= -32768.0 && rounded <= 32767.0);
   }
-  Require((status == kErrorUnexpected) == outOfRange,
+  Require((status == ExitStatus(ErrorCode::kUnexpected)) == outOfRange,
           "status " + std::to_string(status) + " does not follow the P values");
-  if (status == 0) {
-    Require(state.settings.htmlReport == 0 || state.settings.htmlReport == 1,
-            "htmlReport is neither 0 nor 1");
-  }
 }
 
 }  // namespace quorbix::fuzz

@@ -1,11 +1,11 @@
 // Arbitrary bytes as QUORBIX.INI: the reader ends with status 0, error 2, error 5 or error 99,
 // keeps its tables within their bounds, and stores nothing when a section is missing.
+#include "base/text_helpers.h"
 #include "config/configuration_file.h"
-#include "driver/errors.h"
-#include "driver/text_helpers.h"
 #include "fuzz/fuzz_support.h"
 #include "fuzz/fuzz_targets.h"
-#include "platform/recording_console.h"
+#include "state/error_blocks.h"
+#include "testing/recording_console.h"
 
 namespace quorbix::fuzz {
 
@@ -29,8 +29,9 @@ void CheckConfiguration(std::string_view input) {
 
   const int status = RunWithCatchAll(state, ReadConfiguration);
 
-  Require(status == 0 || status == kErrorMissingSection ||
-              status == kErrorIncompleteRectangleLine || status == kErrorUnexpected,
+  Require(status == 0 || status == ExitStatus(ErrorCode::kMissingSection) ||
+              status == ExitStatus(ErrorCode::kIncompleteRectangleLine) ||
+              status == ExitStatus(ErrorCode::kUnexpected),
           "status " + std::to_string(status));
   const SectorTable& sectors = state.sectors;
   Require(sectors.rectangleCount >= 0 && sectors.rectangleCount <= 256,
@@ -43,9 +44,9 @@ void CheckConfiguration(std::string_view input) {
   }
 
   const RunSettings& settings = state.settings;
-  if (status == kErrorMissingSection) {
+  if (status == ExitStatus(ErrorCode::kMissingSection)) {
     Require(settings.gameName.empty() && settings.reportPath.empty() && settings.mapPath.empty() &&
-                settings.planetsToComplete == 0 && settings.htmlReport == 0,
+                settings.planetsToComplete == 0 && settings.reportFormat == ReportFormat::kText,
             "error 2 after a setting was stored");
     Require(sectors.rectangleCount == 0 && state.comments.commentCount == 0,
             "error 2 after a table was filled");
@@ -58,7 +59,6 @@ void CheckConfiguration(std::string_view input) {
   RequireSettingLength(settings.gameName, 69, "gameName");
   RequireSettingLength(settings.reportPath, 73, "reportPath");
   RequireSettingLength(settings.mapPath, 75, "mapPath");
-  Require(settings.htmlReport == 0 || settings.htmlReport == 1, "htmlReport is neither 0 nor 1");
   for (int race = 1; race <= kRaceCount; ++race) {
     const std::string& name = state.raceNames[race];
     if (name == "R" + std::to_string(race)) continue;

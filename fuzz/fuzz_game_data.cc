@@ -9,13 +9,13 @@
 #include <optional>
 #include <set>
 
-#include "driver/errors.h"
 #include "fuzz/fuzz_support.h"
 #include "fuzz/fuzz_targets.h"
 #include "gamedata/planet_census.h"
 #include "gamedata/star_map.h"
 #include "gamedata/turn_number.h"
-#include "platform/recording_console.h"
+#include "state/error_blocks.h"
+#include "testing/recording_console.h"
 
 namespace quorbix::fuzz {
 
@@ -61,7 +61,7 @@ Expected WorkOut(MemoryFileSystem& fs, const SectorTable& sectors, std::string_v
       continue;
     }
     if (fs.unreadablePaths.count(MemoryFileSystem::Key(path)) != 0) {
-      expected.status = kErrorUnexpected;
+      expected.status = ExitStatus(ErrorCode::kUnexpected);
       return expected;
     }
     const std::string& planets = fs.Contents(path);
@@ -69,7 +69,7 @@ Expected WorkOut(MemoryFileSystem& fs, const SectorTable& sectors, std::string_v
       const int owner = WordAt(planets, block + 2);
       const int id = WordAt(planets, block + 4);
       if (id < 0 || id > 500) {
-        expected.status = kErrorUnexpected;
+        expected.status = ExitStatus(ErrorCode::kUnexpected);
         return expected;
       }
       if (owner != race) continue;
@@ -84,7 +84,7 @@ Expected WorkOut(MemoryFileSystem& fs, const SectorTable& sectors, std::string_v
       }
       for (int sector : inside) {
         if (sector > 255) {
-          expected.status = kErrorUnexpected;
+          expected.status = ExitStatus(ErrorCode::kUnexpected);
           return expected;
         }
         ++expected.counts[sector][race];
@@ -99,7 +99,7 @@ Expected WorkOut(MemoryFileSystem& fs, const SectorTable& sectors, std::string_v
   if (!fs.FindOrdinaryFile(turnPath)) {
     expected.turnNumber = 0;
   } else if (fs.unreadablePaths.count(MemoryFileSystem::Key(turnPath)) != 0) {
-    expected.status = kErrorUnexpected;
+    expected.status = ExitStatus(ErrorCode::kUnexpected);
   } else {
     expected.turnNumber = WordAt(fs.Contents(turnPath), 153);
   }
@@ -129,12 +129,12 @@ void CheckGameData(std::string_view input) {
   const Expected expected = WorkOut(fs, state.sectors, map);
   // With no race present a turn file may be read all the same, and fail.
   const bool turnFileFailed =
-      status == kErrorUnexpected && !expected.turnNumber && expected.status == 0;
+      status == ExitStatus(ErrorCode::kUnexpected) && !expected.turnNumber && expected.status == 0;
   Require(status == expected.status || turnFileFailed,
           "status " + std::to_string(status) + ", expected " + std::to_string(expected.status));
   if (status != 0) return;
   for (int race = 1; race <= kRaceCount; ++race) {
-    Require(state.missingRaces[race] == expected.missing[race],
+    Require(state.missingRaces[race] == (expected.missing[race] == 1),
             "missing race " + std::to_string(race));
     for (int sector = 1; sector <= 255; ++sector) {
       Require(state.planetCounts[sector][race] == static_cast<float>(expected.counts[sector][race]),

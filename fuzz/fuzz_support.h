@@ -19,7 +19,8 @@
 #include <string_view>
 #include <vector>
 
-#include "platform/memory_file_system.h"
+#include "testing/file_snapshot.h"
+#include "testing/memory_file_system.h"
 
 namespace quorbix::fuzz {
 
@@ -68,12 +69,7 @@ inline void AddRaceFiles(MemoryFileSystem& fs, const std::vector<std::string>& p
   }
 }
 
-// Every file with its contents, to compare before and after a run.
-inline std::map<std::string, std::string> Snapshot(const MemoryFileSystem& fs) {
-  std::map<std::string, std::string> files;
-  for (const std::string& path : fs.FilePaths()) files[path] = fs.Contents(path);
-  return files;
-}
+using testing::Snapshot;
 
 // The signed little-endian word at `offset`, 0 for bytes the text does not hold.
 inline std::int16_t WordAt(std::string_view bytes, std::size_t offset) {

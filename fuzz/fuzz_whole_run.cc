@@ -8,11 +8,11 @@
 #include <iterator>
 
 #include "driver/command_line.h"
-#include "driver/errors.h"
 #include "driver/run_sequence.h"
 #include "fuzz/fuzz_support.h"
 #include "fuzz/fuzz_targets.h"
-#include "platform/recording_console.h"
+#include "state/error_blocks.h"
+#include "testing/recording_console.h"
 
 namespace quorbix::fuzz {
 
@@ -42,8 +42,8 @@ std::string Header(int status) {
 // The console ends with the block of `status`, and no other error header stands on it. The
 // offending line that error 5 quotes is the file's text and may read like anything.
 void RequireOneErrorBlock(const std::vector<std::string>& lines, int status) {
-  const std::size_t messageLines = status == kErrorMissingSection ? 2 : 1;
-  const std::size_t quoted = status == kErrorIncompleteRectangleLine ? 1 : 0;
+  const std::size_t messageLines = status == ExitStatus(ErrorCode::kMissingSection) ? 2 : 1;
+  const std::size_t quoted = status == ExitStatus(ErrorCode::kIncompleteRectangleLine) ? 1 : 0;
   const std::size_t blockSize = 3 + messageLines + quoted;
   Require(lines.size() >= blockSize, "console shorter than an error block");
   const auto block = lines.end() - static_cast<std::ptrdiff_t>(blockSize);
@@ -64,7 +64,7 @@ void RequireOneErrorBlock(const std::vector<std::string>& lines, int status) {
 void RequireCompleteReport(const RunState& state, const std::string& report) {
   Require(!report.empty() && report != kOldReport, "the report was not written");
   const std::vector<std::string> lines = Lines(report, "\r\n");
-  if (state.settings.htmlReport == 1) {
+  if (state.settings.reportFormat == ReportFormat::kHtml) {
     Require(lines.front() == "<html>" && lines.back() == "</body>", "HTML report incomplete");
     return;
   }

@@ -15,11 +15,12 @@
 #include <set>
 #include <string>
 
-#include "driver/errors.h"
 #include "driver/run_sequence.h"
 #include "e2e/run_executable.h"
-#include "platform/memory_file_system.h"
-#include "platform/recording_console.h"
+#include "state/error_blocks.h"
+#include "testing/file_snapshot.h"
+#include "testing/memory_file_system.h"
+#include "testing/recording_console.h"
 
 namespace quorbix {
 namespace {
@@ -29,24 +30,8 @@ const std::filesystem::path kExampleGame =
 const std::string kSeparator(68, '-');
 const std::string kOldReport = "OLD REPORT\r\n";
 
-std::map<std::string, std::string> Snapshot(const MemoryFileSystem& fs) {
-  std::map<std::string, std::string> files;
-  for (const std::string& path : fs.FilePaths()) files[path] = fs.Contents(path);
-  return files;
-}
-
-// The paths that were added, removed or changed.
-std::set<std::string> ChangedFiles(const std::map<std::string, std::string>& before,
-                                   const std::map<std::string, std::string>& after) {
-  std::set<std::string> changed;
-  for (const auto& [path, contents] : before) {
-    if (!after.contains(path) || after.at(path) != contents) changed.insert(path);
-  }
-  for (const auto& [path, contents] : after) {
-    if (!before.contains(path)) changed.insert(path);
-  }
-  return changed;
-}
+using testing::ChangedFiles;
+using testing::Snapshot;
 
 // The bundled example game as C:\G\, with old reports beside it.
 struct ExampleRun {
@@ -86,12 +71,12 @@ TEST(FaultInjection, AReportThatCannotBeCreatedOrFailsHalfWay) {
   for (const char* tail : {"C:\\G", "C:\\G /HTML"}) {
     ExampleRun cannotCreate(tail);
     cannotCreate.fs.failReportCreation = true;
-    ExpectCleanFailure(cannotCreate, kErrorUnexpected);
+    ExpectCleanFailure(cannotCreate, ExitStatus(ErrorCode::kUnexpected));
 
     for (std::size_t lines : {0, 1, 5}) {
       ExampleRun halfWay(tail);
       halfWay.fs.failReportAfterLines = lines;
-      ExpectCleanFailure(halfWay, kErrorUnexpected);
+      ExpectCleanFailure(halfWay, ExitStatus(ErrorCode::kUnexpected));
     }
   }
 }
@@ -99,7 +84,7 @@ TEST(FaultInjection, AReportThatCannotBeCreatedOrFailsHalfWay) {
 TEST(FaultInjection, APlanetFileThatCannotBeRead) {
   ExampleRun run("C:\\G");
   run.fs.unreadablePaths.insert("C:\\G\\PDATA3.DAT");
-  ExpectCleanFailure(run, kErrorUnexpected);
+  ExpectCleanFailure(run, ExitStatus(ErrorCode::kUnexpected));
   // The census line holds the races finished before the failure.
   EXPECT_NE(run.console.Text().find(" Contando planetas... 1  2 " + kSeparator), std::string::npos)
       << run.console.Text();
@@ -108,10 +93,10 @@ TEST(FaultInjection, APlanetFileThatCannotBeRead) {
 TEST(FaultInjection, ATurnFileOrConfigurationThatCannotBeRead) {
   ExampleRun turn("C:\\G");
   turn.fs.unreadablePaths.insert("C:\\G\\GEN1.DAT");
-  ExpectCleanFailure(turn, kErrorUnexpected);
+  ExpectCleanFailure(turn, ExitStatus(ErrorCode::kUnexpected));
   ExampleRun configuration("C:\\G");
   configuration.fs.unreadablePaths.insert("C:\\G\\QUORBIX.INI");
-  ExpectCleanFailure(configuration, kErrorUnexpected);
+  ExpectCleanFailure(configuration, ExitStatus(ErrorCode::kUnexpected));
 }
 
 TEST(FaultInjection, ADirectoryWhereAFileIsExpected) {
@@ -120,10 +105,11 @@ TEST(FaultInjection, ADirectoryWhereAFileIsExpected) {
     const char* tail;
     int status;
   };
-  for (const Case& c : {Case{"QUORBIX.INI", "C:\\G", kErrorMissingConfiguration},
-                        Case{"XYPLAN.DAT", "C:\\G", kErrorMissingMap},
-                        Case{"RESULT.TXT", "C:\\G", kErrorUnexpected},
-                        Case{"INFORME.HTM", "C:\\G /R=INFORME /HTML", kErrorUnexpected}}) {
+  for (const Case& c :
+       {Case{"QUORBIX.INI", "C:\\G", ExitStatus(ErrorCode::kMissingConfiguration)},
+        Case{"XYPLAN.DAT", "C:\\G", ExitStatus(ErrorCode::kMissingMap)},
+        Case{"RESULT.TXT", "C:\\G", ExitStatus(ErrorCode::kUnexpected)},
+        Case{"INFORME.HTM", "C:\\G /R=INFORME /HTML", ExitStatus(ErrorCode::kUnexpected)}}) {
     ExampleRun run(c.tail);
     run.fs.RemoveFile(std::string("C:\\G\\") + c.file);
     run.fs.AddDirectory(std::string("C:\\G\\") + c.file);
@@ -136,7 +122,7 @@ TEST(FaultInjection, ADirectoryInPlaceOfAPlanetOrTurnFileIsAMissingFile) {
   planets.fs.RemoveFile("C:\\G\\PDATA1.DAT");
   planets.fs.AddDirectory("C:\\G\\PDATA1.DAT");
   EXPECT_EQ(planets.Run(), 0);
-  EXPECT_EQ(planets.state.missingRaces[1], 1);
+  EXPECT_TRUE(planets.state.missingRaces[1]);
   EXPECT_NE(planets.fs.Contents("C:\\G\\RESULT.TXT"), kOldReport);
 
   ExampleRun turn("C:\\G");
@@ -163,7 +149,7 @@ TEST(FaultInjection, AMapThatShrinksOrGoesAfterItsTest) {
   goes.fs.onOpen = [&](const std::string& key) {
     if (key == "C:\\G\\XYPLAN.DAT") goes.fs.RemoveFile(key);
   };
-  ExpectCleanFailure(goes, kErrorUnexpected, {"C:\\G\\XYPLAN.DAT"});
+  ExpectCleanFailure(goes, ExitStatus(ErrorCode::kUnexpected), {"C:\\G\\XYPLAN.DAT"});
 }
 
 TEST(FaultInjection, AConfigurationThatChangesBetweenItsTwoReadings) {
@@ -174,7 +160,7 @@ TEST(FaultInjection, AConfigurationThatChangesBetweenItsTwoReadings) {
     run.fs.onOpen = [&](const std::string& key) {
       if (key == "C:\\G\\QUORBIX.INI" && ++opens == 2) run.fs.AddFile(key, changed);
     };
-    ExpectCleanFailure(run, kErrorUnexpected, {"C:\\G\\QUORBIX.INI"});
+    ExpectCleanFailure(run, ExitStatus(ErrorCode::kUnexpected), {"C:\\G\\QUORBIX.INI"});
   }
 }
 
@@ -202,7 +188,7 @@ TEST(FaultInjectionEndToEnd, AReportWriteBeyondTheFileSizeLimit) {
   ASSERT_EQ(waitpid(pid, &status, 0), pid);
   EXPECT_TRUE(WIFEXITED(status)) << "ended by signal "
                                  << (WIFSIGNALED(status) ? WTERMSIG(status) : 0);
-  EXPECT_EQ(WEXITSTATUS(status), kErrorUnexpected);
+  EXPECT_EQ(WEXITSTATUS(status), ExitStatus(ErrorCode::kUnexpected));
   EXPECT_EQ(e2e::ReadFile(dir.path() / "game" / "RESULT.TXT"), kOldReport);
   for (const auto& entry : std::filesystem::directory_iterator(dir.path() / "game")) {
     EXPECT_NE(entry.path().filename().string().front(), '.') << entry.path();

@@ -4,10 +4,10 @@
 #include <string>
 #include <string_view>
 
+#include "base/text_helpers.h"
 #include "config/line_field.h"
 #include "config/sector_table.h"
-#include "driver/errors.h"
-#include "driver/text_helpers.h"
+#include "state/error_blocks.h"
 
 namespace quorbix {
 
@@ -46,7 +46,7 @@ void ApplySettingLine(RunState& state, const std::string& field) {
     settings.planetsToComplete = RoundToInt16(NumericValue(TrimSpaces(*value)));
   }
   // The key holds its value: nothing in the file switches the HTML report off again.
-  if (ValueAfterKey(field, "HTML=SI")) settings.htmlReport = 1;
+  if (ValueAfterKey(field, "HTML=SI")) settings.reportFormat = ReportFormat::kHtml;
   for (int race = 1; race <= kRaceCount; ++race) {
     if (auto value = ValueAfterKey(field, "RAZA" + NumberText(race) + "="))
       state.raceNames[race] = *value;
@@ -72,7 +72,7 @@ void ReadConfiguration(RunState& state) {
   const std::string path = state.settings.gameDirectory + std::string(kConfigurationFileName);
   {
     const auto reader = state.fileSystem.OpenTextFile(path);
-    if (!HasBothSections(*reader)) ReportError(state, kErrorMissingSection);
+    if (!HasBothSections(*reader)) ReportError(state, ErrorCode::kMissingSection);
   }
   const auto reader = state.fileSystem.OpenTextFile(path);
   ReadSettingsPart(state, *reader);

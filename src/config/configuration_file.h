@@ -1,7 +1,7 @@
 // QUORBIX.INI: the section check, the settings part, then the sectors and the comments.
 #pragma once
 
-#include "driver/run_state.h"
+#include "state/run_state.h"
 
 namespace quorbix {
 

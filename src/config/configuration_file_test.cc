@@ -6,16 +6,16 @@
 #include <string>
 #include <vector>
 
-#include "config/configuration_test_support.h"
-#include "driver/cp850.h"
+#include "base/cp850.h"
 #include "driver/run_sequence.h"
+#include "testing/configuration_run.h"
 
 namespace quorbix {
 namespace {
 
-using config_test::ConfigurationRun;
-using config_test::DosText;
-using config_test::kSeparatorLine;
+using testing::ConfigurationRun;
+using testing::DosText;
+using testing::kSeparatorLine;
 
 std::string Padded(std::string_view text, std::size_t width) { return FixedField(text, width); }
 
@@ -54,7 +54,7 @@ TEST(ConfigurationFile, MissingSectionWritesItsBlockAndStoresNothing) {
                                     "\n");
   EXPECT_EQ(run.state.settings.gameName, "");
   EXPECT_EQ(run.state.settings.planetsToComplete, 0);
-  EXPECT_EQ(run.state.settings.htmlReport, 0);
+  EXPECT_EQ(run.state.settings.reportFormat, ReportFormat::kText);
   EXPECT_EQ(run.state.raceNames[1], "Fed");
   EXPECT_EQ(run.state.sectors.rectangleCount, 0);
   EXPECT_EQ(run.state.comments.commentCount, 0);
@@ -77,7 +77,9 @@ TEST(ConfigurationFile, SettingsLines) {
   const Getter reportPath = [](const RunState& s) { return s.settings.reportPath; };
   const Getter mapPath = [](const RunState& s) { return s.settings.mapPath; };
   const Getter planets = [](const RunState& s) { return NumberText(s.settings.planetsToComplete); };
-  const Getter html = [](const RunState& s) { return NumberText(s.settings.htmlReport); };
+  const Getter html = [](const RunState& s) {
+    return s.settings.reportFormat == ReportFormat::kHtml ? "1" : "0";
+  };
   const auto race = [](int n) { return Getter([n](const RunState& s) { return s.raceNames[n]; }); };
   struct Case {
     std::vector<std::string> lines;
@@ -151,7 +153,7 @@ TEST(ConfigurationFile, NumberOfPlanetsOutsideSixteenBitsIsUnexpected) {
 }
 
 // A whole run in memory: the file's settings reach the run summary, and options override them.
-class ConfiguredGame : public testing::Test {
+class ConfiguredGame : public ::testing::Test {
  protected:
   ConfiguredGame() {
     fileSystem.AddFile(
@@ -198,7 +200,7 @@ TEST_F(ConfiguredGame, FileSettingsReachTheRunSummary) {
   EXPECT_TRUE(HasLine(run.text, " Planetas para completar sector:  12 ")) << run.text;
   EXPECT_EQ(run.text.find("Aviso"), std::string::npos) << run.text;
   EXPECT_EQ(run.settings.gameName, Padded("Gran Partida", 69));
-  EXPECT_EQ(run.settings.htmlReport, 1);
+  EXPECT_EQ(run.settings.reportFormat, ReportFormat::kHtml);
   EXPECT_EQ(run.race1, Padded("Federacion", 74));
   EXPECT_EQ(run.race11, Padded("Colonos", 73));
 }

@@ -3,7 +3,7 @@
 
 #include <string>
 
-#include "driver/text_helpers.h"
+#include "base/text_helpers.h"
 #include "platform/file_system.h"
 
 namespace quorbix {

@@ -9,9 +9,9 @@
 #include <string>
 #include <string_view>
 
+#include "base/text_helpers.h"
 #include "config/line_field.h"
-#include "driver/errors.h"
-#include "driver/text_helpers.h"
+#include "state/error_blocks.h"
 
 namespace quorbix {
 

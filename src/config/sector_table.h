@@ -1,8 +1,8 @@
 // The [SECTORES] and [COMENTARIOS] sections of QUORBIX.INI.
 #pragma once
 
-#include "driver/run_state.h"
 #include "platform/file_system.h"
+#include "state/run_state.h"
 
 namespace quorbix {
 

@@ -5,16 +5,16 @@
 #include <string>
 #include <vector>
 
-#include "config/configuration_test_support.h"
-#include "driver/cp850.h"
+#include "base/cp850.h"
+#include "testing/configuration_run.h"
 
 namespace quorbix {
 namespace {
 
-using config_test::ConfigurationRun;
-using config_test::DosText;
-using config_test::kSeparatorLine;
-using config_test::SectorsFile;
+using testing::ConfigurationRun;
+using testing::DosText;
+using testing::kSeparatorLine;
+using testing::SectorsFile;
 
 void ExpectRow(const SectorRectangle& row, const SectorRectangle& expected,
                const std::string& context) {

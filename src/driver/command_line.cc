@@ -1,6 +1,6 @@
 #include "driver/command_line.h"
 
-#include "driver/text_helpers.h"
+#include "base/text_helpers.h"
 
 namespace quorbix {
 
@@ -55,7 +55,7 @@ void ApplyOptions(RunState& state) {
     if (key == "R") settings.reportPath = value;
     if (key == "M") settings.mapPath = value;
     if (key == "P") settings.planetsToComplete = RoundToInt16(NumericValue(value));
-    if (key == "HTML") settings.htmlReport = 1;
+    if (key == "HTML") settings.reportFormat = ReportFormat::kHtml;
   }
 }
 

@@ -5,10 +5,10 @@
 #include <string>
 #include <vector>
 
-#include "driver/errors.h"
-#include "driver/text_helpers.h"
-#include "platform/memory_file_system.h"
-#include "platform/recording_console.h"
+#include "base/text_helpers.h"
+#include "state/error_blocks.h"
+#include "testing/memory_file_system.h"
+#include "testing/recording_console.h"
 
 namespace quorbix {
 namespace {
@@ -78,7 +78,7 @@ TEST(CommandLine, TwentyFiveArgumentsFitAndATwentySixthFails) {
   EXPECT_EQ(fits.state.arguments.argumentCount, 25);
 
   Fixture overflows(tail + " B");
-  EXPECT_EQ(RunWithCatchAll(overflows.state, SplitCommandLine), kErrorUnexpected);
+  EXPECT_EQ(RunWithCatchAll(overflows.state, SplitCommandLine), ExitStatus(ErrorCode::kUnexpected));
 }
 
 TEST(CommandLine, AppliesOptions) {
@@ -116,7 +116,7 @@ TEST(CommandLine, AppliesOptions) {
     EXPECT_EQ(s.reportPath, c.reportPath) << c.tail;
     EXPECT_EQ(s.mapPath, c.mapPath) << c.tail;
     EXPECT_EQ(s.planetsToComplete, c.planets) << c.tail;
-    EXPECT_EQ(s.htmlReport, c.html) << c.tail;
+    EXPECT_EQ(s.reportFormat == ReportFormat::kHtml, c.html == 1) << c.tail;
   }
 }
 
@@ -124,11 +124,11 @@ TEST(CommandLine, PlanetsOutsideSixteenBitsFail) {
   for (const char* tail : {"X /P=32768", "X /P=-32769", "X /P=&HFFFF", "X /P=1E10"}) {
     Fixture f(tail);
     SplitCommandLine(f.state);
-    EXPECT_EQ(RunWithCatchAll(f.state, ApplyOptions), kErrorUnexpected) << tail;
+    EXPECT_EQ(RunWithCatchAll(f.state, ApplyOptions), ExitStatus(ErrorCode::kUnexpected)) << tail;
   }
   Fixture edge("X /P=32767.5");
   SplitCommandLine(edge.state);
-  EXPECT_EQ(RunWithCatchAll(edge.state, ApplyOptions), kErrorUnexpected);
+  EXPECT_EQ(RunWithCatchAll(edge.state, ApplyOptions), ExitStatus(ErrorCode::kUnexpected));
 }
 
 }  // namespace

@@ -2,17 +2,17 @@
 
 #include <string>
 
+#include "base/cp850.h"
+#include "base/product.h"
+#include "base/text_helpers.h"
 #include "config/configuration_file.h"
 #include "driver/command_line.h"
-#include "driver/cp850.h"
-#include "driver/errors.h"
-#include "driver/product.h"
-#include "driver/text_helpers.h"
 #include "gamedata/planet_census.h"
 #include "gamedata/star_map.h"
 #include "gamedata/turn_number.h"
 #include "report/html_report.h"
 #include "report/text_report.h"
+#include "state/error_blocks.h"
 
 namespace quorbix {
 
@@ -128,17 +128,17 @@ void Run(RunState& state) {
   RunSettings& settings = state.settings;
   if (!state.fileSystem.FindOrdinaryFile(settings.gameDirectory +
                                          std::string(kConfigurationFileName))) {
-    ReportError(state, kErrorMissingConfiguration);
+    ReportError(state, ErrorCode::kMissingConfiguration);
   }
   ReadConfiguration(state);
   SplitCommandLine(state);
   ApplyOptions(state);
 
-  if (settings.gameName.empty()) ReportWarning(state, kWarningNoGameName);
+  if (settings.gameName.empty()) ReportWarning(state, WarningCode::kNoGameName);
   ResolveReportPath(state);
   ResolveMapPath(state);
   if (settings.planetsToComplete == 0) {
-    ReportWarning(state, kWarningNoPlanetsToComplete);
+    ReportWarning(state, WarningCode::kNoPlanetsToComplete);
     settings.planetsToComplete = kDefaultPlanetsToComplete;
   }
   ShowRunSummary(state);
@@ -146,10 +146,13 @@ void Run(RunState& state) {
   ReadStarMap(state);
   CountPlanets(state);
   ReadTurnNumber(state);
-  if (settings.htmlReport == 1) {
-    WriteHtmlReport(state);
-  } else {
-    WriteTextReport(state);
+  switch (settings.reportFormat) {
+    case ReportFormat::kText:
+      WriteTextReport(state);
+      break;
+    case ReportFormat::kHtml:
+      WriteHtmlReport(state);
+      break;
   }
   ShowBanner(state.console, true);
 }
@@ -161,16 +164,17 @@ void ResolveReportPath(RunState& state) {
   const std::string directory = TrimSpaces(settings.gameDirectory);
   if (TrimSpaces(settings.reportPath).empty()) {
     settings.reportPath =
-        directory + std::string(settings.htmlReport == 1 ? kDefaultHtmlReport : kDefaultTextReport);
+        directory + std::string(settings.reportFormat == ReportFormat::kHtml ? kDefaultHtmlReport
+                                                                             : kDefaultTextReport);
   }
   if (TrimSpaces(DirectoryPart(settings.reportPath)).empty()) {
     settings.reportPath = directory + TrimSpaces(settings.reportPath);
   }
-  if (settings.htmlReport == 1) {
+  if (settings.reportFormat == ReportFormat::kHtml) {
     settings.reportPath = DirectoryPart(settings.reportPath) + HtmlReportName(settings.reportPath);
   }
   if (!state.fileSystem.DirectoryExists(DirectoryPart(settings.reportPath))) {
-    ReportError(state, kErrorMissingReportDirectory);
+    ReportError(state, ErrorCode::kMissingReportDirectory);
   }
 }
 
@@ -187,7 +191,7 @@ void ResolveMapPath(RunState& state) {
   // file, or a name the file system reports otherwise, does not pass.
   const std::string wanted = UpperCase(TrimSpaces(settings.mapPath));
   const auto found = state.fileSystem.FindOrdinaryFile(wanted);
-  if (!found || *found != FileNamePart(wanted)) ReportError(state, kErrorMissingMap);
+  if (!found || *found != FileNamePart(wanted)) ReportError(state, ErrorCode::kMissingMap);
 }
 
 int RunProgram(RunState& state) { return RunWithCatchAll(state, Run); }

@@ -1,7 +1,7 @@
 // The run: help screen, banners, settings, the phases in their order, the exit status.
 #pragma once
 
-#include "driver/run_state.h"
+#include "state/run_state.h"
 
 namespace quorbix {
 

@@ -5,11 +5,12 @@
 #include <string>
 #include <vector>
 
+#include "base/text_helpers.h"
 #include "driver/command_line.h"
-#include "driver/errors.h"
-#include "driver/text_helpers.h"
-#include "platform/memory_file_system.h"
-#include "platform/recording_console.h"
+#include "state/error_blocks.h"
+#include "testing/help_screen_text.h"
+#include "testing/memory_file_system.h"
+#include "testing/recording_console.h"
 
 namespace quorbix {
 namespace {
@@ -26,28 +27,7 @@ struct Game {
   RunState state;
 };
 
-const std::string kHelpScreen =
-    "\n"
-    "Quorbix 0.4 \n"
-    "Recuento de planetas por sector para VGA Planets\n"
-    "-------------------------------------------------------------------------\n"
-    "Utilidad para VGA Planets para contar los planetas ocupados por\n"
-    "cada raza en una partida de sectores\n"
-    "\n"
-    "El archivo de configuraci\xa2n de la partida QUORBIX.INI debe estar en el \n"
-    "directorio en el que est\xa0n los turnos unpackeados de todos los jugadores \n"
-    "\n"
-    "QUORBIX DirUnpack [/NP:np] [/R:res] [/M:mapa] [/P:cmpsec] [/HTML] [/?]\n"
-    "\n"
-    "   DirUnpack     El directorio en el que est\xa0n los turnos unpackeados \n"
-    "   /NP=np        Nombre de la partida. (En vez de espacios, usar '_' )\n"
-    "   /R=res        Archivo en el que se va a guardar el informe\n"
-    "                 Por defecto, RESULT.TXT en el DirUnpack\n"
-    "   /M=mapa       Nombre (y path si es preciso) del mapa.\n"
-    "                 Por defecto, XYPLAN.DAT en DirUnpack\n"
-    "   /P=comsec     N\xa3mero de planetas necesario para completar un sector.\n"
-    "   /HTML         Genera el informe en formato HTML en vez de texto\n"
-    "   /?            Muestra esta ayuda\n";
+const std::string kHelpScreen = testing::kHelpScreenCp850.str();
 
 TEST(RunSequence, HelpScreenForAnEmptyTailAndTheHelpForms) {
   for (const char* tail : {"", "   ", "/?", "/h", "/H", "  /?"}) {
@@ -59,7 +39,7 @@ TEST(RunSequence, HelpScreenForAnEmptyTailAndTheHelpForms) {
 
 TEST(RunSequence, HelpWithATrailingBlankIsAGameDirectory) {
   Game game("/? ");
-  EXPECT_EQ(game.Run(), kErrorMissingConfiguration);
+  EXPECT_EQ(game.Run(), ExitStatus(ErrorCode::kMissingConfiguration));
   EXPECT_NE(game.console.Text().find("Error 001"), std::string::npos);
 }
 
@@ -169,8 +149,12 @@ TEST(RunSequence, ErrorFiveAndCodesInNeitherTable) {
 
   RecordingConsole other;
   RunState unknown(other, fs, "");
-  EXPECT_EQ(RunWithCatchAll(unknown, [](RunState& s) { ReportError(s, 42); }), 42);
-  EXPECT_EQ(other.Text(), separator + "\n" + separator + "\n");
+  // A number outside the set is a bug, which the catch-all ends as error 99.
+  EXPECT_EQ(
+      RunWithCatchAll(unknown, [](RunState& s) { ReportError(s, static_cast<ErrorCode>(42)); }),
+      99);
+  EXPECT_EQ(other.Text(),
+            separator + "\nError 099\nSe ha producido un error no previsto\n" + separator + "\n");
 }
 
 struct PathCase {
@@ -216,12 +200,12 @@ TEST(RunSequence, ResolvesReportAndMapPaths) {
       ResolveMapPath(s);
     });
     if (c.report.empty()) {
-      EXPECT_EQ(status, kErrorMissingReportDirectory) << c.tail;
+      EXPECT_EQ(status, ExitStatus(ErrorCode::kMissingReportDirectory)) << c.tail;
       continue;
     }
     EXPECT_EQ(state.settings.reportPath, c.report) << c.tail;
     if (c.map.empty()) {
-      EXPECT_EQ(status, kErrorMissingMap) << c.tail;
+      EXPECT_EQ(status, ExitStatus(ErrorCode::kMissingMap)) << c.tail;
       continue;
     }
     EXPECT_EQ(status, 0) << c.tail;
@@ -232,7 +216,7 @@ TEST(RunSequence, ResolvesReportAndMapPaths) {
 TEST(RunSequence, MapReportedUnderAnotherNameFails) {
   Game game("C:\\JUEGO /NP=X /P=1");
   game.fs.AddFile("C:\\JUEGO\\XYPLAN.DAT", "", false, "XYPLAN~1.DAT");
-  EXPECT_EQ(game.Run(), kErrorMissingMap);
+  EXPECT_EQ(game.Run(), ExitStatus(ErrorCode::kMissingMap));
 }
 
 }  // namespace

@@ -9,7 +9,7 @@
 #include <string>
 #include <vector>
 
-#include "driver/text_helpers.h"
+#include "base/text_helpers.h"
 #include "gamedata/little_endian.h"
 
 namespace quorbix {
@@ -141,7 +141,7 @@ void CountPlanets(RunState& state) {
   for (int race = 1; race <= kRaceCount; ++race) {
     const std::string path = state.settings.gameDirectory + "PDATA" + NumberText(race) + ".DAT";
     if (!state.fileSystem.FindOrdinaryFile(path)) {
-      state.missingRaces[race] = 1;
+      state.missingRaces[race] = true;
       continue;
     }
     CountRaceFile(state, finder, buffer, race, path);

@@ -9,9 +9,9 @@
 #include <string>
 #include <vector>
 
-#include "gamedata/game_files_for_testing.h"
 #include "gamedata/little_endian.h"
 #include "gamedata/planet_census.h"
+#include "testing/game_files.h"
 
 namespace quorbix {
 namespace {
@@ -36,7 +36,7 @@ Outcome ReferenceCensus(const Game& game) {
     for (int race = 1; race <= 11; ++race) {
       const std::string path = PlanetFilePath(race);
       if (!game.fs.HasFile(path)) {
-        outcome.missing[race] = 1;
+        outcome.missing[race] = true;
         continue;
       }
       const std::string& file = game.fs.Contents(path);

@@ -7,8 +7,8 @@
 #include <string>
 #include <vector>
 
-#include "driver/errors.h"
-#include "gamedata/game_files_for_testing.h"
+#include "state/error_blocks.h"
+#include "testing/game_files.h"
 
 namespace quorbix {
 namespace {
@@ -42,7 +42,7 @@ TEST(PlanetCensus, ConsoleLineNamesThePresentRacesAndMissingRacesTheOthers) {
     EXPECT_EQ(game.console.Transcript(), c.transcript);
     for (int race = 1; race <= 11; ++race) {
       const bool present = std::find(c.present.begin(), c.present.end(), race) != c.present.end();
-      EXPECT_EQ(game.state.missingRaces[race], present ? 0 : 1) << "race " << race;
+      EXPECT_EQ(game.state.missingRaces[race], !present) << "race " << race;
     }
   }
 }
@@ -51,7 +51,7 @@ TEST(PlanetCensus, HiddenPlanetFileCountsAsMissing) {
   Game game;
   game.fs.AddFile(PlanetFilePath(3), PlanetFile({{3, 1}}), /*hidden=*/true);
   CountPlanets(game.state);
-  EXPECT_EQ(game.state.missingRaces[3], 1);
+  EXPECT_TRUE(game.state.missingRaces[3]);
   EXPECT_EQ(game.console.Text(), " Contando planetas...\n");
 }
 
@@ -87,7 +87,7 @@ TEST(PlanetCensus, CountsTheCompleteBlocksOfTheFile) {
     game.fs.AddFile(PlanetFilePath(4), c.file);
     CountPlanets(game.state);
     EXPECT_EQ(game.Count(1, 4), c.expected) << c.name;
-    EXPECT_EQ(game.state.missingRaces[4], 0) << c.name;
+    EXPECT_FALSE(game.state.missingRaces[4]) << c.name;
     EXPECT_EQ(game.console.Text(), " Contando planetas... 4 \n") << c.name;
   }
 }
@@ -102,11 +102,11 @@ TEST(PlanetCensus, CountsOnlyTheRacesOwnPlanetsButChecksEveryPlanetId) {
       {{{3, 1}, {4, 1}, {0, 1}, {-1, 1}, {3, 2}, {259, 1}}, 0, 2},
       {{{3, 0}}, 0, 1},  // planet 0 lies at (0, 0)
       {{{3, 500}}, 0, 1},
-      {{{3, 501}}, kErrorUnexpected, 0},
-      {{{4, 501}}, kErrorUnexpected, 0},
-      {{{4, -1}}, kErrorUnexpected, 0},
-      {{{3, -1}}, kErrorUnexpected, 0},
-      {{{3, 1}, {5, 32767}}, kErrorUnexpected, 0},
+      {{{3, 501}}, ExitStatus(ErrorCode::kUnexpected), 0},
+      {{{4, 501}}, ExitStatus(ErrorCode::kUnexpected), 0},
+      {{{4, -1}}, ExitStatus(ErrorCode::kUnexpected), 0},
+      {{{3, -1}}, ExitStatus(ErrorCode::kUnexpected), 0},
+      {{{3, 1}, {5, 32767}}, ExitStatus(ErrorCode::kUnexpected), 0},
   };
   for (const Case& c : cases) {
     Game game;
@@ -192,7 +192,7 @@ TEST(PlanetCensus, APlanetInASectorAbove255EndsTheRun) {
     int status;
   };
   const Case cases[] = {
-      {"owned planet in sector 256", 2, 50, kErrorUnexpected},
+      {"owned planet in sector 256", 2, 50, ExitStatus(ErrorCode::kUnexpected)},
       {"planet of another race in sector 256", 3, 50, 0},
       {"owned planet outside sector 256", 2, 150, 0},
   };
@@ -221,7 +221,7 @@ TEST(PlanetCensus, UnreadablePlanetFileEndsTheRun) {
   game.fs.AddFile(PlanetFilePath(1), "");
   game.fs.AddFile(PlanetFilePath(2), PlanetFile({{2, 1}}));
   game.fs.unreadablePaths.insert(MemoryFileSystem::Key(PlanetFilePath(2)));
-  EXPECT_EQ(RunWithCatchAll(game.state, CountPlanets), kErrorUnexpected);
+  EXPECT_EQ(RunWithCatchAll(game.state, CountPlanets), ExitStatus(ErrorCode::kUnexpected));
   EXPECT_EQ(TextBeforeErrorBlock(game.console), " Contando planetas... 1 ");
 }
 

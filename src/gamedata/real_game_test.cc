@@ -8,11 +8,11 @@
 #include <span>
 #include <string>
 
-#include "gamedata/game_files_for_testing.h"
 #include "gamedata/little_endian.h"
 #include "gamedata/planet_census.h"
 #include "gamedata/star_map.h"
 #include "gamedata/turn_number.h"
+#include "testing/game_files.h"
 
 namespace quorbix {
 namespace {
@@ -87,8 +87,8 @@ TEST(RealGame, CountsPlayer11sPlanetsAndReadsTurn117) {
     EXPECT_EQ(game.Count(sector, 11), expected[sector]) << "sector " << sector;
   }
   EXPECT_GT(expected[1] + expected[2] + expected[3] + expected[4], 60);
-  for (int race = 1; race <= 10; ++race) EXPECT_EQ(game.state.missingRaces[race], 1);
-  EXPECT_EQ(game.state.missingRaces[11], 0);
+  for (int race = 1; race <= 10; ++race) EXPECT_TRUE(game.state.missingRaces[race]);
+  EXPECT_FALSE(game.state.missingRaces[11]);
   EXPECT_EQ(game.state.turnNumber, 117);
   EXPECT_EQ(game.console.Text(), " Leyendo el mapa... Ok\n Contando planetas... 11 \n");
 }

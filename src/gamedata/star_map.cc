@@ -5,7 +5,7 @@
 #include <cstdint>
 #include <span>
 
-#include "driver/text_helpers.h"
+#include "base/text_helpers.h"
 #include "gamedata/little_endian.h"
 
 namespace quorbix {

@@ -1,7 +1,7 @@
 // The star map: the position of every planet, from XYPLAN.DAT or the map the settings name.
 #pragma once
 
-#include "driver/run_state.h"
+#include "state/run_state.h"
 
 namespace quorbix {
 

@@ -5,7 +5,7 @@
 #include <cstddef>
 #include <string>
 
-#include "gamedata/game_files_for_testing.h"
+#include "testing/game_files.h"
 
 namespace quorbix {
 namespace {

@@ -5,7 +5,7 @@
 #include <cstdint>
 #include <optional>
 
-#include "driver/text_helpers.h"
+#include "base/text_helpers.h"
 #include "gamedata/little_endian.h"
 
 namespace quorbix {
@@ -21,7 +21,7 @@ static_assert(kTurnNumberOffset + 2 == kTurnRecordSize);
 // The first race whose planet file exists, if any.
 std::optional<int> FirstPresentRace(const RunState& state) {
   for (int race = 1; race <= kRaceCount; ++race) {
-    if (state.missingRaces[race] == 0) return race;
+    if (!state.missingRaces[race]) return race;
   }
   return std::nullopt;
 }

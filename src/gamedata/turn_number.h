@@ -1,7 +1,7 @@
 // The turn number, from the turn file GENn.DAT of the first race present.
 #pragma once
 
-#include "driver/run_state.h"
+#include "state/run_state.h"
 
 namespace quorbix {
 

@@ -5,7 +5,7 @@
 #include <set>
 #include <string>
 
-#include "gamedata/game_files_for_testing.h"
+#include "testing/game_files.h"
 
 namespace quorbix {
 namespace {
@@ -22,7 +22,7 @@ std::string TurnFile(int turn, std::size_t size) {
 }
 
 void MarkMissing(Game& game, std::set<int> races) {
-  for (int race : races) game.state.missingRaces[race] = 1;
+  for (int race : races) game.state.missingRaces[race] = true;
 }
 
 TEST(TurnNumber, ReadsTheSignedWordAtOffset153OfTheFirstPresentRace) {

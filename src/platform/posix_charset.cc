@@ -7,7 +7,7 @@
 #include <cerrno>
 #include <cwchar>
 
-#include "platform/cp850_code_points.h"
+#include "base/cp850_code_points.h"
 
 namespace quorbix {
 

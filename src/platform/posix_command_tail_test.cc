@@ -2,7 +2,7 @@
 
 #include <gtest/gtest.h>
 
-#include "platform/posix_test_directory.h"
+#include "testing/posix_test_directory.h"
 
 namespace quorbix {
 namespace {

@@ -7,7 +7,7 @@
 #include <cerrno>
 #include <cstring>
 
-#include "driver/text_helpers.h"
+#include "base/text_helpers.h"
 #include "platform/buffered_readers.h"
 #include "platform/posix_report_writer.h"
 

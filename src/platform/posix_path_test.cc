@@ -4,7 +4,7 @@
 #include <unistd.h>
 
 #include "platform/posix_file_system.h"
-#include "platform/posix_test_directory.h"
+#include "testing/posix_test_directory.h"
 
 namespace quorbix {
 namespace {

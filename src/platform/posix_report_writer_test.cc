@@ -5,7 +5,7 @@
 #include <sys/stat.h>
 
 #include "platform/posix_file_system.h"
-#include "platform/posix_test_directory.h"
+#include "testing/posix_test_directory.h"
 
 namespace quorbix {
 namespace {

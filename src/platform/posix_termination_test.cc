@@ -4,7 +4,7 @@
 
 #include <csignal>
 
-#include "platform/posix_test_directory.h"
+#include "testing/posix_test_directory.h"
 
 namespace quorbix {
 namespace {

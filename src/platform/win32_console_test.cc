@@ -5,7 +5,7 @@
 
 #include <cstdlib>
 
-#include "driver/cp850.h"
+#include "base/cp850.h"
 #include "platform/win32_termination.h"
 
 namespace quorbix {

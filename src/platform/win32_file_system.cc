@@ -5,7 +5,7 @@
 #include <algorithm>
 #include <cwctype>
 
-#include "driver/text_helpers.h"
+#include "base/text_helpers.h"
 #include "platform/buffered_readers.h"
 #include "platform/win32_error.h"
 #include "platform/win32_report_writer.h"

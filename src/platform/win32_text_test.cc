@@ -3,7 +3,7 @@
 
 #include <gtest/gtest.h>
 
-#include "driver/cp850.h"
+#include "base/cp850.h"
 
 namespace quorbix {
 namespace {

@@ -12,8 +12,8 @@ namespace {
 // The widest column whose count sits in the five-character form; narrower columns cannot hold it.
 constexpr int kFormWidth = 3;
 
-bool IsMarked(float count, int mode, int planetsToComplete) {
-  return mode == kSectorCell && count >= static_cast<float>(planetsToComplete);
+bool IsMarked(float count, CountCellKind kind, int planetsToComplete) {
+  return kind == CountCellKind::kSector && count >= static_cast<float>(planetsToComplete);
 }
 
 // Three digits or fewer: the digits end at the fourth character and the fifth is ">" or a blank.
@@ -39,9 +39,9 @@ std::string CountDigits(float count) {
   return std::string(buffer, result.ptr);
 }
 
-std::string FormatCountCell(float count, int width, int mode, int planetsToComplete) {
+std::string FormatCountCell(float count, int width, CountCellKind kind, int planetsToComplete) {
   const std::string digits = CountDigits(count);
-  const bool marked = IsMarked(count, mode, planetsToComplete);
+  const bool marked = IsMarked(count, kind, planetsToComplete);
   const bool shortNumber = digits.size() <= 3;
 
   if (width < kFormWidth) {

@@ -6,15 +6,14 @@
 
 namespace quorbix {
 
-// Mode 1 is a sector cell, where completion marks apply; any other mode is a total cell.
-inline constexpr int kSectorCell = 1;
-inline constexpr int kTotalCell = 0;
+// A sector cell shows completion marks; a total cell never does.
+enum class CountCellKind { kSector, kTotal };
 
 // The decimal digits of a whole-number count, no blanks.
 std::string CountDigits(float count);
 
 // The cell of `count` in a column headed by a race name `width` characters long: w + 2
 // characters, or more when the number does not fit.
-std::string FormatCountCell(float count, int width, int mode, int planetsToComplete);
+std::string FormatCountCell(float count, int width, CountCellKind kind, int planetsToComplete);
 
 }  // namespace quorbix

@@ -5,14 +5,15 @@
 #include <sstream>
 #include <string>
 
-#include "driver/errors.h"
 #include "report/html_report.h"
-#include "report/report_test_support.h"
 #include "report/text_report.h"
+#include "state/error_blocks.h"
+#include "testing/report_fixture.h"
 
 namespace quorbix {
 namespace {
 
+using testing::ExpectGoldenFile;
 using testing::ReadSourceFile;
 using testing::ReportFixture;
 
@@ -43,7 +44,7 @@ void LoadExampleCensus(ReportFixture& f) {
       int race = 0;
       std::string name;
       numbers >> race >> name;
-      f.state.missingRaces[race] = 0;
+      f.state.missingRaces[race] = false;
       f.state.raceNames[race] = FixedField(name, 74);
     } else if (kind == "count") {
       int sector = 0, race = 0, count = 0;
@@ -60,9 +61,8 @@ TEST(ExampleGame, TextReportAndConsoleTable) {
   ReportFixture f;
   LoadExampleCensus(f);
   ASSERT_EQ(RunWithCatchAll(f.state, WriteTextReport), 0);
-  EXPECT_EQ(f.Report(), ReadSourceFile(std::string(kExpected) + "RESULT.TXT"));
-  EXPECT_EQ(f.console.Transcript(),
-            ReadSourceFile(std::string(kExpected) + "text_report_console.txt"));
+  ExpectGoldenFile(f.Report(), std::string(kExpected) + "RESULT.TXT");
+  ExpectGoldenFile(f.console.Transcript(), std::string(kExpected) + "text_report_console.txt");
 }
 
 TEST(ExampleGame, HtmlReportAndConsoleTable) {
@@ -70,9 +70,8 @@ TEST(ExampleGame, HtmlReportAndConsoleTable) {
   LoadExampleCensus(f);
   f.state.settings.reportPath = "C:\\JUEGO\\RESULT.HTM";
   ASSERT_EQ(RunWithCatchAll(f.state, WriteHtmlReport), 0);
-  EXPECT_EQ(f.Report(), ReadSourceFile(std::string(kExpected) + "RESULT.HTM"));
-  EXPECT_EQ(f.console.Transcript(),
-            ReadSourceFile(std::string(kExpected) + "html_report_console.txt"));
+  ExpectGoldenFile(f.Report(), std::string(kExpected) + "RESULT.HTM");
+  ExpectGoldenFile(f.console.Transcript(), std::string(kExpected) + "html_report_console.txt");
 }
 
 }  // namespace

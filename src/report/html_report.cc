@@ -2,8 +2,8 @@
 
 #include <memory>
 
-#include "driver/product.h"
-#include "driver/text_helpers.h"
+#include "base/product.h"
+#include "base/text_helpers.h"
 #include "report/count_cell.h"
 #include "report/html_text.h"
 #include "report/text_report.h"

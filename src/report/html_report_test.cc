@@ -6,10 +6,10 @@
 #include <string>
 #include <vector>
 
-#include "driver/cp850.h"
-#include "driver/errors.h"
-#include "report/report_test_support.h"
+#include "base/cp850.h"
 #include "report/text_report.h"
+#include "state/error_blocks.h"
+#include "testing/report_fixture.h"
 
 namespace quorbix {
 namespace {
@@ -22,6 +22,32 @@ std::vector<std::string> Slice(const std::vector<std::string>& lines, std::size_
                                std::size_t to) {
   return std::vector<std::string>(lines.begin() + static_cast<long>(from),
                                   lines.begin() + static_cast<long>(to));
+}
+
+// The page's tables in order, each as its rows, each row as its cell lines.
+using Row = std::vector<std::string>;
+std::vector<std::vector<Row>> Tables(const std::vector<std::string>& page) {
+  std::vector<std::vector<Row>> tables;
+  for (const std::string& line : page) {
+    if (line.starts_with("<table")) {
+      tables.emplace_back();
+    } else if (line == "   <tr>" && !tables.empty()) {
+      tables.back().emplace_back();
+    } else if (line.starts_with("       <t") && !tables.empty() && !tables.back().empty()) {
+      tables.back().back().push_back(line);
+    }
+  }
+  return tables;
+}
+
+// The sector table, the page's second table: the heading row, a row per sector, the totals.
+std::vector<Row> SectorTable(const std::vector<std::string>& page) {
+  const auto tables = Tables(page);
+  return tables.size() >= 2 ? tables[1] : std::vector<Row>{};
+}
+
+bool Contains(const std::vector<std::string>& page, const std::string& line) {
+  return std::find(page.begin(), page.end(), line) != page.end();
 }
 
 std::string HeadingCell(const std::string& width, const std::string& text) {
@@ -42,9 +68,9 @@ TEST(HtmlReport, WorkedExampleSectorTableMatchesByteForByte) {
   const std::string golden = ReadSourceFile("src/report/testdata/orion_sector_table.htm");
   ASSERT_FALSE(golden.empty());
   const std::vector<std::string> table = SplitLines(golden);
-  // The sector table is the second table of the page: items 20 to 30.
-  ASSERT_GE(page.size(), 19 + table.size());
-  EXPECT_EQ(Slice(page, 19, 19 + table.size()), table);
+  ASSERT_FALSE(table.empty());
+  EXPECT_NE(std::search(page.begin(), page.end(), table.begin(), table.end()), page.end());
+  EXPECT_EQ(Tables(SplitLines(golden)).front(), SectorTable(page));
 }
 
 TEST(HtmlReport, HeadTitleTableAndEndOfThePage) {
@@ -94,9 +120,11 @@ TEST(HtmlReport, ColumnWidthFollowsTheNumberOfRaces) {
   for (int present = 0; present <= 11; ++present) {
     ReportFixture f;
     f.Present({});
-    for (int race = 1; race <= present; ++race) f.state.missingRaces[race] = 0;
+    for (int race = 1; race <= present; ++race) f.state.missingRaces[race] = false;
     const std::vector<std::string> page = BuildHtmlPage(f.state);
-    EXPECT_EQ(page[21], HeadingCell(widths[present], "Sector")) << present;
+    const std::vector<Row> table = SectorTable(page);
+    ASSERT_FALSE(table.empty());
+    EXPECT_EQ(table[0][0], HeadingCell(widths[present], "Sector")) << present;
     EXPECT_EQ(std::count(page.begin(), page.end(), HeadingCell(widths[present], "Col")),
               present == 11 ? 1 : 0);
   }
@@ -121,7 +149,8 @@ TEST(HtmlReport, NoRacePresentKeepsOnlyTheLabelCells) {
       "",
       "</body>",
   };
-  EXPECT_EQ(Slice(page, 20, page.size()), table);
+  ASSERT_GE(page.size(), table.size());
+  EXPECT_EQ(Slice(page, page.size() - table.size(), page.size()), table);
 }
 
 TEST(HtmlReport, MarksEverySectorCellForANegativeTargetButNeverATotal) {
@@ -133,9 +162,11 @@ TEST(HtmlReport, MarksEverySectorCellForANegativeTargetButNeverATotal) {
   const std::vector<std::string> page = BuildHtmlPage(f.state);
   const std::string marked =
       "       <td width=\"50%\"> <strong><font color = \"FF0000\"> <p align=\"center\">";
-  EXPECT_EQ(page[26], marked + "-  0 -</p> </font></strong> </td>");
-  EXPECT_EQ(page[30], marked + "-  7 -</p> </font></strong> </td>");
-  EXPECT_EQ(page[34], "       <td width=\"50%\"> <p align=\"center\">7</p> </td>");
+  const std::vector<Row> table = SectorTable(page);
+  ASSERT_EQ(table.size(), 4u);  // heading, sectors 1 and 2, totals
+  EXPECT_EQ(table[1][1], marked + "-  0 -</p> </font></strong> </td>");
+  EXPECT_EQ(table[2][1], marked + "-  7 -</p> </font></strong> </td>");
+  EXPECT_EQ(table[3][1], "       <td width=\"50%\"> <p align=\"center\">7</p> </td>");
 }
 
 TEST(HtmlReport, HighestSectorZeroGivesHeadingAndTotalsOnly) {
@@ -143,9 +174,10 @@ TEST(HtmlReport, HighestSectorZeroGivesHeadingAndTotalsOnly) {
   f.Present({1, 2});
   const std::vector<std::string> page = BuildHtmlPage(f.state);
   ASSERT_EQ(page.size(), 33u);
-  EXPECT_EQ(page[24], "   </tr>");
-  EXPECT_EQ(page[25], "   <tr>");
-  EXPECT_EQ(page[27], "       <td width=\"33%\"> <p align=\"center\">0</p> </td>");
+  const std::vector<Row> table = SectorTable(page);
+  ASSERT_EQ(table.size(), 2u);  // the heading and the totals
+  EXPECT_EQ(table[1].size(), 3u);
+  EXPECT_EQ(table[1][1], "       <td width=\"33%\"> <p align=\"center\">0</p> </td>");
 }
 
 TEST(HtmlReport, TextsFromTheConfigurationBecomeReferencesAndMarkupStays) {
@@ -159,22 +191,23 @@ TEST(HtmlReport, TextsFromTheConfigurationBecomeReferencesAndMarkupStays) {
   f.AddComment(kComment.view());
   f.AddComment("");
   const std::vector<std::string> page = BuildHtmlPage(f.state);
-  EXPECT_EQ(page[6], "   <TITLE>Batalla de Ori&oacuten - Quorbix 0.4</TITLE>");
-  EXPECT_EQ(page[13], HeadingCell("33%", "Batalla de Ori&oacuten"));
-  EXPECT_EQ(page[22], HeadingCell("50%", "P&aacutejaro Azul"));
-  EXPECT_EQ(page[page.size() - 4], "<b>&#161&Aacutenimo!</b> & ni&ntildeos \x87</p>");
-  EXPECT_EQ(page[page.size() - 3], "</p>");
+  EXPECT_TRUE(Contains(page, "   <TITLE>Batalla de Ori&oacuten - Quorbix 0.4</TITLE>"));
+  EXPECT_EQ(Tables(page)[0][0][0], HeadingCell("33%", "Batalla de Ori&oacuten"));
+  EXPECT_EQ(SectorTable(page)[0][1], HeadingCell("50%", "P&aacutejaro Azul"));
+  const std::vector<std::string> comments = {"<b>&#161&Aacutenimo!</b> & ni&ntildeos \x87</p>",
+                                             "</p>", "", "</body>"};
+  EXPECT_EQ(Slice(page, page.size() - comments.size(), page.size()), comments);
 }
 
 TEST(HtmlReport, EmptyGameNameAndTurnZero) {
   ReportFixture f;
   f.Present({});
   const std::vector<std::string> page = BuildHtmlPage(f.state);
-  EXPECT_EQ(page[6], "   <TITLE> - Quorbix 0.4</TITLE>");
-  EXPECT_EQ(page[13], HeadingCell("33%", ""));
-  EXPECT_EQ(page[15], HeadingCell("33%", "Turno:  0 "));
+  EXPECT_TRUE(Contains(page, "   <TITLE> - Quorbix 0.4</TITLE>"));
+  EXPECT_EQ(Tables(page)[0][0][0], HeadingCell("33%", ""));
+  EXPECT_EQ(Tables(page)[0][0][2], HeadingCell("33%", "Turno:  0 "));
   f.state.turnNumber = -1;
-  EXPECT_EQ(BuildHtmlPage(f.state)[15], HeadingCell("33%", "Turno: -1 "));
+  EXPECT_EQ(Tables(BuildHtmlPage(f.state))[0][0][2], HeadingCell("33%", "Turno: -1 "));
 }
 
 TEST(HtmlReport, UnwritableReportFailsAfterTheConsoleTable) {

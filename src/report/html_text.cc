@@ -1,6 +1,6 @@
 #include "report/html_text.h"
 
-#include "driver/text_helpers.h"
+#include "base/text_helpers.h"
 
 namespace quorbix {
 

@@ -6,8 +6,8 @@
 #include <string>
 #include <vector>
 
-#include "driver/cp850.h"
-#include "driver/text_helpers.h"
+#include "base/cp850.h"
+#include "base/text_helpers.h"
 
 namespace quorbix {
 namespace {

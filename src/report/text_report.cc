@@ -2,8 +2,8 @@
 
 #include <memory>
 
-#include "driver/product.h"
-#include "driver/text_helpers.h"
+#include "base/product.h"
+#include "base/text_helpers.h"
 #include "report/count_cell.h"
 
 namespace quorbix {
@@ -47,8 +47,8 @@ std::string SectorLine(const RunState& state, int sector) {
       "=  " + std::string(number.size() < 3 ? 3 - number.size() : 0, ' ') + number + "    ";
   for (int race = 1; race <= kRaceCount; ++race) {
     if (!IsRacePresent(state, race)) continue;
-    line += FormatCountCell(state.planetCounts[sector][race], RaceWidth(state, race), kSectorCell,
-                            state.settings.planetsToComplete);
+    line += FormatCountCell(state.planetCounts[sector][race], RaceWidth(state, race),
+                            CountCellKind::kSector, state.settings.planetsToComplete);
   }
   return Framed(line, kTableLineWidth - 1, "=");
 }
@@ -57,7 +57,7 @@ std::string TotalsLine(const RunState& state) {
   std::string line(kTotalsStart);
   for (int race = 1; race <= kRaceCount; ++race) {
     if (!IsRacePresent(state, race)) continue;
-    line += FormatCountCell(RaceTotal(state, race), RaceWidth(state, race), kTotalCell,
+    line += FormatCountCell(RaceTotal(state, race), RaceWidth(state, race), CountCellKind::kTotal,
                             state.settings.planetsToComplete);
   }
   return Framed(line, kTableLineWidth - 2, " =");
@@ -65,7 +65,7 @@ std::string TotalsLine(const RunState& state) {
 
 }  // namespace
 
-bool IsRacePresent(const RunState& state, int race) { return state.missingRaces[race] != 1; }
+bool IsRacePresent(const RunState& state, int race) { return !state.missingRaces[race]; }
 
 float RaceTotal(const RunState& state, int race) {
   float total = 0;

@@ -4,7 +4,7 @@
 #include <string>
 #include <vector>
 
-#include "driver/run_state.h"
+#include "state/run_state.h"
 
 namespace quorbix {
 

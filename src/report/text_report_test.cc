@@ -5,9 +5,9 @@
 #include <string>
 #include <vector>
 
-#include "driver/cp850.h"
-#include "driver/errors.h"
-#include "report/report_test_support.h"
+#include "base/cp850.h"
+#include "state/error_blocks.h"
+#include "testing/report_fixture.h"
 
 namespace quorbix {
 namespace {

@@ -6,12 +6,14 @@
 #include <string>
 
 #include "e2e/run_executable.h"
+#include "testing/golden_files.h"
 
 namespace quorbix::e2e {
 namespace {
 
 const std::filesystem::path kSourceDir = QUORBIX_SOURCE_DIR;
-const std::filesystem::path kGolden = kSourceDir / "tests" / "golden" / "example_game";
+const std::string kGolden = "tests/golden/example_game/";
+using testing::ExpectGoldenFile;
 
 // A copy of examples/game in a temporary directory, so that runs never write into the sources.
 struct ExampleGame {
@@ -27,16 +29,16 @@ TEST(ExampleGameEndToEnd, TextReport) {
   ExampleGame game;
   const RunResult result = RunQuorbix({"game"}, game.dir.path());
   EXPECT_EQ(result.status, 0);
-  EXPECT_EQ(ReadFile(game.dir.path() / "game" / "RESULT.TXT"), ReadFile(kGolden / "RESULT.TXT"));
-  EXPECT_EQ(result.output, ReadFile(kGolden / "console_text.ansi"));
+  ExpectGoldenFile(ReadFile(game.dir.path() / "game" / "RESULT.TXT"), kGolden + "RESULT.TXT");
+  ExpectGoldenFile(result.output, kGolden + "console_text.ansi");
 }
 
 TEST(ExampleGameEndToEnd, HtmlReport) {
   ExampleGame game;
   const RunResult result = RunQuorbix({"game", "/html"}, game.dir.path());
   EXPECT_EQ(result.status, 0);
-  EXPECT_EQ(ReadFile(game.dir.path() / "game" / "RESULT.HTM"), ReadFile(kGolden / "RESULT.HTM"));
-  EXPECT_EQ(result.output, ReadFile(kGolden / "console_html.ansi"));
+  ExpectGoldenFile(ReadFile(game.dir.path() / "game" / "RESULT.HTM"), kGolden + "RESULT.HTM");
+  ExpectGoldenFile(result.output, kGolden + "console_html.ansi");
 }
 
 TEST(ExampleGameEndToEnd, AFailedReportLeavesThePreviousOneAndNoTemporaryFile) {

@@ -1,9 +1,9 @@
-#include "platform/memory_file_system.h"
+#include "testing/memory_file_system.h"
 
 #include <algorithm>
 #include <cstring>
 
-#include "driver/text_helpers.h"
+#include "base/text_helpers.h"
 #include "platform/buffered_readers.h"
 
 namespace quorbix {

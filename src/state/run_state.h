@@ -6,13 +6,16 @@
 #include <cstdint>
 #include <string>
 
-#include "driver/fixed_table.h"
+#include "base/fixed_table.h"
 #include "platform/console.h"
 #include "platform/file_system.h"
 
 namespace quorbix {
 
 inline constexpr int kRaceCount = 11;
+
+// The kind of report a run writes.
+enum class ReportFormat { kText, kHtml };
 
 // The settings of a run: from the configuration file, then the options, then resolved.
 struct RunSettings {
@@ -21,7 +24,7 @@ struct RunSettings {
   std::string reportPath;
   std::string mapPath;
   std::int16_t planetsToComplete = 0;  // 0 means not given and becomes 1000
-  std::int16_t htmlReport = 0;         // 0 text report, 1 HTML report
+  ReportFormat reportFormat = ReportFormat::kText;
 };
 
 // Short race names, indexed 0 to 11; 1 to 11 are used.
@@ -71,8 +74,8 @@ using StarMap = FixedTable<StarMapEntry, 501>;
 // Owned planets by sector number 0 to 255 and race number 0 to 11; row and column 0 unused.
 using PlanetCounts = FixedTable<FixedTable<float, 12>, 256>;
 
-// 1 for a race whose planet file does not exist.
-using MissingRaces = FixedTable<std::int16_t, 12>;
+// True for a race whose planet file does not exist.
+using MissingRaces = FixedTable<bool, 12>;
 
 struct RunState {
   RunState(Console& console, FileSystem& fileSystem, std::string commandTail)

@@ -11,7 +11,7 @@
 #include <string>
 #include <string_view>
 
-#include "platform/cp850_code_points.h"
+#include "base/cp850_code_points.h"
 
 namespace quorbix {
 

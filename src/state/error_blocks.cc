@@ -1,9 +1,10 @@
-#include "driver/errors.h"
+#include "state/error_blocks.h"
 
+#include <stdexcept>
 #include <string>
 #include <vector>
 
-#include "driver/cp850.h"
+#include "base/cp850.h"
 
 namespace quorbix {
 
@@ -12,40 +13,38 @@ namespace {
 constexpr std::string_view kSeparator =
     "--------------------------------------------------------------------";
 
-std::vector<std::string> ErrorLines(int code) {
+std::vector<std::string> ErrorLines(ErrorCode code) {
   switch (code) {
-    case kErrorMissingConfiguration:
+    case ErrorCode::kMissingConfiguration:
       return {"Error 001",
               Cp850("No se encontró el archivo QUORBIX.INI en el directorio especificado").str()};
-    case kErrorMissingSection:
+    case ErrorCode::kMissingSection:
       return {"Error 002",
               Cp850("Falta alguna sección en QUORBIX.INI. Comprueba que existan ").str(),
               "[Sectores] y [Comentarios]"};
-    case kErrorMissingReportDirectory:
+    case ErrorCode::kMissingReportDirectory:
       return {"Error 003", "No se encuentra el directorio para almacenar el informe     "};
-    case kErrorMissingMap:
+    case ErrorCode::kMissingMap:
       return {"Error 004", "No se encuentra el mapa"};
-    case kErrorIncompleteRectangleLine:
+    case ErrorCode::kIncompleteRectangleLine:
       return {"Error 005",
               Cp850("Línea incompleta en la sección [SECTORES] de QUORBIX.INI:").str()};
-    case kErrorUnexpected:
+    case ErrorCode::kUnexpected:
       return {"Error 099", "Se ha producido un error no previsto"};
-    default:
-      return {};
   }
+  throw std::logic_error("a code without its block");  // every code has its case
 }
 
-std::vector<std::string> WarningLines(int code) {
+std::vector<std::string> WarningLines(WarningCode code) {
   switch (code) {
-    case kWarningNoGameName:
+    case WarningCode::kNoGameName:
       return {"Aviso 001:",
               Cp850("No se dió un nombre a la partida. El nombre quedará vacío.          ").str()};
-    case kWarningNoPlanetsToComplete:
+    case WarningCode::kNoPlanetsToComplete:
       return {"Aviso 002:",
               Cp850("No se especificó el número máximo de planetas para completar sector").str()};
-    default:
-      return {};
   }
+  throw std::logic_error("a code without its block");  // every code has its case
 }
 
 void WriteBlock(Console& console, const std::vector<std::string>& lines) {
@@ -57,18 +56,20 @@ void WriteBlock(Console& console, const std::vector<std::string>& lines) {
 
 }  // namespace
 
-void ReportError(RunState& state, int code) {
+void ReportError(RunState& state, ErrorCode code) {
   WriteBlock(state.console, ErrorLines(code));
-  throw RunEnded(code);
+  throw RunEnded(ExitStatus(code));
 }
 
-void ReportWarning(RunState& state, int code) { WriteBlock(state.console, WarningLines(code)); }
+void ReportWarning(RunState& state, WarningCode code) {
+  WriteBlock(state.console, WarningLines(code));
+}
 
 void ReportIncompleteRectangleLine(RunState& state, std::string_view line) {
-  std::vector<std::string> lines = ErrorLines(kErrorIncompleteRectangleLine);
+  std::vector<std::string> lines = ErrorLines(ErrorCode::kIncompleteRectangleLine);
   lines.push_back(std::string(line));
   WriteBlock(state.console, lines);
-  throw RunEnded(kErrorIncompleteRectangleLine);
+  throw RunEnded(ExitStatus(ErrorCode::kIncompleteRectangleLine));
 }
 
 int RunWithCatchAll(RunState& state, const std::function<void(RunState&)>& body) {
@@ -79,13 +80,13 @@ int RunWithCatchAll(RunState& state, const std::function<void(RunState&)>& body)
     } catch (const RunEnded&) {
       throw;
     } catch (...) {
-      ReportError(state, kErrorUnexpected);
+      ReportError(state, ErrorCode::kUnexpected);
     }
   } catch (const RunEnded& ended) {
     return ended.status();
   } catch (...) {
     // The console itself failed while reporting: the run still ends as error 99.
-    return kErrorUnexpected;
+    return ExitStatus(ErrorCode::kUnexpected);
   }
 }
 

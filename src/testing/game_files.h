@@ -7,10 +7,10 @@
 #include <string>
 #include <vector>
 
-#include "driver/run_state.h"
-#include "driver/text_helpers.h"
-#include "platform/memory_file_system.h"
-#include "platform/recording_console.h"
+#include "base/text_helpers.h"
+#include "state/run_state.h"
+#include "testing/memory_file_system.h"
+#include "testing/recording_console.h"
 
 namespace quorbix::testing {
 

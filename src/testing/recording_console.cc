@@ -1,4 +1,4 @@
-#include "platform/recording_console.h"
+#include "testing/recording_console.h"
 
 namespace quorbix {
 

@@ -4,13 +4,13 @@
 #include <string>
 #include <string_view>
 
+#include "base/text_helpers.h"
 #include "config/configuration_file.h"
-#include "driver/errors.h"
-#include "driver/text_helpers.h"
-#include "platform/memory_file_system.h"
-#include "platform/recording_console.h"
+#include "state/error_blocks.h"
+#include "testing/memory_file_system.h"
+#include "testing/recording_console.h"
 
-namespace quorbix::config_test {
+namespace quorbix::testing {
 
 inline constexpr std::string_view kSeparatorLine =
     "--------------------------------------------------------------------";
@@ -46,4 +46,4 @@ struct ConfigurationRun {
   int status = -1;
 };
 
-}  // namespace quorbix::config_test
+}  // namespace quorbix::testing

@@ -1,17 +1,16 @@
 // A run state filled as the phases before the reports leave it, for the report tests.
 #pragma once
 
-#include <fstream>
 #include <initializer_list>
-#include <iterator>
 #include <string>
 #include <string_view>
 #include <vector>
 
-#include "driver/run_state.h"
-#include "driver/text_helpers.h"
-#include "platform/memory_file_system.h"
-#include "platform/recording_console.h"
+#include "base/text_helpers.h"
+#include "state/run_state.h"
+#include "testing/golden_files.h"
+#include "testing/memory_file_system.h"
+#include "testing/recording_console.h"
 
 namespace quorbix::testing {
 
@@ -31,8 +30,8 @@ struct ReportFixture {
 
   // Only the races listed sent a planet file.
   void Present(std::initializer_list<int> races) {
-    for (int race = 1; race <= kRaceCount; ++race) state.missingRaces[race] = 1;
-    for (int race : races) state.missingRaces[race] = 0;
+    for (int race = 1; race <= kRaceCount; ++race) state.missingRaces[race] = true;
+    for (int race : races) state.missingRaces[race] = false;
   }
   void AddComment(std::string_view line) {
     state.comments.lines[++state.comments.commentCount] = FixedField(line);
@@ -60,27 +59,5 @@ struct ReportFixture {
   MemoryFileSystem fileSystem;
   RunState state{console, fileSystem, ""};
 };
-
-// The lines of a CR LF text, without their line ends.
-inline std::vector<std::string> SplitLines(const std::string& text) {
-  std::vector<std::string> lines;
-  std::size_t start = 0;
-  while (start < text.size()) {
-    const std::size_t end = text.find("\r\n", start);
-    if (end == std::string::npos) {
-      lines.push_back(text.substr(start));
-      break;
-    }
-    lines.push_back(text.substr(start, end - start));
-    start = end + 2;
-  }
-  return lines;
-}
-
-inline std::string ReadSourceFile(std::string_view relativePath) {
-  std::ifstream in(std::string(QUORBIX_SOURCE_DIR) + "/" + std::string(relativePath),
-                   std::ios::binary);
-  return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-}
 
 }  // namespace quorbix::testing
