@@ -4,6 +4,7 @@
 
 int main(int argc, char** argv) {
   const auto host = quorbix::CreateHost(argc, argv);
-  quorbix::RunState state(host->console(), host->fileSystem(), host->CommandTail());
+  quorbix::RunState state(host->console(), host->fileSystem(), host->CommandTail(),
+                          host->diagnostics());
   return host->Finish(quorbix::RunProgram(state));
 }

@@ -12,6 +12,9 @@ enum class ErrorCode {
   kMissingReportDirectory = 3,
   kMissingMap = 4,
   kIncompleteRectangleLine = 5,
+  kReportReplacesGameFile = 6,
+  kDamagedResultFile = 7,
+  kDamagedHistory = 8,
   kUnexpected = 99,
 };
 

@@ -6,6 +6,7 @@
 #include <string>
 
 #include "platform/console.h"
+#include "platform/diagnostics.h"
 #include "platform/file_system.h"
 
 namespace quorbix {
@@ -15,6 +16,8 @@ class Host {
   virtual ~Host() = default;
   virtual Console& console() = 0;
   virtual FileSystem& fileSystem() = 0;
+  // Standard error.
+  virtual Diagnostics& diagnostics() = 0;
   // The text after the program name, CP850, as the program's command tail.
   virtual std::string CommandTail() = 0;
   // Flushes the console and leaves the terminal in its own colours; returns `status`.

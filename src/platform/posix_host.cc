@@ -39,6 +39,7 @@ class PosixHost final : public Host {
 
   Console& console() override { return console_; }
   FileSystem& fileSystem() override { return fileSystem_; }
+  Diagnostics& diagnostics() override { return NoDiagnostics::Instance(); }
   std::string CommandTail() override { return commandTail_; }
 
   int Finish(int status) override {

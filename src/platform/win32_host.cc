@@ -43,6 +43,7 @@ class Win32Host final : public Host {
     return *redirected_;
   }
   FileSystem& fileSystem() override { return fileSystem_; }
+  Diagnostics& diagnostics() override { return NoDiagnostics::Instance(); }
   std::string CommandTail() override { return commandTail_; }
 
   int Finish(int status) override {

@@ -29,6 +29,12 @@ std::vector<std::string> ErrorLines(ErrorCode code) {
     case ErrorCode::kIncompleteRectangleLine:
       return {"Error 005",
               Cp850("Línea incompleta en la sección [SECTORES] de QUORBIX.INI:").str()};
+    case ErrorCode::kReportReplacesGameFile:
+      return {"Error 006", Cp850("El informe sustituiría un archivo de la partida:").str()};
+    case ErrorCode::kDamagedResultFile:
+      return {"Error 007", Cp850("Archivo de resultados dañado o de otro jugador:").str()};
+    case ErrorCode::kDamagedHistory:
+      return {"Error 008", Cp850("El historial no es de este programa o está dañado:").str()};
     case ErrorCode::kUnexpected:
       return {"Error 099", "Se ha producido un error no previsto"};
   }
@@ -65,11 +71,15 @@ void ReportWarning(RunState& state, WarningCode code) {
   WriteBlock(state.console, WarningLines(code));
 }
 
-void ReportIncompleteRectangleLine(RunState& state, std::string_view line) {
-  std::vector<std::string> lines = ErrorLines(ErrorCode::kIncompleteRectangleLine);
+void ReportErrorWithLine(RunState& state, ErrorCode code, std::string_view line) {
+  std::vector<std::string> lines = ErrorLines(code);
   lines.push_back(std::string(line));
   WriteBlock(state.console, lines);
-  throw RunEnded(ExitStatus(ErrorCode::kIncompleteRectangleLine));
+  throw RunEnded(ExitStatus(code));
+}
+
+void ReportIncompleteRectangleLine(RunState& state, std::string_view line) {
+  ReportErrorWithLine(state, ErrorCode::kIncompleteRectangleLine, line);
 }
 
 int RunWithCatchAll(RunState& state, const std::function<void(RunState&)>& body) {

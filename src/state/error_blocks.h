@@ -16,6 +16,8 @@ namespace quorbix {
 [[noreturn]] void ReportError(RunState& state, ErrorCode code);
 // Writes the warning block of `code`; the run goes on.
 void ReportWarning(RunState& state, WarningCode code);
+// An error block whose fixed lines are followed by one more: the offending line or file.
+[[noreturn]] void ReportErrorWithLine(RunState& state, ErrorCode code, std::string_view line);
 // An error 5 block: its two fixed lines are followed by the offending line.
 [[noreturn]] void ReportIncompleteRectangleLine(RunState& state, std::string_view line);
 

@@ -5,9 +5,11 @@
 
 #include <cstdint>
 #include <string>
+#include <vector>
 
 #include "base/fixed_table.h"
 #include "platform/console.h"
+#include "platform/diagnostics.h"
 #include "platform/file_system.h"
 
 namespace quorbix {
@@ -78,11 +80,16 @@ using PlanetCounts = FixedTable<FixedTable<float, 12>, 256>;
 using MissingRaces = FixedTable<bool, 12>;
 
 struct RunState {
-  RunState(Console& console, FileSystem& fileSystem, std::string commandTail)
-      : console(console), fileSystem(fileSystem), commandTail(std::move(commandTail)) {}
+  RunState(Console& console, FileSystem& fileSystem, std::string commandTail,
+           Diagnostics& diagnostics = NoDiagnostics::Instance())
+      : console(console),
+        fileSystem(fileSystem),
+        diagnostics(diagnostics),
+        commandTail(std::move(commandTail)) {}
 
   Console& console;
   FileSystem& fileSystem;
+  Diagnostics& diagnostics;
   // The command tail as the platform handed it over, CP850.
   std::string commandTail;
 
@@ -95,6 +102,11 @@ struct RunState {
   PlanetCounts planetCounts;
   MissingRaces missingRaces;
   std::int16_t turnNumber = 0;
+
+  // The files the run reads and the files it writes, as resolved DOS paths: a file written may
+  // be none of those read, nor another file written.
+  std::vector<std::string> inputFiles;
+  std::vector<std::string> outputFiles;
 };
 
 }  // namespace quorbix
