@@ -1,9 +1,9 @@
 #!/bin/sh
 # The project's front door: installs what the build needs, then builds with the CMake presets.
 #
-#   ./build.sh run     build, then run the program on the bundled example game (text report)
+#   ./build.sh run     build the program, then run it on the bundled example game (text report)
 #   ./build.sh html    the same, writing the HTML report
-#   ./build.sh test    build, then run every test
+#   ./build.sh test    build the program and its tests, then run every test
 #   ./build.sh deb     build the Debian package (build/deb/quorbix_<version>_amd64.deb)
 #   ./build.sh windows cross-build quorbix.exe and run every test under Wine
 #
@@ -24,13 +24,26 @@ build() {
   cmake --build --preset "$preset" -j "$jobs"
 }
 
+# The program alone, quietly: what the build says goes to a log, shown only when it fails.
+build_program() {
+  install_prerequisites
+  log="build/$preset/build.log"
+  mkdir -p "build/$preset"
+  echo "building build/$preset/quorbix (messages in $log)" >&2
+  if ! { cmake --preset "$preset" && cmake --build --preset "$preset" --target quorbix -j "$jobs"; } >"$log" 2>&1; then
+    cat "$log" >&2
+    echo "build.sh: the build failed" >&2
+    exit 1
+  fi
+}
+
 case "${1:-}" in
   run)
-    build
+    build_program
     "build/$preset/quorbix" examples/game
     ;;
   html)
-    build
+    build_program
     "build/$preset/quorbix" examples/game /HTML
     ;;
   test)

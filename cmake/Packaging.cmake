@@ -55,11 +55,8 @@ endif()
 
 # README.md is optional here so that a tree without it still installs; the package check asks for it.
 install(FILES ${PROJECT_SOURCE_DIR}/README.md DESTINATION ${CMAKE_INSTALL_DOCDIR} OPTIONAL)
-if(EXISTS ${PROJECT_SOURCE_DIR}/examples/game)
-  install(DIRECTORY ${PROJECT_SOURCE_DIR}/examples/game/
-    DESTINATION ${CMAKE_INSTALL_DOCDIR}/examples/game
-    PATTERN ".gitkeep" EXCLUDE)
-endif()
+include(${CMAKE_CURRENT_LIST_DIR}/ExampleGame.cmake)
+quorbix_install_example_game(${CMAKE_INSTALL_DOCDIR})
 
 # The Debian package. Only a Debian-layout build offers it, so that no build can pack an
 # uncompressed manual page or a doc directory without its copyright file.

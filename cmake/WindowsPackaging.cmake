@@ -1,11 +1,41 @@
-# The Windows release archive: quorbix-<version>-windows-x86_64.zip with quorbix.exe, the README,
-# the licence and the example game, all in one folder of that name.
+# quorbix.exe's resources and the Windows release archive: quorbix-<version>-windows-x86_64.zip
+# with quorbix.exe, LEAME.TXT (how to use it, for Windows users), the README, LICENSE.TXT and
+# the example game, all in one folder of that name.
 #
 #   cpack --config <build dir>/CPackConfig.cmake     (tools/windows-build.sh zip runs it)
+set(windows_dir ${PROJECT_SOURCE_DIR}/packaging/windows)
+
+# The version resource takes four numbers; project() may give fewer.
+set(QUORBIX_RC_VERSION "")
+foreach(part MAJOR MINOR PATCH TWEAK)
+  set(number "${PROJECT_VERSION_${part}}")
+  if(number STREQUAL "")
+    set(number 0)
+  endif()
+  list(APPEND QUORBIX_RC_VERSION ${number})
+endforeach()
+list(JOIN QUORBIX_RC_VERSION "," QUORBIX_RC_VERSION)
+set(QUORBIX_MANIFEST ${windows_dir}/quorbix.exe.manifest)
+configure_file(${windows_dir}/quorbix.rc.in ${PROJECT_BINARY_DIR}/quorbix.rc @ONLY)
+set_source_files_properties(${PROJECT_BINARY_DIR}/quorbix.rc PROPERTIES OBJECT_DEPENDS ${QUORBIX_MANIFEST})
+
+# The resources are compiled on their own, without the C++ warning options that the resource
+# compiler does not take.
+enable_language(RC)
+add_library(quorbix_resources OBJECT ${PROJECT_BINARY_DIR}/quorbix.rc)
+set_property(TARGET quorbix_resources PROPERTY COMPILE_OPTIONS "")
+target_sources(quorbix PRIVATE $<TARGET_OBJECTS:quorbix_resources>)
+
+# The texts for Windows users have CR LF line ends; LEAME.TXT is UTF-8 with a byte-order mark,
+# which Notepad reads as UTF-8.
+configure_file(${windows_dir}/LEAME.TXT.in ${PROJECT_BINARY_DIR}/windows/LEAME.TXT @ONLY NEWLINE_STYLE CRLF)
+configure_file(${PROJECT_SOURCE_DIR}/LICENSE ${PROJECT_BINARY_DIR}/windows/LICENSE.TXT @ONLY NEWLINE_STYLE CRLF)
+
+include(${CMAKE_CURRENT_LIST_DIR}/ExampleGame.cmake)
 install(TARGETS quorbix RUNTIME DESTINATION .)
-install(FILES ${PROJECT_SOURCE_DIR}/README.md ${PROJECT_SOURCE_DIR}/LICENSE DESTINATION . OPTIONAL)
-install(DIRECTORY ${PROJECT_SOURCE_DIR}/examples/game/ DESTINATION examples/game
-  PATTERN ".git*" EXCLUDE PATTERN "RESULT.*" EXCLUDE)
+install(FILES ${PROJECT_BINARY_DIR}/windows/LEAME.TXT ${PROJECT_BINARY_DIR}/windows/LICENSE.TXT
+  ${PROJECT_SOURCE_DIR}/README.md DESTINATION .)
+quorbix_install_example_game(.)
 
 set(CPACK_GENERATOR ZIP)
 set(CPACK_PACKAGE_NAME quorbix)

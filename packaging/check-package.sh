@@ -1,9 +1,17 @@
 #!/bin/sh
-# Checks the install and the Debian package, so that a broken install fails CI:
-#   1. builds the .deb (packaging/build-deb.sh), lists it and checks its main files;
-#   2. extracts it into a temporary directory and runs the extracted program's help screen;
-#   3. runs lintian on it when lintian is there (errors fail, warnings are shown);
-#   4. installs a plain build with cmake --install into a temporary DESTDIR and checks the layout.
+# Checks the packages and the install, so that a broken or unclean package fails CI.
+#
+#   packaging/check-package.sh            the Debian package and the install rules:
+#     1. builds the .deb (packaging/build-deb.sh), lists it and checks its main files;
+#     2. extracts it into a temporary directory and runs the extracted program's help screen;
+#     3. runs lintian on it when lintian is there (errors fail, warnings are shown);
+#     4. installs a plain build with cmake --install into a temporary DESTDIR and checks the layout.
+#   packaging/check-package.sh zip FILE   the Windows zip that tools/windows-build.sh zip made:
+#     its files, the version resource and manifest of quorbix.exe, the texts' line ends.
+#
+# Every file a package holds is either built (the program, its manual page, the changelog, the
+# texts for Windows) or a file git tracks, byte for byte; and the example game is exactly the
+# files git tracks in examples/game, whatever runs of the program have written there.
 # Build directories: QUORBIX_DEB_BUILD_DIR (build/deb) and QUORBIX_INSTALL_BUILD_DIR
 # (build/install-check).
 set -eu
@@ -38,6 +46,87 @@ expect_help_screen() {
   grep -q "Quorbix $version" "$scratch/help.txt" || fail "$program /? does not show Quorbix $version"
 }
 
+# Every file under the root directory $1 is one of the built files (the paths after $3) or,
+# below the documentation directory $2, a file git tracks, unchanged; every file git tracks in
+# examples/game is there. Paths start with "./".
+expect_built_or_tracked() {
+  root="$1" docdir="$2"
+  shift 2
+  if ! git rev-parse --is-inside-work-tree >/dev/null 2>&1; then
+    echo "not a git work tree: the check for files that git does not track is skipped"
+    return 0
+  fi
+  (cd "$root" && find . -type f | sort) >"$scratch/packaged.txt"
+  while IFS= read -r path; do
+    built=no
+    for file in "$@"; do
+      [ "$path" = "$file" ] && built=yes
+    done
+    [ "$built" = yes ] && continue
+    case "$path" in
+      "$docdir"/copyright) source=packaging/copyright ;;
+      "$docdir"/*) source="${path#"$docdir"/}" ;;
+      *) fail "$path is neither built nor a file of the source tree" ;;
+    esac
+    git ls-files --error-unmatch -- "$source" >/dev/null 2>&1 || fail "$path is not in git ($source)"
+    cmp -s "$root/$path" "$source" || fail "$path differs from $source"
+  done <"$scratch/packaged.txt"
+  git ls-files examples/game >"$scratch/tracked-example.txt"
+  while IFS= read -r source; do
+    [ -f "$root/$docdir/$source" ] || fail "$docdir/$source is missing"
+  done <"$scratch/tracked-example.txt"
+  echo "every packaged file is built or tracked by git; the example game is complete"
+}
+
+# The Windows zip $1: its folder, the built files and the tracked ones, quorbix.exe's
+# resources, and texts that Windows editors read as written.
+check_zip() {
+  zip="$1"
+  [ -f "$zip" ] || fail "no such zip: $zip"
+  folder="$(basename "$zip" .zip)"
+  version="${folder#quorbix-}"
+  version="${version%-windows-x86_64}"
+  echo "== Windows zip $zip (version $version)"
+  zip="$(realpath "$zip")"
+  cmake -E tar tvf "$zip"
+  mkdir "$scratch/zip"
+  (cd "$scratch/zip" && cmake -E tar xf "$zip")
+  [ "$(ls "$scratch/zip")" = "$folder" ] || fail "the zip does not hold just the folder $folder"
+  root="$scratch/zip/$folder"
+  expect_built_or_tracked "$root" . ./quorbix.exe ./LEAME.TXT ./LICENSE.TXT
+  expect_paths "$scratch/packaged.txt" ./quorbix.exe ./LEAME.TXT ./LICENSE.TXT ./README.md
+
+  # The version resource carries the version as text; the manifest asks for long paths.
+  strings -el -n 3 "$root/quorbix.exe" >"$scratch/exe-strings.txt"
+  for text in ProductVersion FileVersion "$version" "Quorbix"; do
+    grep -qx "$text" "$scratch/exe-strings.txt" || fail "quorbix.exe has no version resource with $text"
+  done
+  strings "$root/quorbix.exe" | grep -q "<longPathAware" || fail "quorbix.exe has no long-path manifest"
+  echo "quorbix.exe has its version resource ($version) and its manifest"
+
+  # LEAME.TXT: UTF-8 with a byte-order mark and CR LF lines; LICENSE.TXT is LICENSE with CR LF.
+  [ "$(head -c 3 "$root/LEAME.TXT" | od -An -tx1 | tr -d ' ')" = efbbbf ] ||
+    fail "LEAME.TXT does not begin with a UTF-8 byte-order mark"
+  for text in LEAME.TXT LICENSE.TXT; do
+    [ "$(grep -c "$(printf '\r')\$" "$root/$text")" -eq "$(wc -l <"$root/$text")" ] ||
+      fail "$text has lines without CR LF"
+  done
+  tr -d '\r' <"$root/LICENSE.TXT" | cmp -s - LICENSE || fail "LICENSE.TXT is not LICENSE"
+  grep -q "Quorbix $version" "$root/LEAME.TXT" || fail "LEAME.TXT does not name Quorbix $version"
+  echo "LEAME.TXT and LICENSE.TXT have CR LF lines; LEAME.TXT is UTF-8 with a byte-order mark"
+  echo "check-package.sh: all checks of the zip passed"
+}
+
+case "${1:-}" in
+  "") ;;
+  zip)
+    [ $# -eq 2 ] || fail "usage: packaging/check-package.sh zip FILE"
+    check_zip "$2"
+    exit 0
+    ;;
+  *) fail "usage: packaging/check-package.sh [zip FILE]" ;;
+esac
+
 echo "== Debian package"
 deb="$(packaging/build-deb.sh | tail -n 1)"
 [ -f "$deb" ] || fail "no package was built"
@@ -57,6 +146,8 @@ case "$(basename "$deb")" in
 esac
 
 dpkg-deb -x "$deb" "$scratch/deb-root"
+expect_built_or_tracked "$scratch/deb-root" ./usr/share/doc/quorbix \
+  ./usr/bin/quorbix ./usr/share/man/man1/quorbix.1.gz ./usr/share/doc/quorbix/changelog.gz
 expect_help_screen "$scratch/deb-root/usr/bin/quorbix" "$version"
 echo "the extracted program shows its help screen"
 
@@ -84,6 +175,7 @@ expect_paths "$scratch/install-paths.txt" \
   ./share/man/man1/quorbix.1 \
   ./share/doc/quorbix/README.md
 if grep -q quorbix_tests "$scratch/install-paths.txt"; then fail "the install holds the test binary"; fi
+expect_built_or_tracked "$scratch/destdir$prefix" ./share/doc/quorbix ./bin/quorbix ./share/man/man1/quorbix.1
 expect_help_screen "$scratch/destdir$prefix/bin/quorbix" "$version"
 echo "the installed program shows its help screen"
 

@@ -1,16 +1,33 @@
 #!/bin/sh
 # Takes a screenshot of an HTML report in headless Chromium, to look at how a browser shows it
 # (the accents written as references, the red completion marks).
-# Usage: tools/screenshot_html.sh [page.htm] [shot.png]
-# Needs Chromium (Debian: apt-get install --no-install-recommends chromium).
+#
+#   tools/screenshot_html.sh [page.htm] [shot.png]
+#
+# Installs Chromium when it is missing (Debian's chromium, with tools/install-packages.sh).
+# Chromium's own messages (its complaints about D-Bus and the GPU) are shown only when no
+# screenshot comes out; the last line written is the screenshot's path.
 set -eu
-page=${1:-tests/golden/example_game/RESULT.HTM}
-shot=${2:-page.png}
-profile=$(mktemp -d)
+root="$(cd "$(dirname "$0")/.." && pwd)"
+page=${1:-$root/tests/golden/example_game/RESULT.HTM}
+shot="$(realpath -m "${2:-page.png}")"
+[ -f "$page" ] || { echo "screenshot_html.sh: no such page: $page" >&2; exit 2; }
+"$root/tools/install-packages.sh" chromium
+
+scratch=$(mktemp -d)
+trap 'rm -rf "$scratch"' EXIT INT TERM
 # Chromium refuses to start as root with its sandbox; other users keep it.
 sandbox=""
 [ "$(id -u)" -eq 0 ] && sandbox="--no-sandbox"
-trap 'rm -rf "$profile"' EXIT
-chromium --headless --disable-gpu $sandbox --disable-background-networking \
-  --disable-component-update --disable-sync --no-first-run --user-data-dir="$profile" \
-  --screenshot="$(realpath -m "$shot")" --window-size=1000,900 "file://$(realpath "$page")"
+rm -f "$shot"
+status=0
+chromium --headless --disable-gpu $sandbox \
+  --disable-background-networking --disable-component-update --disable-sync --no-first-run \
+  --user-data-dir="$scratch/profile" --screenshot="$shot" --window-size=1000,900 \
+  "file://$(realpath "$page")" >"$scratch/chromium.log" 2>&1 || status=$?
+if [ "$status" -ne 0 ] || [ ! -s "$shot" ]; then
+  cat "$scratch/chromium.log" >&2
+  echo "screenshot_html.sh: Chromium made no screenshot (status $status)" >&2
+  exit 1
+fi
+echo "$shot"

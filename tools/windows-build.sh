@@ -5,6 +5,8 @@
 #   tools/windows-build.sh example  build, then run quorbix.exe under Wine on the example game
 #                                   and compare RESULT.TXT and RESULT.HTM with the expected bytes
 #   tools/windows-build.sh zip      build, then make build/windows/quorbix-<version>-windows-x86_64.zip
+#                                   and check it (packaging/check-package.sh zip); the last line
+#                                   written is the zip's path
 #
 # Installs what is missing (Debian or Ubuntu). The build goes to build/windows; the Wine prefix
 # to $WINEPREFIX, by default a folder of this user's in the temporary directory.
@@ -68,8 +70,11 @@ case "${1:-}" in
     ;;
   zip)
     build
+    rm -f "$build_dir"/quorbix-*-windows-x86_64.zip
     (cd "$build_dir" && cpack -G ZIP --config CPackConfig.cmake >/dev/null)
-    ls "$build_dir"/quorbix-*-windows-x86_64.zip
+    zip="$(ls "$build_dir"/quorbix-*-windows-x86_64.zip)"
+    packaging/check-package.sh zip "$zip" >&2
+    echo "$zip"
     ;;
   *)
     echo "usage: tools/windows-build.sh test | example | zip" >&2
