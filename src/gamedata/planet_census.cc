@@ -139,6 +139,10 @@ std::string RaceFileName(std::string_view stem, int race, std::string_view exten
   return std::string(stem) + NumberText(race) + std::string(extension);
 }
 
+// A result file newer than its planet file by more than this was most likely not unpacked:
+// files copied or unpacked together lie closer (FAT keeps times to 2 seconds).
+constexpr std::int64_t kNewerResultFileMargin = 2'000'000'000;  // nanoseconds
+
 // With the planet files: a warning for each race whose result file was written after its
 // planet file, which then most likely holds an older turn.
 void WarnOfNewerResultFile(RunState& state, int race, const std::string& planetFile) {
@@ -149,7 +153,7 @@ void WarnOfNewerResultFile(RunState& state, int race, const std::string& planetF
   if (!resultTime) return;
   const std::optional<std::int64_t> planetTime =
       state.fileSystem.ModificationTime(directory + planetFile);
-  if (planetTime && *resultTime > *planetTime) {
+  if (planetTime && *resultTime - *planetTime > kNewerResultFileMargin) {
     state.diagnostics.Report(resultFile + Cp850(" es más reciente que ").str() + planetFile +
                              Cp850(": ¿falta desempaquetar el turno?").str());
   }

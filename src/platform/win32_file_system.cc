@@ -155,9 +155,12 @@ std::optional<std::string> Win32FileSystem::FindOrdinaryFile(std::string_view pa
 std::optional<std::int64_t> Win32FileSystem::ModificationTime(std::string_view path) {
   const std::optional<WIN32_FIND_DATAW> entry = FindOrdinaryEntry(path);
   if (!entry) return std::nullopt;
+  // A FILETIME counts 100-nanosecond steps from 1601-01-01 UTC.
+  constexpr std::int64_t kStepsFrom1601To1970 = 116'444'736'000'000'000;
   const FILETIME& written = entry->ftLastWriteTime;
-  return static_cast<std::int64_t>((static_cast<std::uint64_t>(written.dwHighDateTime) << 32) |
-                                   written.dwLowDateTime);
+  const auto steps = static_cast<std::int64_t>(
+      (static_cast<std::uint64_t>(written.dwHighDateTime) << 32) | written.dwLowDateTime);
+  return (steps - kStepsFrom1601To1970) * 100;
 }
 
 bool Win32FileSystem::DirectoryExists(std::string_view path) {
