@@ -79,10 +79,11 @@ TEST(ResultFiles, DifferingTurnsAreNamedFileByFile) {
   game.fs.AddFile(ResultFilePath(9), ResultFile(9, 12, PlanetFile({}, "")));
   ASSERT_EQ(game.Run(), 0);
   EXPECT_EQ(game.state.turnNumber, 12);
-  EXPECT_EQ(game.diagnostics.lines,
-            (std::vector<std::string>{
-                "los archivos de resultados no son todos del mismo turno; el informe muestra el 12:",
-                "PLAYER3.RST: turno 12", "PLAYER5.RST: turno 11", "PLAYER9.RST: turno 12"}));
+  EXPECT_EQ(
+      game.diagnostics.lines,
+      (std::vector<std::string>{
+          "los archivos de resultados no son todos del mismo turno; el informe muestra el 12:",
+          "PLAYER3.RST: turno 12", "PLAYER5.RST: turno 11", "PLAYER9.RST: turno 12"}));
 }
 
 TEST(ResultFiles, AnUnreadableResultFileIsError99) {
@@ -120,10 +121,11 @@ TEST(ResultFiles, ANewerResultFileIsWarnedOfWhenReadingPlanetFiles) {
     ASSERT_EQ(game.Run(), 0);
     EXPECT_EQ(game.Count(1, 3), 1);
     EXPECT_EQ(game.diagnostics.lines,
-              c.warned ? std::vector<std::string>{Cp850("PLAYER3.RST es más reciente que "
-                                                        "PDATA3.DAT: ¿falta desempaquetar el turno?")
-                                                      .str()}
-                       : std::vector<std::string>{});
+              c.warned
+                  ? std::vector<std::string>{Cp850("PLAYER3.RST es más reciente que "
+                                                   "PDATA3.DAT: ¿falta desempaquetar el turno?")
+                                                 .str()}
+                  : std::vector<std::string>{});
     EXPECT_TRUE(game.state.inputFiles.empty());
   }
 }
