@@ -10,6 +10,9 @@ Files written (XYPLAN.DAT is only read, it is the standard map kept beside them)
   QUORBIX.INI         settings, sectors and comments; code page 850, CR LF lines
   PDATAn.DAT          planet file of race n: record count, 85-byte records, 10-byte trailer
   GENn.DAT            turn file of race n: 157 bytes, the turn number at offset 153
+  PLAYERn.RST         result file of race n, from which PDATAn.DAT and GENn.DAT would be
+                      unpacked: the same planet records and turn, so that a run with /RST on
+                      these gives the same reports as a run on the unpacked files
 and, for the report tests, tests/golden/example_game/census.txt: what the reports of a run
 on this game are made from (settings, present races, counts by sector and race, comments).
 
@@ -128,13 +131,40 @@ def planet_file(race, planets, generator):
     return struct.pack("<h", len(planets)) + body + trailer
 
 
-def turn_file(race):
-    """157 bytes: the turn's date and time, the player number, the turn number at offset 153."""
-    data = bytearray(157)
+def turn_record(race, length, turn_offset):
+    """The turn's date and time, the player number at offset 106, the turn number."""
+    data = bytearray(length)
     data[0:18] = b"03-14-200721:00:00"
     struct.pack_into("<h", data, 106, race)
-    struct.pack_into("<h", data, 153, TURN)
+    struct.pack_into("<h", data, turn_offset, TURN)
     return bytes(data)
+
+
+def turn_file(race):
+    """157 bytes, the turn number at offset 153: the unpacker inserts bytes before it."""
+    return turn_record(race, 157, 153)
+
+
+def turn_data(race):
+    """The 144-byte turn data section of a result file, the turn number at offset 140."""
+    return turn_record(race, 144, 140)
+
+
+def result_file(race, planets_file):
+    """A result file: eight section positions counted from 1, then the sections in order.
+
+    Ships, targets, starbases, messages, ship coordinates and combat are empty (a zero count
+    word each); the planet section is the planet file without its trailer, count word first.
+    """
+    count = struct.unpack_from("<h", planets_file, 0)[0]
+    sections = [b"\0\0", b"\0\0", planets_file[:2 + 85 * count], b"\0\0", b"\0\0", b"\0\0",
+                turn_data(race), b"\0\0"]
+    positions = []
+    position = 33
+    for section in sections:
+        positions.append(position)
+        position += len(section)
+    return struct.pack("<8i", *positions) + b"".join(sections)
 
 
 def configuration(rectangles):
@@ -185,7 +215,9 @@ def main():
     (GAME / "QUORBIX.INI").write_bytes(configuration(rectangles))
     for race in sorted(HOMES):
         planets = sorted(p for p, r in owned.items() if r == race)
-        (GAME / ("PDATA%d.DAT" % race)).write_bytes(planet_file(race, planets, generator))
+        planets_file = planet_file(race, planets, generator)
+        (GAME / ("PDATA%d.DAT" % race)).write_bytes(planets_file)
+        (GAME / ("PLAYER%d.RST" % race)).write_bytes(result_file(race, planets_file))
         (GAME / ("GEN%d.DAT" % race)).write_bytes(turn_file(race))
 
     CENSUS.parent.mkdir(parents=True, exist_ok=True)

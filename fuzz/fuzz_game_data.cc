@@ -1,9 +1,11 @@
-// A sector table, a star map and planet and turn files from one input, read by ReadStarMap,
-// CountPlanets and ReadTurnNumber. The run ends with status 0 or error 99, exactly when and as
-// a plain reading of the files says: the counts, the missing races and the turn number.
+// A sector table, a star map and planet and turn files or result files from one input, read by
+// ReadStarMap, CountPlanets and ReadTurnNumber. The run ends with status 0, error 7 or error 99,
+// exactly when and as a plain reading of the files says: the counts, the missing races and the
+// turn number.
 //
 // Parts: the sector table (10 bytes a rectangle: sector, x1, y1, x2, y2 as signed
-// little-endian words, at most 256), the star map, then planet and turn files (fuzz_support.h).
+// little-endian words, at most 256), the star map, then planet, turn and result files
+// (fuzz_support.h); with a result file among them the run reads result files.
 #include <algorithm>
 #include <array>
 #include <optional>
@@ -52,10 +54,42 @@ struct Expected {
   std::optional<std::int16_t> turnNumber;
 };
 
-Expected WorkOut(MemoryFileSystem& fs, const SectorTable& sectors, std::string_view map) {
+std::int32_t Int32At(std::string_view bytes, std::size_t offset) {
+  return static_cast<std::int32_t>(
+      static_cast<std::uint16_t>(WordAt(bytes, offset)) |
+      static_cast<std::uint32_t>(static_cast<std::uint16_t>(WordAt(bytes, offset + 2))) << 16);
+}
+
+// A result file's planet section and turn, when it passes every check of a whole file of
+// that player's.
+struct ResultFileFacts {
+  std::size_t planetOffset;
+  std::size_t planetCount;
+  std::int16_t turn;
+};
+
+std::optional<ResultFileFacts> ReadResultFacts(std::string_view file, int race) {
+  const auto size = static_cast<std::int64_t>(file.size());
+  if (size < 32) return std::nullopt;
+  const std::int64_t planets = Int32At(file, 8);
+  const std::int64_t turnData = Int32At(file, 24);
+  if (turnData < 1 || turnData - 1 + 144 > size) return std::nullopt;
+  if (WordAt(file, static_cast<std::size_t>(turnData - 1 + 106)) != race) return std::nullopt;
+  if (planets < 1 || planets - 1 + 2 > size) return std::nullopt;
+  const int count = WordAt(file, static_cast<std::size_t>(planets - 1));
+  if (count < 0 || count > 500 || planets - 1 + 2 + 85 * count > size) return std::nullopt;
+  return ResultFileFacts{static_cast<std::size_t>(planets - 1), static_cast<std::size_t>(count),
+                         WordAt(file, static_cast<std::size_t>(turnData - 1 + 140))};
+}
+
+Expected WorkOut(MemoryFileSystem& fs, const SectorTable& sectors, std::string_view map,
+                 bool resultFiles) {
   Expected expected;
+  std::optional<std::int16_t> firstResultTurn;
   for (int race = 1; race <= kRaceCount; ++race) {
-    const std::string path = std::string(kGameDirectory) + "PDATA" + std::to_string(race) + ".DAT";
+    const std::string path =
+        std::string(kGameDirectory) + (resultFiles ? "PLAYER" + std::to_string(race) + ".RST"
+                                                   : "PDATA" + std::to_string(race) + ".DAT");
     if (!fs.FindOrdinaryFile(path)) {
       expected.missing[race] = 1;
       continue;
@@ -65,7 +99,21 @@ Expected WorkOut(MemoryFileSystem& fs, const SectorTable& sectors, std::string_v
       return expected;
     }
     const std::string& planets = fs.Contents(path);
-    for (std::size_t block = 0; block + 85 <= planets.size(); block += 85) {
+    // A planet file's blocks run from its start to its end; a result file's from its planet
+    // section's count word, as many as the count says.
+    std::size_t first = 0;
+    std::size_t end = planets.size();
+    if (resultFiles) {
+      const std::optional<ResultFileFacts> facts = ReadResultFacts(planets, race);
+      if (!facts) {
+        expected.status = ExitStatus(ErrorCode::kDamagedResultFile);
+        return expected;
+      }
+      first = facts->planetOffset;
+      end = first + 85 * facts->planetCount;
+      if (!firstResultTurn) firstResultTurn = facts->turn;
+    }
+    for (std::size_t block = first; block + 85 <= end; block += 85) {
       const int owner = WordAt(planets, block + 2);
       const int id = WordAt(planets, block + 4);
       if (id < 0 || id > 500) {
@@ -90,6 +138,10 @@ Expected WorkOut(MemoryFileSystem& fs, const SectorTable& sectors, std::string_v
         ++expected.counts[sector][race];
       }
     }
+  }
+  if (resultFiles) {
+    expected.turnNumber = firstResultTurn.value_or(0);
+    return expected;
   }
   // The turn file of the first race present; a missing one reads as holding no bytes.
   const auto first = std::find(expected.missing.begin() + 1, expected.missing.end(), 0);
@@ -116,7 +168,12 @@ void CheckGameData(std::string_view input) {
   const std::string map = parts.size() > 1 ? parts[1] : std::string();
   fs.AddFile(mapPath, map);
   AddRaceFiles(fs, parts, 2);
+  // Result files are read when the input holds one, planet and turn files otherwise.
+  const bool resultFiles =
+      std::any_of(parts.begin() + std::min<std::ptrdiff_t>(2, std::ssize(parts)), parts.end(),
+                  IsResultFilePart);
   RunState state(console, fs, "C:\\G");
+  state.settings.readResultFiles = resultFiles;
   state.settings.gameDirectory = std::string(kGameDirectory);
   state.settings.mapPath = mapPath;
   state.settings.planetsToComplete = 1000;
@@ -126,7 +183,7 @@ void CheckGameData(std::string_view input) {
   const int status = RunWithCatchAll(state, ReadGameData);
 
   Require(Snapshot(fs) == before, "a game file changed");
-  const Expected expected = WorkOut(fs, state.sectors, map);
+  const Expected expected = WorkOut(fs, state.sectors, map, resultFiles);
   // With no race present a turn file may be read all the same, and fail.
   const bool turnFileFailed =
       status == ExitStatus(ErrorCode::kUnexpected) && !expected.turnNumber && expected.status == 0;

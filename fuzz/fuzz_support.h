@@ -2,11 +2,13 @@
 // and the check that stops a target when a guarantee is broken.
 //
 // An input that stands for several files holds them one after another, separated by
-// kPartSeparator. A part that stands for a planet or turn file begins with one header byte:
-//   bits 0-3  the race number n of PDATAn.DAT or GENn.DAT (0 and 12 to 15 name files that no
-//             run reads, which must stay untouched all the same)
+// kPartSeparator. A part that stands for a planet, turn or result file begins with one header
+// byte:
+//   bits 0-3  the race number n of PDATAn.DAT, GENn.DAT or PLAYERn.RST (0 and 12 to 15 name
+//             files that no run reads, which must stay untouched all the same)
 //   bit 4     GENn.DAT instead of PDATAn.DAT
-//   bit 5     a directory of that name instead of a file
+//   bit 5     a directory of that name instead of a file; with bit 4, the result file
+//             PLAYERn.RST instead (a file)
 //   bit 6     the file is hidden
 //   bit 7     the file exists but cannot be opened
 #pragma once
@@ -51,16 +53,23 @@ inline std::vector<std::string> SplitParts(std::string_view input, std::size_t m
   return parts;
 }
 
+inline bool IsResultFilePart(std::string_view part) {
+  return !part.empty() && (static_cast<std::uint8_t>(part[0]) & 0x30) == 0x30;
+}
+
 // Adds each part from `first` on as a planet or turn file of the game directory (see above).
 inline void AddRaceFiles(MemoryFileSystem& fs, const std::vector<std::string>& parts,
                          std::size_t first) {
   for (std::size_t i = first; i < parts.size(); ++i) {
     if (parts[i].empty()) continue;
     const auto header = static_cast<std::uint8_t>(parts[i][0]);
-    const std::string path = std::string(kGameDirectory) +
-                             ((header & 0x10) != 0 ? "GEN" : "PDATA") +
-                             std::to_string(header & 0x0F) + ".DAT";
-    if ((header & 0x20) != 0) {
+    const std::string race = std::to_string(header & 0x0F);
+    const bool resultFile = IsResultFilePart(parts[i]);
+    const std::string path =
+        std::string(kGameDirectory) +
+        (resultFile ? "PLAYER" + race + ".RST"
+                    : ((header & 0x10) != 0 ? "GEN" : "PDATA") + race + ".DAT");
+    if (!resultFile && (header & 0x20) != 0) {
       fs.AddDirectory(path);
       continue;
     }

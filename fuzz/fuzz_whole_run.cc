@@ -1,5 +1,5 @@
 // The whole program in process, on an in-memory game directory C:\G\ made from one input: the
-// command tail, QUORBIX.INI, the star map, then planet and turn files (fuzz_support.h). Old
+// command tail, QUORBIX.INI, the star map, then planet, turn and result files (fuzz_support.h). Old
 // reports RESULT.TXT and RESULT.HTM lie in the game directory and C:\OUT\ exists for others.
 //
 // The guarantee checked: the run ends with status 0 and a complete report, or with exactly one
@@ -43,7 +43,11 @@ std::string Header(int status) {
 // offending line that error 5 quotes is the file's text and may read like anything.
 void RequireOneErrorBlock(const std::vector<std::string>& lines, int status) {
   const std::size_t messageLines = status == ExitStatus(ErrorCode::kMissingSection) ? 2 : 1;
-  const std::size_t quoted = status == ExitStatus(ErrorCode::kIncompleteRectangleLine) ? 1 : 0;
+  // Error 5 quotes the offending line, error 7 names the result file.
+  const std::size_t quoted = status == ExitStatus(ErrorCode::kIncompleteRectangleLine) ||
+                                     status == ExitStatus(ErrorCode::kDamagedResultFile)
+                                 ? 1
+                                 : 0;
   const std::size_t blockSize = 3 + messageLines + quoted;
   Require(lines.size() >= blockSize, "console shorter than an error block");
   const auto block = lines.end() - static_cast<std::ptrdiff_t>(blockSize);
@@ -97,7 +101,7 @@ void CheckWholeRun(std::string_view input) {
 
   const int status = RunProgram(state);
 
-  const std::vector<int> allowed = {0, 1, 2, 3, 4, 5, 99};
+  const std::vector<int> allowed = {0, 1, 2, 3, 4, 5, 7, 99};
   Require(std::find(allowed.begin(), allowed.end(), status) != allowed.end(),
           "status " + std::to_string(status));
   const std::vector<std::string> lines = Lines(console.Text(), "\n");

@@ -4,8 +4,8 @@
 Run it from anywhere after changing a seed; the files it writes are committed. The example
 game's files come from examples/game; the rest are small hand-made edge cases. Inputs that hold
 several files join them with the separator of fuzz_support.h; a planet or turn file begins with
-its header byte (race number, bit 4 for GENn.DAT, bit 5 a directory, bit 6 hidden, bit 7
-unreadable).
+its header byte (race number, bit 4 for GENn.DAT, bit 5 a directory, bits 4 and 5 for
+PLAYERn.RST, bit 6 hidden, bit 7 unreadable).
 """
 import os
 import pathlib
@@ -19,6 +19,7 @@ GAME = ROOT / "examples" / "game"
 
 GEN = 0x10
 DIRECTORY = 0x20
+RST = 0x30
 HIDDEN = 0x40
 UNREADABLE = 0x80
 
@@ -54,6 +55,20 @@ def turn_file(turn, length=200):
     elif length == 154:
         data[153] = turn & 0xFF
     return bytes(data)
+
+
+def result_file(player, turn, planets):
+    """A result file: eight section positions, then the sections; `planets` is the planet
+    section (count word and records), the 144-byte turn data holds `player` and `turn`."""
+    turn_data = bytearray(144)
+    struct.pack_into("<hh", turn_data, 106, player, 0)
+    struct.pack_into("<h", turn_data, 140, turn)
+    sections = [words(0), words(0), planets, words(0), words(0), words(0), bytes(turn_data), words(0)]
+    positions, position = [], 33
+    for section in sections:
+        positions.append(position)
+        position += len(section)
+    return struct.pack("<8i", *positions) + b"".join(sections)
 
 
 def ini(*lines, ending=b"\r\n"):
@@ -145,6 +160,13 @@ def game_data_seeds():
     write(t, "faults", joined(sectors, b"", race_file(1 | DIRECTORY, b""), race_file(2 | HIDDEN, planet_file([(2, 1)])),
                               race_file(3 | UNREADABLE, planet_file([(3, 1)])), race_file(12 | GEN, turn_file(4))))
     write(t, "no_race", joined(sectors, star_map()))
+    # The count announces two of three records; races 3 and 6 are at different turns.
+    three = planet_file([(3, 1), (3, 2), (3, 45)])
+    write(t, "result_files", joined(sectors, star_map(), race_file(3 | RST, result_file(3, 40, words(2) + three[2:])),
+                                    race_file(6 | RST, result_file(6, 41, planet_file([(6, 7)]))),
+                                    race_file(1, planet_file([(1, 1)])), race_file(1 | GEN, turn_file(9))))
+    write(t, "result_file_damaged", joined(sectors, star_map(), race_file(2 | RST, result_file(2, 40, planet_file([])))[:-200],
+                                           race_file(5 | RST, result_file(4, 40, planet_file([(5, 1)])))))
 
 
 def whole_run_seeds():
@@ -161,6 +183,11 @@ def whole_run_seeds():
         files = [race_file(2, planet_file([(2, n) for n in range(1, 60)])), race_file(2 | GEN, turn_file(12))]
     write(t, "example", joined(b"C:\\G", game_ini, game_map, *files))
     write(t, "example_html", joined(b"c:/g /HTML /NP=Orion", game_ini, game_map, *files))
+    results = [race_file(race | RST, example("PLAYER%d.RST" % race)) for race in range(1, 12)
+               if example("PLAYER%d.RST" % race) is not None]
+    write(t, "example_rst", joined(b"C:\\G /RST", game_ini, game_map, *results))
+    write(t, "result_file_other_player", joined(b"C:\\G /RST /NP=X /P=3", SAMPLE_INI, star_map(),
+                                                race_file(3 | RST, result_file(4, 1, planet_file([(3, 1)])))))
     own = [race_file(1, planet_file([(1, n) for n in range(1, 50)])), race_file(5, planet_file([(5, 3)])),
            race_file(1 | GEN, turn_file(25))]
     write(t, "sample", joined(b"C:\\G /R=C:\\OUT\\INFORME.TXT", SAMPLE_INI, star_map(), *own))

@@ -109,6 +109,7 @@ void ShowRunSummary(RunState& state) {
   ShowSummaryLine(console, " Resultado: ", TrimSpaces(settings.reportPath));
   ShowSummaryLine(console,
                   " Planetas para completar sector: ", ConsoleNumber(settings.planetsToComplete));
+  if (settings.readResultFiles) ShowSummaryLine(console, " Datos: ", "archivos de resultados");
   console.SetForeground(kWhite);
 }
 

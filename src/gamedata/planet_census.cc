@@ -7,10 +7,13 @@
 #include <optional>
 #include <span>
 #include <string>
+#include <string_view>
 #include <vector>
 
+#include "base/cp850.h"
 #include "base/text_helpers.h"
 #include "gamedata/little_endian.h"
+#include "gamedata/result_file.h"
 
 namespace quorbix {
 
@@ -99,11 +102,20 @@ class SectorFinder {
   std::vector<std::optional<std::vector<int>>> sectorsOfPlanet_;
 };
 
-void CountRaceFile(RunState& state, SectorFinder& finder, std::vector<std::uint8_t>& buffer,
-                   int race, const std::string& path) {
-  const auto file = state.fileSystem.OpenRecordFile(path);
-  for (std::uint64_t offset = 0;; offset += buffer.size()) {
-    const std::size_t held = file->ReadAt(offset, buffer);
+// Counts the planets of `race` in `file`: its 85-byte blocks from the offset of a record count
+// on (see the layout above), every complete block to the end of the file, or the first
+// `recordLimit` of them. A planet file is read from offset 0 to its end; the planet section of
+// a result file, whose records are laid out the same, from its offset, and only the records
+// its count announces.
+void CountPlanetRecords(RunState& state, SectorFinder& finder, std::vector<std::uint8_t>& buffer,
+                        int race, RecordFileReader& file, std::uint64_t countOffset,
+                        std::optional<std::uint64_t> recordLimit) {
+  const std::uint64_t blocksPerRead = buffer.size() / kPlanetBlockSize;
+  std::uint64_t blocksLeft = recordLimit.value_or(UINT64_MAX);
+  for (std::uint64_t offset = countOffset; blocksLeft > 0;) {
+    const auto wanted =
+        static_cast<std::size_t>(std::min(blocksLeft, blocksPerRead)) * kPlanetBlockSize;
+    const std::size_t held = file.ReadAt(offset, std::span<std::uint8_t>(buffer).first(wanted));
     const std::size_t completeBlocks = held / kPlanetBlockSize;
     for (std::size_t k = 0; k < completeBlocks; ++k) {
       const PlanetBlock block = DecodePlanetBlock(
@@ -117,7 +129,58 @@ void CountRaceFile(RunState& state, SectorFinder& finder, std::vector<std::uint8
         state.planetCounts[sector][race] += 1;
       }
     }
-    if (held < buffer.size()) break;
+    if (held < wanted) break;
+    blocksLeft -= completeBlocks;
+    offset += wanted;
+  }
+}
+
+std::string RaceFileName(std::string_view stem, int race, std::string_view extension) {
+  return std::string(stem) + NumberText(race) + std::string(extension);
+}
+
+// A result file newer than its planet file by more than this was most likely not unpacked:
+// files copied or unpacked together lie closer (FAT keeps times to 2 seconds).
+constexpr std::int64_t kNewerResultFileMargin = 2'000'000'000;  // nanoseconds
+
+// With the planet files: a warning for each race whose result file was written after its
+// planet file, which then most likely holds an older turn.
+void WarnOfNewerResultFile(RunState& state, int race, const std::string& planetFile) {
+  const std::string resultFile = RaceFileName("PLAYER", race, ".RST");
+  const std::string& directory = state.settings.gameDirectory;
+  const std::optional<std::int64_t> resultTime =
+      state.fileSystem.ModificationTime(directory + resultFile);
+  if (!resultTime) return;
+  const std::optional<std::int64_t> planetTime =
+      state.fileSystem.ModificationTime(directory + planetFile);
+  if (planetTime && *resultTime - *planetTime > kNewerResultFileMargin) {
+    state.diagnostics.Report(resultFile + Cp850(" es más reciente que ").str() + planetFile +
+                             Cp850(": ¿falta desempaquetar el turno?").str());
+  }
+}
+
+// With the result files: the report shows the turn of the first present race; a warning
+// lists every result file's turn when they differ.
+void TakeResultFileTurns(RunState& state,
+                         const FixedTable<std::optional<std::int16_t>, 12>& turns) {
+  std::optional<std::int16_t> first;
+  bool differ = false;
+  for (int race = 1; race <= kRaceCount; ++race) {
+    if (!turns[race]) continue;
+    if (!first) first = turns[race];
+    differ = differ || *turns[race] != *first;
+  }
+  state.turnNumber = first.value_or(0);
+  if (!differ) return;
+  state.diagnostics.Report(
+      Cp850("los archivos de resultados no son todos del mismo turno; el informe muestra el ")
+          .str() +
+      NumberText(*first) + ":");
+  for (int race = 1; race <= kRaceCount; ++race) {
+    if (turns[race]) {
+      state.diagnostics.Report(RaceFileName("PLAYER", race, ".RST") + ": turno " +
+                               NumberText(*turns[race]));
+    }
   }
 }
 
@@ -138,15 +201,30 @@ void CountPlanets(RunState& state) {
 
   SectorFinder finder(state.sectors);
   std::vector<std::uint8_t> buffer(kPlanetBlockSize * kBlocksPerRead);
+  const RunSettings& settings = state.settings;
+  FixedTable<std::optional<std::int16_t>, 12> resultFileTurns;
   for (int race = 1; race <= kRaceCount; ++race) {
-    const std::string path = state.settings.gameDirectory + "PDATA" + NumberText(race) + ".DAT";
+    const std::string name = settings.readResultFiles ? RaceFileName("PLAYER", race, ".RST")
+                                                      : RaceFileName("PDATA", race, ".DAT");
+    const std::string path = settings.gameDirectory + name;
     if (!state.fileSystem.FindOrdinaryFile(path)) {
       state.missingRaces[race] = true;
       continue;
     }
-    CountRaceFile(state, finder, buffer, race, path);
+    const auto file = state.fileSystem.OpenRecordFile(path);
+    if (settings.readResultFiles) {
+      state.inputFiles.push_back(path);
+      const ResultFileSections sections = ReadResultFileSections(state, *file, race, name);
+      CountPlanetRecords(state, finder, buffer, race, *file, sections.planetSectionOffset,
+                         sections.planetCount);
+      resultFileTurns[race] = sections.turnNumber;
+    } else {
+      CountPlanetRecords(state, finder, buffer, race, *file, 0, std::nullopt);
+      WarnOfNewerResultFile(state, race, name);
+    }
     console.Write(ConsoleNumber(race));
   }
+  if (settings.readResultFiles) TakeResultFileTurns(state, resultFileTurns);
   console.EndLine();
 }
 

@@ -1,4 +1,5 @@
-// The planet census: each race's owned planets counted per sector from its PDATAn.DAT.
+// The planet census: each race's owned planets counted per sector from its PDATAn.DAT, or from
+// its PLAYERn.RST when the run reads result files.
 #pragma once
 
 #include <cstdint>
@@ -9,7 +10,9 @@ namespace quorbix {
 
 // For races 1 to 11: marks the races without a planet file in MissingRaces, and adds each
 // planet that a race's own file says it owns to PlanetCounts once in every sector that holds
-// the planet's position. Writes the " Contando planetas..." console line.
+// the planet's position. Writes the " Contando planetas..." console line. Reading result
+// files, it also takes the turn number from them (see ReadTurnNumber); reading planet files,
+// it warns of a result file newer than its planet file.
 void CountPlanets(RunState& state);
 
 // Whether some rectangle bearing the number `sector` contains (x, y), bounds included. The

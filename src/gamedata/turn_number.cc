@@ -29,6 +29,8 @@ std::optional<int> FirstPresentRace(const RunState& state) {
 }  // namespace
 
 void ReadTurnNumber(RunState& state) {
+  // The census took the turn from the result files already.
+  if (state.settings.readResultFiles) return;
   // With no race present there is no turn file to read: the turn stays 0.
   const std::optional<int> race = FirstPresentRace(state);
   if (!race) {

@@ -59,6 +59,10 @@ class FileSystem {
   // under which the file system reports it: CP850, letters a to z upper-cased. Otherwise nullopt.
   virtual std::optional<std::string> FindOrdinaryFile(std::string_view path) = 0;
   virtual bool DirectoryExists(std::string_view path) = 0;
+  // The last modification time of the ordinary file FindOrdinaryFile would find at `path`, or
+  // nullopt when there is none. In nanoseconds since 1970-01-01 00:00 UTC, to the host's
+  // precision.
+  virtual std::optional<std::int64_t> ModificationTime(std::string_view path) = 0;
 
   virtual std::unique_ptr<TextFileReader> OpenTextFile(std::string_view path) = 0;
   virtual std::unique_ptr<RecordFileReader> OpenRecordFile(std::string_view path) = 0;

@@ -5,7 +5,9 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <cstdint>
 #include <cstring>
+#include <optional>
 
 #include "base/text_helpers.h"
 #include "platform/buffered_readers.h"
@@ -44,6 +46,16 @@ std::unique_ptr<FileDescriptor> OpenForReading(const std::string& hostPath) {
   if (fstat(fd, &status) != 0) Fail("cannot open", hostPath, errno);
   if (S_ISDIR(status.st_mode)) Fail("cannot open", hostPath, EISDIR);
   return file;
+}
+
+// The status of what the path names, after symbolic links; nullopt when nothing is there.
+std::optional<struct stat> StatusOf(const std::string& hostPath) {
+  struct stat status;
+  if (stat(hostPath.c_str(), &status) != 0) {
+    RejectUnlessMissing(errno, hostPath);
+    return std::nullopt;
+  }
+  return status;
 }
 
 class FdByteSource : public ByteSource {
@@ -99,23 +111,21 @@ PosixFileSystem::PosixFileSystem(Cp850Conversion& conversion)
 
 std::optional<std::string> PosixFileSystem::FindOrdinaryFile(std::string_view path) {
   const HostPath host = mapper_.Map(path);
-  struct stat status;
-  if (stat(host.path.c_str(), &status) != 0) {
-    RejectUnlessMissing(errno, host.path);
-    return std::nullopt;
-  }
-  if (!S_ISREG(status.st_mode)) return std::nullopt;
+  const std::optional<struct stat> status = StatusOf(host.path);
+  if (!status || !S_ISREG(status->st_mode)) return std::nullopt;
   return UpperCase(conversion_.ToCp850(host.entryName));
 }
 
+std::optional<std::int64_t> PosixFileSystem::ModificationTime(std::string_view path) {
+  const std::optional<struct stat> status = StatusOf(mapper_.Map(path).path);
+  if (!status || !S_ISREG(status->st_mode)) return std::nullopt;
+  return static_cast<std::int64_t>(status->st_mtim.tv_sec) * 1'000'000'000 +
+         status->st_mtim.tv_nsec;
+}
+
 bool PosixFileSystem::DirectoryExists(std::string_view path) {
-  const HostPath host = mapper_.Map(path);
-  struct stat status;
-  if (stat(host.path.c_str(), &status) != 0) {
-    RejectUnlessMissing(errno, host.path);
-    return false;
-  }
-  return S_ISDIR(status.st_mode);
+  const std::optional<struct stat> status = StatusOf(mapper_.Map(path).path);
+  return status && S_ISDIR(status->st_mode);
 }
 
 std::unique_ptr<TextFileReader> PosixFileSystem::OpenTextFile(std::string_view path) {

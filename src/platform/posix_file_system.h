@@ -16,6 +16,8 @@ class PosixFileSystem : public FileSystem {
   // A regular file, after symbolic links; reported under its host name, a to z upper-cased.
   std::optional<std::string> FindOrdinaryFile(std::string_view path) override;
   bool DirectoryExists(std::string_view path) override;
+  // From one stat() that follows symbolic links.
+  std::optional<std::int64_t> ModificationTime(std::string_view path) override;
   std::unique_ptr<TextFileReader> OpenTextFile(std::string_view path) override;
   std::unique_ptr<RecordFileReader> OpenRecordFile(std::string_view path) override;
   std::unique_ptr<ReportFileWriter> CreateReportFile(std::string_view path) override;

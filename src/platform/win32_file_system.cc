@@ -3,7 +3,9 @@
 #include <windows.h>
 
 #include <algorithm>
+#include <cstdint>
 #include <cwctype>
+#include <optional>
 
 #include "base/text_helpers.h"
 #include "platform/buffered_readers.h"
@@ -54,6 +56,24 @@ void RejectUnknownDrive(const std::wstring& path) {
 bool IsOrdinaryFile(DWORD attributes) {
   return (attributes &
           (FILE_ATTRIBUTE_DIRECTORY | FILE_ATTRIBUTE_HIDDEN | FILE_ATTRIBUTE_SYSTEM)) == 0;
+}
+
+// The first entry FindFirstFileW finds for the path that is an ordinary file.
+std::optional<WIN32_FIND_DATAW> FindOrdinaryEntry(std::string_view path) {
+  const std::wstring wide = WidePath(path);
+  RejectUnknownDrive(wide);
+  WIN32_FIND_DATAW entry;
+  const HANDLE search = FindFirstFileW(wide.c_str(), &entry);
+  if (search == INVALID_HANDLE_VALUE) {
+    RejectUnlessMissing(wide);
+    return std::nullopt;
+  }
+  // As DOS's search for normal files, directories and hidden or system files are passed over.
+  bool found = IsOrdinaryFile(entry.dwFileAttributes);
+  while (!found && FindNextFileW(search, &entry)) found = IsOrdinaryFile(entry.dwFileAttributes);
+  FindClose(search);
+  if (!found) return std::nullopt;
+  return entry;
 }
 
 class FileHandle {
@@ -127,20 +147,20 @@ class HandlePositionalSource : public PositionalSource {
 }  // namespace
 
 std::optional<std::string> Win32FileSystem::FindOrdinaryFile(std::string_view path) {
-  const std::wstring wide = WidePath(path);
-  RejectUnknownDrive(wide);
-  WIN32_FIND_DATAW entry;
-  const HANDLE search = FindFirstFileW(wide.c_str(), &entry);
-  if (search == INVALID_HANDLE_VALUE) {
-    RejectUnlessMissing(wide);
-    return std::nullopt;
-  }
-  // As DOS's search for normal files, directories and hidden or system files are passed over.
-  bool found = IsOrdinaryFile(entry.dwFileAttributes);
-  while (!found && FindNextFileW(search, &entry)) found = IsOrdinaryFile(entry.dwFileAttributes);
-  FindClose(search);
-  if (!found) return std::nullopt;
-  return UpperCase(WideToCp850(entry.cFileName));
+  const std::optional<WIN32_FIND_DATAW> entry = FindOrdinaryEntry(path);
+  if (!entry) return std::nullopt;
+  return UpperCase(WideToCp850(entry->cFileName));
+}
+
+std::optional<std::int64_t> Win32FileSystem::ModificationTime(std::string_view path) {
+  const std::optional<WIN32_FIND_DATAW> entry = FindOrdinaryEntry(path);
+  if (!entry) return std::nullopt;
+  // A FILETIME counts 100-nanosecond steps from 1601-01-01 UTC.
+  constexpr std::int64_t kStepsFrom1601To1970 = 116'444'736'000'000'000;
+  const FILETIME& written = entry->ftLastWriteTime;
+  const auto steps = static_cast<std::int64_t>(
+      (static_cast<std::uint64_t>(written.dwHighDateTime) << 32) | written.dwLowDateTime);
+  return (steps - kStepsFrom1601To1970) * 100;
 }
 
 bool Win32FileSystem::DirectoryExists(std::string_view path) {

@@ -27,6 +27,8 @@ struct RunSettings {
   std::string mapPath;
   std::int16_t planetsToComplete = 0;  // 0 means not given and becomes 1000
   ReportFormat reportFormat = ReportFormat::kText;
+  // Planets and turn from the result files PLAYERn.RST instead of PDATAn.DAT and GENn.DAT.
+  bool readResultFiles = false;
 };
 
 // Short race names, indexed 0 to 11; 1 to 11 are used.

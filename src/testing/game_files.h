@@ -11,6 +11,7 @@
 #include "state/run_state.h"
 #include "testing/memory_file_system.h"
 #include "testing/recording_console.h"
+#include "testing/recording_diagnostics.h"
 
 namespace quorbix::testing {
 
@@ -36,6 +37,29 @@ inline std::string PlanetFile(const std::vector<PlanetRecord>& records,
     file += Word(record.owner) + Word(record.planetId) + std::string(81, '\x7F');
   }
   return file + trailer;
+}
+
+// A result file: the eight section positions, then an empty ship and target section, the
+// planet section `planets` (a planet file's count word and records), and the 144-byte turn data
+// holding `player` and `turn`; the sections it does not fill are empty.
+inline std::string ResultFile(int player, int turn, const std::string& planets) {
+  std::string turnData(144, '\0');
+  turnData.replace(106, 2, Word(player));
+  turnData.replace(140, 2, Word(turn));
+  const std::string empty = Word(0);
+  const std::string sections[] = {empty, empty, planets, empty, empty, empty, turnData, empty};
+  std::string header;
+  std::string body;
+  for (const std::string& section : sections) {
+    const auto position = static_cast<std::uint32_t>(32 + body.size() + 1);
+    header += Word(static_cast<int>(position & 0xFFFF)) + Word(static_cast<int>(position >> 16));
+    body += section;
+  }
+  return header + body;
+}
+
+inline std::string ResultFilePath(int race) {
+  return std::string(kGameDirectory) + "PLAYER" + NumberText(race) + ".RST";
 }
 
 inline std::string PlanetFilePath(int race) {
@@ -70,7 +94,8 @@ struct Game {
 
   MemoryFileSystem fs;
   RecordingConsole console;
-  RunState state{console, fs, ""};
+  RecordingDiagnostics diagnostics;
+  RunState state{console, fs, "", diagnostics};
 };
 
 }  // namespace quorbix::testing

@@ -93,6 +93,12 @@ void MemoryFileSystem::AddDirectory(std::string_view path) { directories_.insert
 
 void MemoryFileSystem::RemoveFile(std::string_view path) { files_.erase(Key(path)); }
 
+void MemoryFileSystem::SetModificationTime(std::string_view path, std::int64_t time) {
+  const auto it = files_.find(Key(path));
+  if (it == files_.end()) throw PlatformError("no such file: " + std::string(path));
+  it->second.modificationTime = time;
+}
+
 bool MemoryFileSystem::HasFile(std::string_view path) const { return Find(path) != nullptr; }
 
 const std::string& MemoryFileSystem::Contents(std::string_view path) const {
@@ -116,6 +122,12 @@ std::optional<std::string> MemoryFileSystem::FindOrdinaryFile(std::string_view p
   const File* file = Find(path);
   if (file == nullptr || file->hidden) return std::nullopt;
   return UpperCase(file->reportedName ? *file->reportedName : LastComponent(path));
+}
+
+std::optional<std::int64_t> MemoryFileSystem::ModificationTime(std::string_view path) {
+  const File* file = Find(path);
+  if (file == nullptr || file->hidden) return std::nullopt;
+  return file->modificationTime;
 }
 
 bool MemoryFileSystem::DirectoryExists(std::string_view path) {

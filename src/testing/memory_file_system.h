@@ -4,6 +4,7 @@
 // directory that holds a file.
 #pragma once
 
+#include <cstdint>
 #include <functional>
 #include <map>
 #include <memory>
@@ -24,6 +25,8 @@ class MemoryFileSystem : public FileSystem {
                std::optional<std::string> reportedName = std::nullopt);
   void AddDirectory(std::string_view path);
   void RemoveFile(std::string_view path);
+  // A file's modification time; every file added has time 0 until this sets another.
+  void SetModificationTime(std::string_view path, std::int64_t time);
 
   bool HasFile(std::string_view path) const;
   // The contents of a file; throws when there is none.
@@ -43,6 +46,7 @@ class MemoryFileSystem : public FileSystem {
 
   std::optional<std::string> FindOrdinaryFile(std::string_view path) override;
   bool DirectoryExists(std::string_view path) override;
+  std::optional<std::int64_t> ModificationTime(std::string_view path) override;
   std::unique_ptr<TextFileReader> OpenTextFile(std::string_view path) override;
   std::unique_ptr<RecordFileReader> OpenRecordFile(std::string_view path) override;
   std::unique_ptr<ReportFileWriter> CreateReportFile(std::string_view path) override;
@@ -55,6 +59,7 @@ class MemoryFileSystem : public FileSystem {
     std::string contents;
     bool hidden = false;
     std::optional<std::string> reportedName;
+    std::int64_t modificationTime = 0;
   };
   const File* Find(std::string_view path) const;
 

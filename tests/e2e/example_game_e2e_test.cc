@@ -4,6 +4,7 @@
 
 #include <filesystem>
 #include <string>
+#include <vector>
 
 #include "e2e/run_executable.h"
 #include "testing/golden_files.h"
@@ -14,6 +15,7 @@ namespace {
 const std::filesystem::path kSourceDir = QUORBIX_SOURCE_DIR;
 const std::string kGolden = "tests/golden/example_game/";
 using testing::ExpectGoldenFile;
+using testing::ReadSourceFile;
 
 // A copy of examples/game in a temporary directory, so that runs never write into the sources.
 struct ExampleGame {
@@ -60,6 +62,105 @@ TEST(ExampleGameEndToEnd, AFailedReportLeavesThePreviousOneAndNoTemporaryFile) {
     const char first = entry.path().filename().string().front();
     EXPECT_TRUE(first != '.' && first != '~') << entry.path();
   }
+}
+
+// The console of a run on the result files: that of the unpacked files, with one more line
+// after the planets-to-complete line of the summary.
+std::string WithResultFileLine(const std::string& console) {
+  const std::size_t summaryLine = console.find(" Planetas para completar sector: ");
+  const std::size_t end = console.find('\n', summaryLine) + 1;
+  return console.substr(0, end) + Foreground(15) + " Datos: " + Foreground(11) +
+         "archivos de resultados\n" + console.substr(end);
+}
+
+// Only the result files left: the reports are those of the unpacked files, byte for byte.
+TEST(ExampleGameEndToEnd, ResultFilesGiveTheSameReports) {
+  for (const bool html : {false, true}) {
+    SCOPED_TRACE(html ? "HTML" : "text");
+    ExampleGame game;
+    for (const auto& entry : std::filesystem::directory_iterator(game.dir.path() / "game")) {
+      const std::string name = entry.path().filename().string();
+      if (name.starts_with("PDATA") || name.starts_with("GEN")) std::filesystem::remove(entry);
+    }
+    std::vector<std::string> arguments = {"game", "/rst"};
+    if (html) arguments.push_back("/HTML");
+    const RunResult result = RunQuorbix(arguments, game.dir.path());
+    EXPECT_EQ(result.status, 0);
+    const std::string report = html ? "RESULT.HTM" : "RESULT.TXT";
+    EXPECT_EQ(ReadFile(game.dir.path() / "game" / report), ReadSourceFile(kGolden + report));
+    EXPECT_EQ(result.output, WithResultFileLine(ReadSourceFile(
+                                 kGolden + (html ? "console_html.ansi" : "console_text.ansi"))));
+  }
+}
+
+// The setting does what the option does, and the unpacked files are then not needed.
+TEST(ExampleGameEndToEnd, ResultFileSetting) {
+  ExampleGame game;
+  const std::filesystem::path ini = game.dir.path() / "game" / "QUORBIX.INI";
+  WriteFile(ini, "RST = si\r\n" + ReadFile(ini));
+  std::filesystem::remove(game.dir.path() / "game" / "PDATA1.DAT");
+  const RunResult result = RunQuorbix({"game"}, game.dir.path());
+  EXPECT_EQ(result.status, 0);
+  EXPECT_EQ(ReadFile(game.dir.path() / "game" / "RESULT.TXT"),
+            ReadSourceFile(kGolden + "RESULT.TXT"));
+  EXPECT_EQ(result.output, WithResultFileLine(ReadSourceFile(kGolden + "console_text.ansi")));
+}
+
+// The real result file and the files unpacked from it, in two game directories.
+TEST(RealGameEndToEnd, ResultFileGivesTheReportsOfTheUnpackedFiles) {
+  TempDirectory dir;
+  const std::filesystem::path data = kSourceDir / "tests" / "data" / "realgame";
+  const std::string ini =
+      "NOMPARTIDA=Tim\r\nNUMPLAN=20\r\n[SECTORES]\r\n1 1000 3000 2000 2000\r\n"
+      "2 2000 3000 3000 2000\r\n3 1000 2000 2000 1000\r\n4 2000 2000 3000 1000\r\n"
+      "[COMENTARIOS]\r\nTurno 117\r\n";
+  for (const char* game : {"unpacked", "direct"}) {
+    WriteFile(dir.path() / game / "QUORBIX.INI", ini);
+    std::filesystem::copy(data / "XYPLAN.DAT", dir.path() / game);
+  }
+  std::filesystem::copy(data / "PDATA11.DAT", dir.path() / "unpacked");
+  std::filesystem::copy(data / "GEN11.DAT", dir.path() / "unpacked");
+  std::filesystem::copy(data / "PLAYER11.RST", dir.path() / "direct" / "player11.rst");
+  for (const bool html : {false, true}) {
+    SCOPED_TRACE(html ? "HTML" : "text");
+    std::vector<std::string> unpackedArguments = {"unpacked"};
+    std::vector<std::string> directArguments = {"direct", "/RST"};
+    if (html) {
+      unpackedArguments.push_back("/HTML");
+      directArguments.push_back("/HTML");
+    }
+    const RunResult unpacked = RunQuorbix(unpackedArguments, dir.path());
+    const RunResult direct = RunQuorbix(directArguments, dir.path());
+    EXPECT_EQ(unpacked.status, 0);
+    EXPECT_EQ(direct.status, 0);
+    const std::string report = html ? "RESULT.HTM" : "RESULT.TXT";
+    const std::string expected = ReadFile(dir.path() / "unpacked" / report);
+    EXPECT_NE(expected.find("117"), std::string::npos);
+    EXPECT_EQ(ReadFile(dir.path() / "direct" / report), expected);
+    std::string console = unpacked.output;
+    for (std::size_t at; (at = console.find("UNPACKED")) != std::string::npos;) {
+      console.replace(at, 8, "DIRECT");
+    }
+    EXPECT_EQ(direct.output, WithResultFileLine(console));
+  }
+}
+
+TEST(RealGameEndToEnd, ADamagedResultFileIsErrorSevenAndWritesNothing) {
+  TempDirectory dir;
+  const std::filesystem::path data = kSourceDir / "tests" / "data" / "realgame";
+  WriteFile(dir.path() / "game" / "QUORBIX.INI", "[SECTORES]\r\n[COMENTARIOS]\r\n");
+  std::filesystem::copy(data / "XYPLAN.DAT", dir.path() / "game");
+  // Player 11's data under player 3's name.
+  std::filesystem::copy(data / "PLAYER11.RST", dir.path() / "game" / "PLAYER3.RST");
+  const RunResult result =
+      RunQuorbix({"game", "/RST", "/NP=X", "/P=5"}, dir.path(), {{"NO_COLOR", "1"}});
+  EXPECT_EQ(result.status, 7);
+  const std::string block = std::string(68, '-') +
+                            "\nError 007\nArchivo de resultados dañado o de otro jugador:\n"
+                            "GAME\\PLAYER3.RST\n" +
+                            std::string(68, '-') + "\n";
+  EXPECT_NE(result.output.find(block), std::string::npos) << result.output;
+  EXPECT_FALSE(std::filesystem::exists(dir.path() / "game" / "RESULT.TXT"));
 }
 
 }  // namespace
