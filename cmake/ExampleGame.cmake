@@ -4,7 +4,7 @@
 # packaging/check-package.sh checks that this list is exactly what git tracks in examples/game.
 set(QUORBIX_EXAMPLE_GAME_FILES QUORBIX.INI XYPLAN.DAT)
 foreach(race 1 2 3 5 6 8 9 11)
-  list(APPEND QUORBIX_EXAMPLE_GAME_FILES PDATA${race}.DAT GEN${race}.DAT)
+  list(APPEND QUORBIX_EXAMPLE_GAME_FILES PDATA${race}.DAT GEN${race}.DAT PLAYER${race}.RST)
 endforeach()
 list(TRANSFORM QUORBIX_EXAMPLE_GAME_FILES PREPEND ${PROJECT_SOURCE_DIR}/examples/game/)
 
