@@ -56,6 +56,8 @@ void ApplyOptions(RunState& state) {
     if (key == "M") settings.mapPath = value;
     if (key == "P") settings.planetsToComplete = RoundToInt16(NumericValue(value));
     if (key == "HTML") settings.reportFormat = ReportFormat::kHtml;
+    if (key == "CSV") settings.writeCensusCsv = true;
+    if (key == "HIST") settings.historyPath = value;
   }
 }
 

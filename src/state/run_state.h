@@ -27,6 +27,9 @@ struct RunSettings {
   std::string mapPath;
   std::int16_t planetsToComplete = 0;  // 0 means not given and becomes 1000
   ReportFormat reportFormat = ReportFormat::kText;
+  bool writeCensusCsv = false;  // the census also as CSV, beside the report
+  std::string censusCsvPath;    // resolved from the report path
+  std::string historyPath;      // the history of the census over the turns; empty for none
 };
 
 // Short race names, indexed 0 to 11; 1 to 11 are used.
