@@ -1,16 +1,26 @@
 // The whole program in process, on an in-memory game directory C:\G\ made from one input: the
 // command tail, QUORBIX.INI, the star map, then planet, turn and result files (fuzz_support.h). Old
-// reports RESULT.TXT and RESULT.HTM lie in the game directory and C:\OUT\ exists for others.
+// reports RESULT.TXT and RESULT.HTM lie in the game directory, with a history HISTORIA.CSV,
+// and C:\OUT\ exists for others. GEN15.DAT, which no run reads as a turn file, can be fed to a
+// run as a history (/HIST=GEN15.DAT).
 //
 // The guarantee checked: the run ends with status 0 and a complete report, or with exactly one
-// error block, last on the console, and its status; no file but the report ever changes.
+// error block, last on the console, and its status; no file but the report, the census CSV and
+// the history ever changes. A CSV written parses back to the census; a history written holds
+// the census rows of this turn and every row of other turns it held before, in order.
 #include <algorithm>
 #include <iterator>
+#include <set>
+#include <tuple>
 
+#include "base/cp850.h"
 #include "driver/command_line.h"
 #include "driver/run_sequence.h"
 #include "fuzz/fuzz_support.h"
 #include "fuzz/fuzz_targets.h"
+#include "report/census_csv.h"
+#include "report/count_cell.h"
+#include "report/text_report.h"
 #include "state/error_blocks.h"
 #include "testing/recording_console.h"
 
@@ -20,6 +30,9 @@ namespace {
 
 constexpr std::size_t kMaxParts = 3 + 32;
 constexpr std::string_view kOldReport = "OLD REPORT\r\n";
+constexpr std::string_view kOldHistory =
+    "turno,sector,raza,nombre,planetas,completado\r\n"
+    "-1,1,1,Fed,3,0\r\n0,1,1,Fed,1,0\r\n0,2,3,\"a,\"\"b\",0,0\r\n7,255,11,Col,500,1\r\n";
 const std::string kSeparator(68, '-');
 const std::string kClosingRule = " " + std::string(77, '-') + "  \n";
 
@@ -43,9 +56,10 @@ std::string Header(int status) {
 // offending line that error 5 quotes is the file's text and may read like anything.
 void RequireOneErrorBlock(const std::vector<std::string>& lines, int status) {
   const std::size_t messageLines = status == ExitStatus(ErrorCode::kMissingSection) ? 2 : 1;
-  // Error 5 quotes the offending line, error 7 names the result file.
+  // Error 5 quotes the offending line, errors 7 and 8 name the result file or the history.
   const std::size_t quoted = status == ExitStatus(ErrorCode::kIncompleteRectangleLine) ||
-                                     status == ExitStatus(ErrorCode::kDamagedResultFile)
+                                     status == ExitStatus(ErrorCode::kDamagedResultFile) ||
+                                     status == ExitStatus(ErrorCode::kDamagedHistory)
                                  ? 1
                                  : 0;
   const std::size_t blockSize = 3 + messageLines + quoted;
@@ -83,6 +97,69 @@ void RequireCompleteReport(const RunState& state, const std::string& report) {
           "text report table incomplete");
 }
 
+// The data rows of a CSV file this program wrote, read strictly.
+std::vector<CensusCsvRow> ReadCsv(const std::string& text, std::vector<std::string>* lines) {
+  std::vector<std::string> all = Lines(text, "\r\n");
+  Require(!all.empty() && all.front() == kCensusCsvHeader, "CSV without its header");
+  std::vector<CensusCsvRow> rows(all.size() - 1);
+  std::string problem;
+  for (std::size_t i = 1; i < all.size(); ++i) {
+    Require(ParseCensusCsvRow(all[i], rows[i - 1], problem), "CSV row does not parse: " + problem);
+  }
+  if (lines != nullptr) *lines = std::vector<std::string>(all.begin() + 1, all.end());
+  return rows;
+}
+
+void RequireCensusRows(const RunState& state, const std::vector<CensusCsvRow>& rows) {
+  std::size_t at = 0;
+  for (int sector = 1; sector <= state.sectors.highestSector; ++sector) {
+    for (int race = 1; race <= kRaceCount; ++race) {
+      if (!IsRacePresent(state, race)) continue;
+      Require(at < rows.size(), "census rows missing");
+      const CensusCsvRow& row = rows[at++];
+      const float count = state.planetCounts[sector][race];
+      Require(row.turn == state.turnNumber && row.sector == sector && row.race == race,
+              "census row out of place");
+      Require(row.name == Utf8FromCp850(RaceHeading(state, race)), "census row names another race");
+      Require(static_cast<double>(row.planets) == count, "census row with another count");
+      Require(row.completed == CompletesSector(count, state.settings.planetsToComplete),
+              "census row with another completion");
+    }
+  }
+  Require(at == rows.size(), "census rows too many");
+}
+
+// The history holds this turn's census and the rows of other turns it held, in order, once.
+void RequireHistory(const RunState& state, const std::string& before, const std::string& after) {
+  std::vector<std::string> lines;
+  const std::vector<CensusCsvRow> rows = ReadCsv(after, &lines);
+  std::vector<CensusCsvRow> thisTurn;
+  std::multiset<std::string> kept;
+  for (std::size_t i = 0; i < rows.size(); ++i) {
+    if (i > 0) {
+      const CensusCsvRow& a = rows[i - 1];
+      const CensusCsvRow& b = rows[i];
+      Require(std::tie(a.turn, a.sector, a.race) < std::tie(b.turn, b.sector, b.race),
+              "history rows out of order or twice");
+    }
+    if (rows[i].turn == state.turnNumber) {
+      thisTurn.push_back(rows[i]);
+    } else {
+      kept.insert(lines[i]);
+    }
+  }
+  RequireCensusRows(state, thisTurn);
+  std::multiset<std::string> earlier;
+  if (!before.empty()) {
+    std::vector<std::string> oldLines;
+    const std::vector<CensusCsvRow> oldRows = ReadCsv(before, &oldLines);
+    for (std::size_t i = 0; i < oldRows.size(); ++i) {
+      if (oldRows[i].turn != state.turnNumber) earlier.insert(oldLines[i]);
+    }
+  }
+  Require(kept == earlier, "the history lost or changed rows of other turns");
+}
+
 }  // namespace
 
 void CheckWholeRun(std::string_view input) {
@@ -94,6 +171,7 @@ void CheckWholeRun(std::string_view input) {
   if (parts.size() > 2) fs.AddFile(directory + "XYPLAN.DAT", parts[2]);
   fs.AddFile(directory + "RESULT.TXT", std::string(kOldReport));
   fs.AddFile(directory + "RESULT.HTM", std::string(kOldReport));
+  fs.AddFile(directory + "HISTORIA.CSV", std::string(kOldHistory));
   fs.AddDirectory("C:\\OUT");
   AddRaceFiles(fs, parts, 3);
   RunState state(console, fs, parts[0]);
@@ -101,7 +179,7 @@ void CheckWholeRun(std::string_view input) {
 
   const int status = RunProgram(state);
 
-  const std::vector<int> allowed = {0, 1, 2, 3, 4, 5, 7, 99};
+  const std::vector<int> allowed = {0, 1, 2, 3, 4, 5, 7, 8, 99};
   Require(std::find(allowed.begin(), allowed.end(), status) != allowed.end(),
           "status " + std::to_string(status));
   const std::vector<std::string> lines = Lines(console.Text(), "\n");
@@ -120,9 +198,25 @@ void CheckWholeRun(std::string_view input) {
   const std::string reportKey = MemoryFileSystem::Key(state.settings.reportPath);
   Require(after.count(reportKey) != 0, "status 0 without a report at " + state.settings.reportPath);
   RequireCompleteReport(state, after[reportKey]);
-  after.erase(reportKey);
+  std::vector<std::string> written = {reportKey};
+  if (state.settings.writeCensusCsv) {
+    const std::string csvKey = MemoryFileSystem::Key(state.settings.censusCsvPath);
+    Require(after.count(csvKey) != 0, "no CSV at " + state.settings.censusCsvPath);
+    RequireCensusRows(state, ReadCsv(after[csvKey], nullptr));
+    written.push_back(csvKey);
+  }
+  if (!state.settings.historyPath.empty()) {
+    const std::string historyKey = MemoryFileSystem::Key(state.settings.historyPath);
+    Require(after.count(historyKey) != 0, "no history at " + state.settings.historyPath);
+    RequireHistory(state, before.count(historyKey) != 0 ? before.at(historyKey) : "",
+                   after[historyKey]);
+    written.push_back(historyKey);
+  }
   auto unchanged = before;
-  unchanged.erase(reportKey);
+  for (const std::string& key : written) {
+    after.erase(key);
+    unchanged.erase(key);
+  }
   Require(after == unchanged, "a file other than the report changed");
   Require(std::none_of(lines.begin(), lines.end(),
                        [](const std::string& line) { return line.rfind("Error 0", 0) == 0; }),

@@ -201,6 +201,15 @@ def whole_run_seeds():
     write(t, "args26", joined(b"C:\\G" + b" A" * 25, SAMPLE_INI, star_map()))
     write(t, "report_is_directory", joined(b"C:\\G /R=PDATA3.DAT", SAMPLE_INI, star_map(),
                                            race_file(3 | DIRECTORY, b""), *own))
+    history = (b"turno,sector,raza,nombre,planetas,completado\r\n"
+               b"24,1,1,Fed,40,1\r\n24,2,5,\"P,\"\"i\"\"\",1,0\r\n25,1,1,Fed,2,0\r\n26,9,1,Fed,0,0\r\n")
+    write(t, "census_csv", joined(b"C:\\G /CSV /HIST=HISTORIA.CSV", game_ini, game_map, *files))
+    write(t, "history_fed", joined(b"C:\\G /CSV /HIST=GEN15.DAT", SAMPLE_INI, star_map(), *own,
+                                   race_file(15 | GEN, history)))
+    write(t, "history_damaged", joined(b"C:\\G /HIST=GEN15.DAT", SAMPLE_INI, star_map(), *own,
+                                       race_file(15 | GEN, history.replace(b"25,1,1", b"25,1,x"))))
+    write(t, "history_settings", joined(b"C:\\G /R=C:\\OUT\\A.TXT", ini("CSV=SI", "HISTORIAL=C:\\OUT\\H.CSV",
+                                        "[SECTORES]", "1 0 3000 3000 0", "[COMENTARIOS]"), star_map(), *own))
     write(t, "unreadable_planets", joined(b"C:\\G /NP=X /P=1", SAMPLE_INI, star_map(),
                                           race_file(4 | UNREADABLE, planet_file([(4, 1)]))))
 

@@ -179,11 +179,15 @@ std::string FileNamePart(std::string_view path) {
   return TrimSpaces(UpperCase(name));
 }
 
-std::string HtmlReportName(std::string_view path) {
+std::string HtmlReportName(std::string_view path) { return ReportSiblingName(path, "HTM"); }
+
+std::string ReportSiblingName(std::string_view path, std::string_view extension) {
   std::string name = FileNamePart(path);
   const std::size_t dot = name.find('.');
   if (dot != std::string::npos) name.erase(dot);
-  return name + ".HTM";
+  name += '.';
+  name += extension;
+  return name;
 }
 
 double RoundHalfEven(double value) {

@@ -20,6 +20,9 @@ double NumericValue(std::string_view text);
 std::string DirectoryPart(std::string_view path);
 std::string FileNamePart(std::string_view path);
 std::string HtmlReportName(std::string_view path);
+// The file name of `path` (upper-cased) cut at its first dot, followed by a dot and `extension`:
+// the name of a file written beside the report ("RESULT.TXT", "CSV" gives "RESULT.CSV").
+std::string ReportSiblingName(std::string_view path, std::string_view extension);
 
 // Letters a to z turned into A to Z; every other byte unchanged.
 std::string UpperCase(std::string_view text);

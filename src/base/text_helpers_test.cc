@@ -46,6 +46,12 @@ TEST(TextHelpers, EdgeCaseTable) {
       {"HtmlReportName", HtmlReportName, "C:\\JUEGO\\A.B.C", "A.HTM"},
       {"HtmlReportName", HtmlReportName, "C:\\JUEGO\\.TXT", ".HTM"},
       {"HtmlReportName", HtmlReportName, "C:\\JUEGO\\", ".HTM"},
+      {"ReportSiblingName CSV", [](std::string_view p) { return ReportSiblingName(p, "CSV"); },
+       "c:\\juego\\result.txt", "RESULT.CSV"},
+      {"ReportSiblingName CSV", [](std::string_view p) { return ReportSiblingName(p, "CSV"); },
+       "C:\\JUEGO\\A.B.HTM", "A.CSV"},
+      {"ReportSiblingName CSV", [](std::string_view p) { return ReportSiblingName(p, "CSV"); },
+       "INFORME", "INFORME.CSV"},
   };
   for (const TextCase& c : cases) {
     EXPECT_EQ(c.apply(c.input), c.expected) << c.helper << "(\"" << c.input << "\")";

@@ -48,6 +48,8 @@ void ApplySettingLine(RunState& state, const std::string& field) {
   // The key holds its value: nothing in the file switches the HTML report off again.
   if (ValueAfterKey(field, "HTML=SI")) settings.reportFormat = ReportFormat::kHtml;
   if (ValueAfterKey(field, "RST=SI")) settings.readResultFiles = true;
+  if (ValueAfterKey(field, "CSV=SI")) settings.writeCensusCsv = true;
+  if (auto value = ValueAfterKey(field, "HISTORIAL=")) settings.historyPath = *value;
   for (int race = 1; race <= kRaceCount; ++race) {
     if (auto value = ValueAfterKey(field, "RAZA" + NumberText(race) + "="))
       state.raceNames[race] = *value;

@@ -81,6 +81,8 @@ TEST(ConfigurationFile, SettingsLines) {
     return s.settings.reportFormat == ReportFormat::kHtml ? "1" : "0";
   };
   const auto race = [](int n) { return Getter([n](const RunState& s) { return s.raceNames[n]; }); };
+  const Getter csv = [](const RunState& s) { return s.settings.writeCensusCsv ? "1" : "0"; };
+  const Getter history = [](const RunState& s) { return s.settings.historyPath; };
   struct Case {
     std::vector<std::string> lines;
     Getter get;
@@ -114,6 +116,11 @@ TEST(ConfigurationFile, SettingsLines) {
       {{"HTML=NO"}, html, "0"},
       {{"HTML=SI", "HTML=NO"}, html, "1"},
       {{"; NOMPARTIDA=Comentada"}, gameName, ""},
+      {{"csv = si"}, csv, "1"},
+      {{"CSV=NO"}, csv, "0"},
+      {{"CSV=SI", "CSV=NO"}, csv, "1"},
+      {{"HISTORIAL = c:\\h\\hist.csv"}, history, Padded("c:\\h\\hist.csv", 70)},
+      {{"historial=A.CSV", "HISTORIAL="}, history, std::string(70, ' ')},
   };
   for (const Case& c : cases) {
     std::string text;

@@ -57,6 +57,8 @@ void ApplyOptions(RunState& state) {
     if (key == "P") settings.planetsToComplete = RoundToInt16(NumericValue(value));
     if (key == "HTML") settings.reportFormat = ReportFormat::kHtml;
     if (key == "RST") settings.readResultFiles = true;
+    if (key == "CSV") settings.writeCensusCsv = true;
+    if (key == "HIST") settings.historyPath = value;
   }
 }
 

@@ -120,6 +120,29 @@ TEST(CommandLine, AppliesOptions) {
   }
 }
 
+TEST(CommandLine, CensusOptions) {
+  struct Case {
+    std::string tail;
+    bool csv;
+    std::string history;
+  };
+  const std::vector<Case> cases = {
+      {"X", false, ""},
+      {"X /CSV", true, ""},
+      {"X -csv=NO", true, ""},
+      {"X /hist=c:\\h\\hist.csv", false, "C:\\H\\HIST.CSV"},
+      {"X /HIST=A.CSV /HIST=", false, ""},
+      {"X /CSVS /HISTORIAL=A.CSV", false, ""},
+  };
+  for (const Case& c : cases) {
+    Fixture f(c.tail);
+    SplitCommandLine(f.state);
+    ApplyOptions(f.state);
+    EXPECT_EQ(f.state.settings.writeCensusCsv, c.csv) << c.tail;
+    EXPECT_EQ(f.state.settings.historyPath, c.history) << c.tail;
+  }
+}
+
 TEST(CommandLine, PlanetsOutsideSixteenBitsFail) {
   for (const char* tail : {"X /P=32768", "X /P=-32769", "X /P=&HFFFF", "X /P=1E10"}) {
     Fixture f(tail);

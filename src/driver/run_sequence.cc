@@ -10,6 +10,8 @@
 #include "gamedata/planet_census.h"
 #include "gamedata/star_map.h"
 #include "gamedata/turn_number.h"
+#include "report/census_csv.h"
+#include "report/census_history.h"
 #include "report/html_report.h"
 #include "report/text_report.h"
 #include "state/error_blocks.h"
@@ -137,6 +139,7 @@ void Run(RunState& state) {
 
   if (settings.gameName.empty()) ReportWarning(state, WarningCode::kNoGameName);
   ResolveReportPath(state);
+  ResolveCensusPaths(state);
   ResolveMapPath(state);
   if (settings.planetsToComplete == 0) {
     ReportWarning(state, WarningCode::kNoPlanetsToComplete);
@@ -147,6 +150,10 @@ void Run(RunState& state) {
   ReadStarMap(state);
   CountPlanets(state);
   ReadTurnNumber(state);
+  const bool keepsHistory = !settings.historyPath.empty();
+  // The history is read before anything is written: one that is refused leaves every file as
+  // it was.
+  const CensusHistory history = keepsHistory ? ReadCensusHistory(state) : CensusHistory();
   switch (settings.reportFormat) {
     case ReportFormat::kText:
       WriteTextReport(state);
@@ -155,7 +162,22 @@ void Run(RunState& state) {
       WriteHtmlReport(state);
       break;
   }
+  if (settings.writeCensusCsv || keepsHistory) {
+    const std::vector<std::string> rows = BuildCensusCsvRows(state);
+    if (settings.writeCensusCsv) WriteCensusCsv(state, rows);
+    if (keepsHistory) WriteCensusHistory(state, history, rows);
+  }
   ShowBanner(state.console, true);
+}
+
+}  // namespace
+
+namespace {
+
+// A bare file name stands for that file in the game directory.
+std::string InGameDirectoryWhenBare(const RunSettings& settings, const std::string& path) {
+  if (!TrimSpaces(DirectoryPart(path)).empty()) return path;
+  return TrimSpaces(settings.gameDirectory) + TrimSpaces(path);
 }
 
 }  // namespace
@@ -168,9 +190,7 @@ void ResolveReportPath(RunState& state) {
         directory + std::string(settings.reportFormat == ReportFormat::kHtml ? kDefaultHtmlReport
                                                                              : kDefaultTextReport);
   }
-  if (TrimSpaces(DirectoryPart(settings.reportPath)).empty()) {
-    settings.reportPath = directory + TrimSpaces(settings.reportPath);
-  }
+  settings.reportPath = InGameDirectoryWhenBare(settings, settings.reportPath);
   if (settings.reportFormat == ReportFormat::kHtml) {
     settings.reportPath = DirectoryPart(settings.reportPath) + HtmlReportName(settings.reportPath);
   }
@@ -179,12 +199,35 @@ void ResolveReportPath(RunState& state) {
   }
 }
 
+void ResolveCensusPaths(RunState& state) {
+  RunSettings& settings = state.settings;
+  if (settings.writeCensusCsv) {
+    settings.censusCsvPath =
+        DirectoryPart(settings.reportPath) + ReportSiblingName(settings.reportPath, "CSV");
+    state.outputFiles.push_back(settings.censusCsvPath);
+  }
+  settings.historyPath = TrimSpaces(settings.historyPath);
+  if (settings.historyPath.empty()) return;
+  settings.historyPath = InGameDirectoryWhenBare(settings, settings.historyPath);
+  // The report's own error 3 is kept for the report: a history that cannot be put where it is
+  // named is an unforeseen failure, with a diagnostic that says why.
+  if (FileNamePart(settings.historyPath).empty()) {
+    state.diagnostics.Report(settings.historyPath +
+                             Cp850(": el historial no nombra un archivo").str());
+    ReportError(state, ErrorCode::kUnexpected);
+  }
+  if (!state.fileSystem.DirectoryExists(DirectoryPart(settings.historyPath))) {
+    state.diagnostics.Report(DirectoryPart(settings.historyPath) +
+                             Cp850(": no existe el directorio del historial").str());
+    ReportError(state, ErrorCode::kUnexpected);
+  }
+  state.outputFiles.push_back(settings.historyPath);
+}
+
 void ResolveMapPath(RunState& state) {
   RunSettings& settings = state.settings;
   const std::string directory = TrimSpaces(settings.gameDirectory);
-  if (TrimSpaces(DirectoryPart(settings.mapPath)).empty()) {
-    settings.mapPath = directory + TrimSpaces(settings.mapPath);
-  }
+  settings.mapPath = InGameDirectoryWhenBare(settings, settings.mapPath);
   if (TrimSpaces(FileNamePart(TrimSpaces(settings.mapPath))).empty()) {
     settings.mapPath = directory + std::string(kDefaultMap);
   }

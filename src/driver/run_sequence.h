@@ -10,6 +10,9 @@ int RunProgram(RunState& state);
 
 // The steps of a run between the opening banner and the run summary, for tests.
 void ResolveReportPath(RunState& state);
+// The CSV beside the report and the history (a bare name in the game directory); both are
+// registered as outputs.
+void ResolveCensusPaths(RunState& state);
 void ResolveMapPath(RunState& state);
 
 }  // namespace quorbix

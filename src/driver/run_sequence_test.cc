@@ -213,6 +213,37 @@ TEST(RunSequence, ResolvesReportAndMapPaths) {
   }
 }
 
+TEST(RunSequence, ResolvesTheCensusPathsAsOutputs) {
+  struct Case {
+    std::string options;
+    std::vector<std::string> outputs;  // empty: the run ends with error 99
+  };
+  const std::vector<Case> cases = {
+      {"/CSV", {"C:\\JUEGO\\RESULT.CSV"}},
+      {"/CSV /HTML /R=C:\\SALIDA\\A.B.C", {"C:\\SALIDA\\A.CSV"}},
+      {"/HIST=H.CSV", {"C:\\JUEGO\\H.CSV"}},
+      {"/HIST=C:\\SALIDA\\H.CSV /CSV", {"C:\\JUEGO\\RESULT.CSV", "C:\\SALIDA\\H.CSV"}},
+      {"/HIST=C:\\NADA\\H.CSV", {}},
+      {"/HIST=C:\\SALIDA\\", {}},
+  };
+  for (const Case& c : cases) {
+    Game game("C:\\JUEGO /NP=X /P=1 " + c.options);
+    game.fs.AddDirectory("C:\\SALIDA");
+    const int status = game.Run();
+    if (c.outputs.empty()) {
+      EXPECT_EQ(status, ExitStatus(ErrorCode::kUnexpected)) << c.options;
+      EXPECT_EQ(game.fs.FilePaths().size(), 2u) << c.options;  // nothing written
+      continue;
+    }
+    ASSERT_EQ(status, 0) << c.options << game.console.Text();
+    EXPECT_EQ(game.state.outputFiles, c.outputs) << c.options;
+    for (const std::string& path : c.outputs) {
+      EXPECT_EQ(game.fs.Contents(path), "turno,sector,raza,nombre,planetas,completado\r\n")
+          << c.options;
+    }
+  }
+}
+
 TEST(RunSequence, MapReportedUnderAnotherNameFails) {
   Game game("C:\\JUEGO /NP=X /P=1");
   game.fs.AddFile("C:\\JUEGO\\XYPLAN.DAT", "", false, "XYPLAN~1.DAT");

@@ -13,7 +13,7 @@ namespace {
 constexpr int kFormWidth = 3;
 
 bool IsMarked(float count, CountCellKind kind, int planetsToComplete) {
-  return kind == CountCellKind::kSector && count >= static_cast<float>(planetsToComplete);
+  return kind == CountCellKind::kSector && CompletesSector(count, planetsToComplete);
 }
 
 // Three digits or fewer: the digits end at the fourth character and the fifth is ">" or a blank.
@@ -27,6 +27,10 @@ std::string FiveCharacterForm(const std::string& digits, bool marked) {
 }
 
 }  // namespace
+
+bool CompletesSector(float count, int planetsToComplete) {
+  return count >= static_cast<float>(planetsToComplete);
+}
 
 std::string CountDigits(float count) {
   // Counts are whole numbers. Those that fit an integer take the quick way; fixed notation

@@ -9,6 +9,9 @@ namespace quorbix {
 // A sector cell shows completion marks; a total cell never does.
 enum class CountCellKind { kSector, kTotal };
 
+// A sector count that reaches the planets-to-complete value: the race has completed the sector.
+bool CompletesSector(float count, int planetsToComplete);
+
 // The decimal digits of a whole-number count, no blanks.
 std::string CountDigits(float count);
 

@@ -35,8 +35,7 @@ std::string TitleLine(const RunState& state) {
 std::string HeadingLine(const RunState& state) {
   std::string heading(kHeadingStart);
   for (int race = 1; race <= kRaceCount; ++race) {
-    if (IsRacePresent(state, race))
-      heading += " " + UnderscoresToSpaces(RaceName(state, race)) + " ";
+    if (IsRacePresent(state, race)) heading += " " + RaceHeading(state, race) + " ";
   }
   return Framed(heading, kTableLineWidth - 1, "=");
 }
@@ -64,6 +63,10 @@ std::string TotalsLine(const RunState& state) {
 }
 
 }  // namespace
+
+std::string RaceHeading(const RunState& state, int race) {
+  return UnderscoresToSpaces(RaceName(state, race));
+}
 
 bool IsRacePresent(const RunState& state, int race) { return !state.missingRaces[race]; }
 

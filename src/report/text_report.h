@@ -18,6 +18,9 @@ std::vector<std::string> BuildCensusTable(const RunState& state);
 // Writes the census table to the report file and, each line after one blank, to the console.
 void WriteTextReport(RunState& state);
 
+// A race's name as the heading of its column shows it: trimmed, each "_" shown as a blank.
+std::string RaceHeading(const RunState& state, int race);
+
 // A race sent a planet file, so the reports give it a column.
 bool IsRacePresent(const RunState& state, int race);
 // The sum of a race's counts over the sectors 1 to the highest.

@@ -29,6 +29,9 @@ struct RunSettings {
   ReportFormat reportFormat = ReportFormat::kText;
   // Planets and turn from the result files PLAYERn.RST instead of PDATAn.DAT and GENn.DAT.
   bool readResultFiles = false;
+  bool writeCensusCsv = false;  // the census also as CSV, beside the report
+  std::string censusCsvPath;    // resolved from the report path
+  std::string historyPath;      // the history of the census over the turns; empty for none
 };
 
 // Short race names, indexed 0 to 11; 1 to 11 are used.

@@ -1,0 +1,207 @@
+#include "report/census_csv.h"
+
+#include <charconv>
+#include <memory>
+
+#include "base/cp850.h"
+#include "base/text_helpers.h"
+#include "report/count_cell.h"
+#include "report/text_report.h"
+
+namespace quorbix {
+
+namespace {
+
+constexpr int kHighestCsvSector = 255;
+
+bool NeedsQuotes(std::string_view text) {
+  return text.find_first_of(",\"\r\n") != std::string_view::npos;
+}
+
+// A whole number in plain decimal digits: a minus sign only where allowed, no leading zeros, no
+// "-0", nothing else; within `lowest` to `highest`.
+bool ParsePlainInteger(std::string_view text, long long lowest, long long highest,
+                       long long& value) {
+  const bool negative = !text.empty() && text[0] == '-';
+  const std::string_view digits = negative ? text.substr(1) : text;
+  if (digits.empty() || digits.size() > 10) return false;
+  if (digits[0] == '0' && (digits.size() > 1 || negative)) return false;
+  for (const char c : digits) {
+    if (c < '0' || c > '9') return false;
+  }
+  const auto result = std::from_chars(text.data(), text.data() + text.size(), value);
+  return result.ec == std::errc() && value >= lowest && value <= highest;
+}
+
+// Well-formed UTF-8: shortest forms only, no surrogates, nothing above U+10FFFF.
+bool IsUtf8(std::string_view text) {
+  std::size_t i = 0;
+  while (i < text.size()) {
+    const auto lead = static_cast<unsigned char>(text[i]);
+    std::size_t length = 1;
+    char32_t point = lead;
+    if (lead >= 0xF0 && lead <= 0xF4) {
+      length = 4;
+      point = lead & 0x07u;
+    } else if (lead >= 0xE0 && lead <= 0xEF) {
+      length = 3;
+      point = lead & 0x0Fu;
+    } else if (lead >= 0xC2 && lead <= 0xDF) {
+      length = 2;
+      point = lead & 0x1Fu;
+    } else if (lead >= 0x80) {
+      return false;
+    }
+    if (i + length > text.size()) return false;
+    for (std::size_t k = 1; k < length; ++k) {
+      const auto next = static_cast<unsigned char>(text[i + k]);
+      if ((next & 0xC0) != 0x80) return false;
+      point = (point << 6) | (next & 0x3Fu);
+    }
+    if ((length == 3 && point < 0x800) || (length == 4 && point < 0x10000) ||
+        (point >= 0xD800 && point <= 0xDFFF) || point > 0x10FFFF) {
+      return false;
+    }
+    i += length;
+  }
+  return true;
+}
+
+// Takes the unquoted field at the front of `rest`, up to the next comma, and the comma.
+bool TakePlainField(std::string_view& rest, std::string_view& field) {
+  const std::size_t comma = rest.find(',');
+  if (comma == std::string_view::npos) return false;
+  field = rest.substr(0, comma);
+  rest.remove_prefix(comma + 1);
+  return true;
+}
+
+// Takes the name field at the front of `rest` and the comma after it: a quoted field with its
+// quotes doubled, or a plain one without quotes.
+bool TakeNameField(std::string_view& rest, std::string& name, std::string& problem) {
+  name.clear();
+  if (rest.empty() || rest[0] != '"') {
+    std::string_view plain;
+    if (!TakePlainField(rest, plain)) {
+      problem = "faltan campos: la fila no tiene seis";
+      return false;
+    }
+    if (plain.find('"') != std::string_view::npos) {
+      problem = "el nombre tiene comillas sin encerrarlo entre comillas";
+      return false;
+    }
+    name = plain;
+    return true;
+  }
+  std::size_t i = 1;
+  for (;;) {
+    const std::size_t quote = rest.find('"', i);
+    if (quote == std::string_view::npos) {
+      problem = "el nombre abre comillas que no cierra";
+      return false;
+    }
+    name.append(rest.substr(i, quote - i));
+    if (quote + 1 < rest.size() && rest[quote + 1] == '"') {
+      name.push_back('"');
+      i = quote + 2;
+      continue;
+    }
+    if (quote + 1 >= rest.size() || rest[quote + 1] != ',') {
+      problem = Cp850("el nombre sigue tras cerrar sus comillas o faltan campos").str();
+      return false;
+    }
+    rest.remove_prefix(quote + 2);
+    return true;
+  }
+}
+
+bool Fail(std::string& problem, std::string_view what) {
+  problem = what;
+  return false;
+}
+
+}  // namespace
+
+std::string CsvField(std::string_view text) {
+  if (!NeedsQuotes(text)) return std::string(text);
+  std::string quoted = "\"";
+  for (const char c : text) {
+    if (c == '"') quoted.push_back('"');
+    quoted.push_back(c);
+  }
+  quoted.push_back('"');
+  return quoted;
+}
+
+std::vector<std::string> BuildCensusCsvRows(const RunState& state) {
+  std::string names[kRaceCount + 1];
+  for (int race = 1; race <= kRaceCount; ++race) {
+    if (IsRacePresent(state, race)) names[race] = CsvField(Utf8FromCp850(RaceHeading(state, race)));
+  }
+  const std::string turn = NumberText(state.turnNumber) + ",";
+  std::vector<std::string> rows;
+  for (int sector = 1; sector <= state.sectors.highestSector; ++sector) {
+    const std::string sectorField = NumberText(sector) + ",";
+    for (int race = 1; race <= kRaceCount; ++race) {
+      if (!IsRacePresent(state, race)) continue;
+      const float count = state.planetCounts[sector][race];
+      std::string row = turn;
+      row += sectorField;
+      row += NumberText(race);
+      row += ',';
+      row += names[race];
+      row += ',';
+      row += CountDigits(count);
+      row += CompletesSector(count, state.settings.planetsToComplete) ? ",1" : ",0";
+      rows.push_back(std::move(row));
+    }
+  }
+  return rows;
+}
+
+void WriteCensusCsv(RunState& state, const std::vector<std::string>& rows) {
+  Console& console = state.console;
+  console.SetForeground(kWhite);
+  console.WriteLine(" Generando CSV...");
+  const std::unique_ptr<ReportFileWriter> file =
+      state.fileSystem.CreateReportFile(TrimTrailingSpaces(state.settings.censusCsvPath));
+  file->WriteLine(kCensusCsvHeader);
+  for (const std::string& row : rows) file->WriteLine(row);
+  file->Commit();
+}
+
+bool ParseCensusCsvRow(std::string_view line, CensusCsvRow& row, std::string& problem) {
+  std::string_view rest = line;
+  std::string_view turn, sector, race, planets;
+  if (!TakePlainField(rest, turn) || !TakePlainField(rest, sector) || !TakePlainField(rest, race)) {
+    return Fail(problem, "faltan campos: la fila no tiene seis");
+  }
+  long long value = 0;
+  if (!ParsePlainInteger(turn, -32768, 32767, value)) {
+    return Fail(problem, Cp850("el turno no es un número entero de -32768 a 32767"));
+  }
+  row.turn = static_cast<std::int16_t>(value);
+  if (!ParsePlainInteger(sector, 1, kHighestCsvSector, value)) {
+    return Fail(problem, Cp850("el sector no es un número de 1 a 255"));
+  }
+  row.sector = static_cast<int>(value);
+  if (!ParsePlainInteger(race, 1, kRaceCount, value)) {
+    return Fail(problem, Cp850("la raza no es un número de 1 a 11"));
+  }
+  row.race = static_cast<int>(value);
+  if (!TakeNameField(rest, row.name, problem)) return false;
+  if (!IsUtf8(row.name)) return Fail(problem, "el nombre no es texto UTF-8");
+  if (!TakePlainField(rest, planets)) return Fail(problem, "faltan campos: la fila no tiene seis");
+  if (!ParsePlainInteger(planets, 0, 4294967295LL, value)) {
+    return Fail(problem, Cp850("planetas no es un número entero de 0 a 4294967295"));
+  }
+  row.planets = static_cast<std::uint32_t>(value);
+  if (rest.find(',') != std::string_view::npos) {
+    return Fail(problem, Cp850("sobran campos: la fila tiene más de seis"));
+  }
+  if (rest != "0" && rest != "1") return Fail(problem, "completado no es 0 ni 1");
+  row.completed = rest == "1";
+  return true;
+}
+
+}  // namespace quorbix

@@ -1,0 +1,47 @@
+// The census as comma-separated values for spreadsheets: a header row, then one row per sector
+// (1 to the highest) and present race, sectors ascending, races ascending. Fields follow
+// RFC 4180; the text is UTF-8 without a byte-order mark and the writer ends lines in CR LF.
+// The same rows, over many turns, make the history (census_history.h).
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "state/run_state.h"
+
+namespace quorbix {
+
+inline constexpr std::string_view kCensusCsvHeader = "turno,sector,raza,nombre,planetas,completado";
+
+// A field as written: enclosed in quotes, its quotes doubled, when it holds a comma, a quote,
+// CR or LF; otherwise as it is.
+std::string CsvField(std::string_view text);
+
+// The data rows of this turn's census, without the header: turn, sector, race number, the
+// race's name as its column is headed (UTF-8), the report's count, 1 when the count completes
+// the sector and 0 otherwise.
+std::vector<std::string> BuildCensusCsvRows(const RunState& state);
+
+// Writes the header and this turn's rows (BuildCensusCsvRows) to settings.censusCsvPath,
+// replacing the old file only once the new one is complete.
+void WriteCensusCsv(RunState& state, const std::vector<std::string>& rows);
+
+// One data row read back. `name` is the field's text without its quotes.
+struct CensusCsvRow {
+  std::int16_t turn = 0;
+  int sector = 0;
+  int race = 0;
+  std::string name;
+  std::uint32_t planets = 0;
+  bool completed = false;
+};
+
+// Reads one data row strictly, as this program writes them: six fields, the numbers in plain
+// decimal digits without leading zeros, sector 1 to 255, race 1 to 11, completion 0 or 1, the
+// name valid UTF-8 and quoted where it must be. Returns false with `problem` (Spanish, CP850)
+// telling what did not parse; `row` is then unspecified.
+bool ParseCensusCsvRow(std::string_view line, CensusCsvRow& row, std::string& problem);
+
+}  // namespace quorbix

@@ -1,0 +1,60 @@
+// The history of the census over the turns: the census rows (census_csv.h) of every turn a run
+// was made for, under the same header, sorted by turn, sector and race, one row for each. Each
+// run puts this turn's rows in place of those the history held for the turn.
+//
+// The history is the one file that holds data of earlier runs, so it is read strictly: a file
+// that is not exactly what this program writes (its header, rows that parse, CR LF after every
+// line, no row twice) is refused and left as it is.
+#pragma once
+
+#include <compare>
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "state/run_state.h"
+
+namespace quorbix {
+
+class CensusHistory {
+ public:
+  // Takes the whole text of a history file. Returns false when it is not a history, with the
+  // number of the first line found at fault and what is wrong with it (Spanish, CP850).
+  bool Parse(std::string text, std::size_t& faultyLine, std::string& problem);
+
+  // Writes the merged history: the header, this history's rows of turns other than `turn` as
+  // they were written, and `rows` (the census rows of `turn`, in order) in their place.
+  void WriteMerged(ReportFileWriter& writer, std::int16_t turn,
+                   const std::vector<std::string>& rows) const;
+
+  std::size_t RowCount() const { return rows_.size(); }
+
+ private:
+  struct Key {
+    std::int16_t turn;
+    std::uint8_t sector;
+    std::uint8_t race;
+    friend auto operator<=>(const Key&, const Key&) = default;
+  };
+  // A row of text_, where it stands and the line it was read from.
+  struct Row {
+    Key key;
+    std::uint32_t lineNumber;
+    std::uint32_t offset;
+    std::uint32_t length;
+  };
+
+  std::string text_;
+  std::vector<Row> rows_;
+};
+
+// Reads the history named by settings.historyPath; a file that does not exist is an empty
+// history. A file that is not a history ends the run with error 8, a diagnostic naming the line.
+CensusHistory ReadCensusHistory(RunState& state);
+
+// Writes `history` merged with this turn's census rows to settings.historyPath, replacing the old
+// file only once the new one is complete.
+void WriteCensusHistory(RunState& state, const CensusHistory& history,
+                        const std::vector<std::string>& rows);
+
+}  // namespace quorbix

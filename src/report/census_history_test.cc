@@ -1,0 +1,147 @@
+#include "report/census_history.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "base/cp850.h"
+#include "report/census_csv.h"
+#include "state/error_blocks.h"
+#include "testing/report_fixture.h"
+
+namespace quorbix {
+namespace {
+
+using testing::ReportFixture;
+
+const std::string kHeader = "turno,sector,raza,nombre,planetas,completado\r\n";
+constexpr std::string_view kPath = "C:\\JUEGO\\HIST.CSV";
+
+class RecordingDiagnostics : public Diagnostics {
+ public:
+  void Report(std::string_view text) override { lines.emplace_back(text); }
+  std::vector<std::string> lines;
+};
+
+// The merged history as written for `turn` with `rows`.
+std::string Merged(const CensusHistory& history, std::int16_t turn,
+                   const std::vector<std::string>& rows) {
+  MemoryFileSystem fs;
+  const auto writer = fs.CreateReportFile(kPath);
+  history.WriteMerged(*writer, turn, rows);
+  writer->Commit();
+  return fs.Contents(kPath);
+}
+
+CensusHistory Parsed(const std::string& text) {
+  CensusHistory history;
+  std::size_t line = 0;
+  std::string problem;
+  EXPECT_TRUE(history.Parse(text, line, problem)) << "line " << line << ": " << problem;
+  return history;
+}
+
+TEST(CensusHistory, ThisTurnsRowsReplaceTheTurnsRowsAndOthersStayAsWritten) {
+  const std::string turn1 = "1,1,1,\"Fed\",3,0\r\n1,2,1,Fed,0,0\r\n";
+  const std::string turn3 = "3,1,1,Fed,5,1\r\n";
+  const CensusHistory history = Parsed(kHeader + turn1 + turn3);
+  EXPECT_EQ(history.RowCount(), 3u);
+  EXPECT_EQ(Merged(history, 2, {"2,1,1,Fed,4,1"}), kHeader + turn1 + "2,1,1,Fed,4,1\r\n" + turn3);
+  EXPECT_EQ(Merged(history, 3, {"3,1,1,Fed,6,1", "3,2,1,Fed,1,0"}),
+            kHeader + turn1 + "3,1,1,Fed,6,1\r\n3,2,1,Fed,1,0\r\n");
+  EXPECT_EQ(Merged(history, -1, {"-1,1,1,Fed,0,0"}),
+            kHeader + "-1,1,1,Fed,0,0\r\n" + turn1 + turn3);
+  EXPECT_EQ(Merged(history, 1, {}), kHeader + turn3);
+  EXPECT_EQ(Merged(Parsed(kHeader), 5, {"5,1,1,Fed,0,0"}), kHeader + "5,1,1,Fed,0,0\r\n");
+}
+
+TEST(CensusHistory, RowsOutOfOrderAreSorted) {
+  const CensusHistory history =
+      Parsed(kHeader + "3,1,2,Liz,0,0\r\n1,2,1,Fed,0,0\r\n3,1,1,Fed,0,0\r\n");
+  EXPECT_EQ(Merged(history, 2, {}),
+            kHeader + "1,2,1,Fed,0,0\r\n3,1,1,Fed,0,0\r\n3,1,2,Liz,0,0\r\n");
+}
+
+TEST(CensusHistory, TextsThatAreNoHistoryAreRefusedNamingTheLine) {
+  struct Case {
+    std::string text;
+    std::size_t line;
+  };
+  const std::vector<Case> cases = {
+      {"", 1},
+      {"turno,sector,raza,nombre,planetas,completado", 1},
+      {"\xef\xbb\xbf" + kHeader, 1},  // a byte-order mark
+      {"turno;sector;raza;nombre;planetas;completado\r\n", 1},
+      {"TURNO,SECTOR,RAZA,NOMBRE,PLANETAS,COMPLETADO\r\n", 1},
+      {"turno,sector,raza,nombre,planetas,completado\n", 1},
+      {kHeader + "1,1,1,Fed,0,0\n1,2,1,Fed,0,0\r\n", 2},
+      {kHeader + "1,1,1,Fed,0,0\r\r\n", 2},
+      {kHeader + "1,1,1,Fed,0,0\r\n1,2,1,Fed,0,0", 3},  // cut short
+      {kHeader + "1,1,1,Fed,0,0\r\n1,2,1,Fed,0,0\r", 3},
+      {kHeader + "1,1,1,Fed,0,0\r\n\r\n", 3},
+      {kHeader + "1,1,1,Fed,0,0\r\n1;2;1;Fed;0;0\r\n", 3},
+      {kHeader + "1,1,1,\"Fed\r\n,\",0,0\r\n", 2},  // no line end inside a field is written
+      {kHeader + "1,1,1,Fed,0,0\r\n2,1,1,Fed,0,0\r\n1,1,1,Liz,0,0\r\n", 4},
+      {kHeader + kHeader, 2},
+  };
+  for (const Case& c : cases) {
+    CensusHistory history;
+    std::size_t line = 0;
+    std::string problem;
+    EXPECT_FALSE(history.Parse(c.text, line, problem)) << c.text;
+    EXPECT_EQ(line, c.line) << c.text;
+    EXPECT_FALSE(problem.empty()) << c.text;
+  }
+}
+
+TEST(CensusHistory, ADamagedFileEndsTheRunWithError8AndADiagnostic) {
+  ReportFixture f;
+  RecordingDiagnostics diagnostics;
+  RunState state(f.console, f.fileSystem, "", diagnostics);
+  state.settings.historyPath = std::string(kPath);
+  f.fileSystem.AddFile(kPath, kHeader + "1,1,1,Fed,0,0\r\n1,1,2,Liz,x,0\r\n");
+  EXPECT_EQ(RunWithCatchAll(state, [](RunState& s) { ReadCensusHistory(s); }), 8);
+  EXPECT_TRUE(f.console.Text().ends_with(
+      "Error 008\n" + Cp850("El historial no es de este programa o está dañado:").str() + "\n" +
+      std::string(kPath) + "\n" + std::string(68, '-') + "\n"))
+      << f.console.Text();
+  ASSERT_EQ(diagnostics.lines.size(), 1u);
+  EXPECT_EQ(diagnostics.lines[0],
+            std::string(kPath) + Cp850(", línea 3: ").str() +
+                Cp850("planetas no es un número entero de 0 a 4294967295").str());
+}
+
+TEST(CensusHistory, AMissingFileIsAnEmptyHistoryAndADirectoryIsRefused) {
+  ReportFixture f;
+  f.state.settings.historyPath = std::string(kPath);
+  CensusHistory history;
+  ASSERT_EQ(RunWithCatchAll(f.state, [&](RunState& s) { history = ReadCensusHistory(s); }), 0);
+  EXPECT_EQ(history.RowCount(), 0u);
+  f.fileSystem.AddDirectory(kPath);
+  EXPECT_EQ(RunWithCatchAll(f.state, [](RunState& s) { ReadCensusHistory(s); }), 99);
+}
+
+TEST(CensusHistory, ManyTurnsMergeInOneStretch) {
+  // A hundred turns of the largest census: every row is kept and the new turn lands in order.
+  std::string text = kHeader;
+  for (int turn = 1; turn <= 100; ++turn) {
+    if (turn == 50) continue;
+    for (int sector = 1; sector <= 255; ++sector) {
+      for (int race = 1; race <= 11; ++race) {
+        text += std::to_string(turn) + "," + std::to_string(sector) + "," + std::to_string(race) +
+                ",Fed,0,0\r\n";
+      }
+    }
+  }
+  const CensusHistory history = Parsed(text);
+  EXPECT_EQ(history.RowCount(), 99u * 255 * 11);
+  const std::string merged = Merged(history, 50, {"50,1,1,Fed,1,0"});
+  const std::size_t at = merged.find("50,1,1,Fed,1,0\r\n");
+  ASSERT_NE(at, std::string::npos);
+  EXPECT_TRUE(merged.substr(0, at).ends_with("49,255,11,Fed,0,0\r\n"));
+  EXPECT_EQ(merged.substr(at + 16, 14), "51,1,1,Fed,0,0");
+}
+
+}  // namespace
+}  // namespace quorbix
