@@ -8,6 +8,7 @@
 #include "base/cp850.h"
 #include "report/census_csv.h"
 #include "state/error_blocks.h"
+#include "testing/recording_diagnostics.h"
 #include "testing/report_fixture.h"
 
 namespace quorbix {
@@ -17,12 +18,6 @@ using testing::ReportFixture;
 
 const std::string kHeader = "turno,sector,raza,nombre,planetas,completado\r\n";
 constexpr std::string_view kPath = "C:\\JUEGO\\HIST.CSV";
-
-class RecordingDiagnostics : public Diagnostics {
- public:
-  void Report(std::string_view text) override { lines.emplace_back(text); }
-  std::vector<std::string> lines;
-};
 
 // The merged history as written for `turn` with `rows`.
 std::string Merged(const CensusHistory& history, std::int16_t turn,
