@@ -40,23 +40,34 @@ export NO_COLOR=1
 # runs every command 3 times, the next command follows, and the rounds repeat, so that a
 # change of machine load falls on all of them alike. Prints the median wall time of each
 # command and the program's ratio to each of the others.
+# The label names the case in the output, the tag its files; a command with exit status 99
+# expected says so as "!name=command".
 alternate() {
-  local label="$1"; shift
-  local args=() spec round
-  for spec in "$@"; do args+=(--command-name "${spec%%=*}" "${spec#*=}"); done
+  local label="$1" tag="$2"; shift 2
+  local args=() spec name round
+  for spec in "$@"; do
+    name="${spec%%=*}"
+    # Each command must work before it is timed: a failing command would time its failure.
+    if [[ "$name" == !* ]]; then
+      name="${name#!}"
+      ${spec#*=} >/dev/null && { echo "$name was expected to fail" >&2; exit 1; }
+    else
+      ${spec#*=} >/dev/null || { echo "$name failed: ${spec#*=}" >&2; exit 1; }
+    fi
+    args+=(--command-name "$name" "${spec#*=}")
+  done
   for ((round = 0; round < rounds; ++round)); do
-    # Exit statuses are not checked (the sector-32000 game ends with error 99); warnings go
-    # to a log that is shown only when hyperfine fails.
+    # Warnings go to a log that is shown only when hyperfine fails.
     hyperfine --shell=none --style=none --warmup 2 --runs 3 --ignore-failure \
-      --export-json "$label.$round.json" "${args[@]}" 2>"$work/hyperfine.log" ||
+      --export-json "$tag.$round.json" "${args[@]}" 2>"$work/hyperfine.log" ||
       { cat "$work/hyperfine.log" >&2; exit 1; }
   done
-  python3 - "$label" "$rounds" <<'PY'
+  python3 - "$label" "$tag" "$rounds" <<'PY'
 import json, statistics, sys
-label, rounds = sys.argv[1], int(sys.argv[2])
+label, tag, rounds = sys.argv[1], sys.argv[2], int(sys.argv[3])
 times = {}
 for r in range(rounds):
-    for result in json.load(open(f"{label}.{r}.json"))["results"]:
+    for result in json.load(open(f"{tag}.{r}.json"))["results"]:
         times.setdefault(result["command"], []).extend(result["times"])
 names = list(times)
 medians = {name: statistics.median(times[name]) * 1000 for name in names}
@@ -71,23 +82,24 @@ PY
 # A run on a game: the program's own report and console text, taken once, are what the floor
 # writes. The command line is upper-cased, so the game directory is named in capitals.
 measure_game() {
-  local label="$1" game="$2" report="$3"; shift 3
+  local label="$1" tag="$2" game="$3" report="$4" program="$5"; shift 5
   local inputs=("$game/QUORBIX.INI" "$game/XYPLAN.DAT" "$game"/PDATA*.DAT "$game"/GEN*.DAT)
-  "$quorbix" "$game" "$@" >"$label.console" || true
-  if [[ -f "$game/$report" ]]; then cp "$game/$report" "$label.report"; else : >"$label.report"; fi
-  alternate "$label" \
-    "quorbix=$quorbix $game $*" \
-    "floor=$work/floor $game/$report $label.report $label.console ${inputs[*]}" \
+  rm -f "$game/$report"
+  "$quorbix" "$game" "$@" >"$tag.console" || true
+  if [[ -f "$game/$report" ]]; then cp "$game/$report" "$tag.report"; else : >"$tag.report"; fi
+  alternate "$label" "$tag" \
+    "$program=$quorbix $game $*" \
+    "floor=$work/floor $game/$report $tag.report $tag.console ${inputs[*]}" \
     "cat=cat ${inputs[*]}"
 }
 
-measure_game "Worst legal game, text report" WORST RESULT.TXT
-measure_game "Worst legal game, HTML report" WORST RESULT.HTM /HTML
+measure_game "Worst legal game, text report" worst-text WORST RESULT.TXT quorbix
+measure_game "Worst legal game, HTML report" worst-html WORST RESULT.HTM quorbix /HTML
 # The highest sector 32000 has no row in the counts table: that run ends with error 99 after
 # the census and writes no report, so the floor's report is empty there.
-measure_game "One rectangle numbered 32000, no planet in it" HIGH RESULT.TXT
+measure_game "One rectangle numbered 32000, no planet in it" high HIGH RESULT.TXT '!quorbix'
 # The help screen reads nothing; its floor writes the help text and an empty report.
 "$quorbix" '/?' >help.console
 : >help.report
-alternate "Help screen" "quorbix=$quorbix /?" "floor=$work/floor help.out help.report help.console"
+alternate "Help screen" help "quorbix=$quorbix /?" "floor=$work/floor help.out help.report help.console"
 echo "($(nproc) cores)"

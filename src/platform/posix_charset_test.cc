@@ -72,7 +72,8 @@ TEST(Cp850Conversion, Utf8ToCp850AgreesWithIconv) {
     if (iconv(iconvToCp850, &in, &inLeft, &out, &outLeft) == static_cast<std::size_t>(-1)) {
       converted = '?';
     }
-    ASSERT_EQ(conversion.ToCp850(input), std::string(1, converted)) << "U+" << std::hex << static_cast<std::uint32_t>(code);
+    ASSERT_EQ(conversion.ToCp850(input), std::string(1, converted))
+        << "U+" << std::hex << static_cast<std::uint32_t>(code);
   }
   iconv_close(iconvToCp850);
   // Faulty text keeps iconv's way: one "?" for each byte that begins no character.

@@ -2,6 +2,7 @@
 #pragma once
 
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "state/run_state.h"
@@ -17,6 +18,10 @@ std::vector<std::string> BuildCensusTable(const RunState& state);
 
 // Writes the census table to the report file and, each line after one blank, to the console.
 void WriteTextReport(RunState& state);
+
+// Writes a table line to the console after one blank, built in `buffer`, which is kept from line
+// to line.
+void WriteTableLine(Console& console, std::string& buffer, std::string_view line);
 
 // A race sent a planet file, so the reports give it a column.
 bool IsRacePresent(const RunState& state, int race);
