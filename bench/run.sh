@@ -1,38 +1,105 @@
 #!/usr/bin/env bash
-# Times whole runs on the two benchmark games against cat of the same input files.
-# Usage: bench/run.sh [path-to-quorbix]   (default: build/dev/quorbix)
-# Needs python3 and hyperfine.
+# Times whole runs against the floor (the least any program doing this job must do: read every
+# input whole, write the report's bytes to a new file and rename it over the old report, write
+# the console text) and against cat of the same input files.
+#
+# Usage: bench/run.sh [--floor FLOOR.C] [--rounds N] [path-to-quorbix]
+#   path-to-quorbix  default build/dev/quorbix
+#   --floor FLOOR.C  the floor's C source, built here with cc -O2; default ../shared/bench/floor.c
+#                    beside the repository (QUORBIX_FLOOR in the environment works too)
+#   --rounds N       rounds of alternation, default 10; each round times every command of a case
+#                    3 times in turn, so a median is taken over 3 x N runs (at least 30)
+# Needs python3, cc and hyperfine. Runs with NO_COLOR=1, standard output to /dev/null.
 set -euo pipefail
 
 here="$(cd "$(dirname "$0")" && pwd)"
-quorbix="${1:-$here/../build/dev/quorbix}"
+floor_source="${QUORBIX_FLOOR:-$here/../../shared/bench/floor.c}"
+rounds=10
+quorbix="$here/../build/dev/quorbix"
+while (($#)); do
+  case "$1" in
+    --floor) floor_source="$2"; shift 2 ;;
+    --rounds) rounds="$2"; shift 2 ;;
+    -*) echo "unknown option $1" >&2; exit 2 ;;
+    *) quorbix="$1"; shift ;;
+  esac
+done
+((rounds * 3 >= 30)) || { echo "--rounds must be at least 10 (30 runs of each command)" >&2; exit 2; }
 [[ -x "$quorbix" ]] || { echo "no executable at $quorbix (build first, or give its path)" >&2; exit 1; }
+[[ -f "$floor_source" ]] || { echo "no floor source at $floor_source (give it with --floor)" >&2; exit 1; }
 quorbix="$(realpath "$quorbix")"
 
 work="$(mktemp -d)"
 trap 'rm -rf "$work"' EXIT
+cc -O2 -o "$work/floor" "$floor_source"
 python3 "$here/make_games.py" "$work"
 cd "$work"
+export NO_COLOR=1
 
-# Ratio of the mean time of a whole run to that of cat over the same input files.
-measure() {
-  local game="$1"; shift
-  local inputs=("$game/QUORBIX.INI" "$game/XYPLAN.DAT" "$game"/PDATA*.DAT "$game"/GEN*.DAT)
-  # The command line is upper-cased, so the game directory is named in capitals and relative.
-  hyperfine --shell=none --warmup 5 --min-runs 30 "$@" --export-json "$game.json" \
-    --command-name "quorbix $game" "$quorbix $game" \
-    --command-name "cat $game" "cat ${inputs[*]}" >&2
-  python3 - "$game.json" <<'PY'
-import json, sys
-results = {r["command"]: r["mean"] for r in json.load(open(sys.argv[1]))["results"]}
-run, cat = (results[name] for name in sorted(results, key=lambda n: not n.startswith("quorbix")))
-print(f"{run * 1000:.2f} ms against {cat * 1000:.2f} ms: ratio {run / cat:.2f}")
+# Times the named commands ("name=command" words, the first the program) in turn: each round
+# runs every command 3 times, the next command follows, and the rounds repeat, so that a
+# change of machine load falls on all of them alike. Prints the median wall time of each
+# command and the program's ratio to each of the others.
+# The label names the case in the output, the tag its files; a command with exit status 99
+# expected says so as "!name=command".
+alternate() {
+  local label="$1" tag="$2"; shift 2
+  local args=() spec name round
+  for spec in "$@"; do
+    name="${spec%%=*}"
+    # Each command must work before it is timed: a failing command would time its failure.
+    if [[ "$name" == !* ]]; then
+      name="${name#!}"
+      ${spec#*=} >/dev/null && { echo "$name was expected to fail" >&2; exit 1; }
+    else
+      ${spec#*=} >/dev/null || { echo "$name failed: ${spec#*=}" >&2; exit 1; }
+    fi
+    args+=(--command-name "$name" "${spec#*=}")
+  done
+  for ((round = 0; round < rounds; ++round)); do
+    # Warnings go to a log that is shown only when hyperfine fails.
+    hyperfine --shell=none --style=none --warmup 2 --runs 3 --ignore-failure \
+      --export-json "$tag.$round.json" "${args[@]}" 2>"$work/hyperfine.log" ||
+      { cat "$work/hyperfine.log" >&2; exit 1; }
+  done
+  python3 - "$label" "$tag" "$rounds" <<'PY'
+import json, statistics, sys
+label, tag, rounds = sys.argv[1], sys.argv[2], int(sys.argv[3])
+times = {}
+for r in range(rounds):
+    for result in json.load(open(f"{tag}.{r}.json"))["results"]:
+        times.setdefault(result["command"], []).extend(result["times"])
+names = list(times)
+medians = {name: statistics.median(times[name]) * 1000 for name in names}
+program = names[0]
+parts = [f"{program} {medians[program]:.2f} ms"]
+for other in names[1:]:
+    parts.append(f"{other} {medians[other]:.2f} ms (ratio {medians[program] / medians[other]:.2f})")
+print(f"{label}: " + ", ".join(parts) + f"; median of {len(times[program])} runs each")
 PY
 }
 
-worst="$(measure WORST)"
-# The highest sector 32000 has no row in the counts table: the report ends that run with
-# error 99 after the census, so its exit status is not checked.
-high="$(measure HIGH --ignore-failure)"
-echo "Worst legal game (11 x 500 planets, 256 rectangles, highest sector 255): $worst"
-echo "One rectangle numbered 32000, no planet in it: $high"
+# A run on a game: the program's own report and console text, taken once, are what the floor
+# writes. The command line is upper-cased, so the game directory is named in capitals.
+measure_game() {
+  local label="$1" tag="$2" game="$3" report="$4" program="$5"; shift 5
+  local inputs=("$game/QUORBIX.INI" "$game/XYPLAN.DAT" "$game"/PDATA*.DAT "$game"/GEN*.DAT)
+  rm -f "$game/$report"
+  "$quorbix" "$game" "$@" >"$tag.console" || true
+  if [[ -f "$game/$report" ]]; then cp "$game/$report" "$tag.report"; else : >"$tag.report"; fi
+  alternate "$label" "$tag" \
+    "$program=$quorbix $game $*" \
+    "floor=$work/floor $game/$report $tag.report $tag.console ${inputs[*]}" \
+    "cat=cat ${inputs[*]}"
+}
+
+measure_game "Worst legal game, text report" worst-text WORST RESULT.TXT quorbix
+measure_game "Worst legal game, HTML report" worst-html WORST RESULT.HTM quorbix /HTML
+# The highest sector 32000 has no row in the counts table: that run ends with error 99 after
+# the census and writes no report, so the floor's report is empty there.
+measure_game "One rectangle numbered 32000, no planet in it" high HIGH RESULT.TXT '!quorbix'
+# The help screen reads nothing; its floor writes the help text and an empty report.
+"$quorbix" '/?' >help.console
+: >help.report
+alternate "Help screen" help "quorbix=$quorbix /?" "floor=$work/floor help.out help.report help.console"
+echo "($(nproc) cores)"

@@ -1,10 +1,7 @@
 #include "gamedata/planet_census.h"
 
-#include <algorithm>
-#include <cmath>
 #include <cstddef>
 #include <cstdint>
-#include <optional>
 #include <span>
 #include <string>
 #include <string_view>
@@ -14,6 +11,7 @@
 #include "base/text_helpers.h"
 #include "gamedata/little_endian.h"
 #include "gamedata/result_file.h"
+#include "gamedata/sector_index.h"
 
 namespace quorbix {
 
@@ -47,59 +45,34 @@ PlanetBlock DecodePlanetBlock(std::span<const std::uint8_t> block) {
   return PlanetBlock{ReadInt16LE(block, kOwnerOffset), ReadInt16LE(block, kPlanetIdOffset)};
 }
 
-bool Contains(const SectorRectangle& row, std::int16_t x, std::int16_t y) {
-  const float fx = x;
-  const float fy = y;
-  return row.x1 <= fx && fx <= row.x2 && row.y2 <= fy && fy <= row.y1;
-}
-
-// A rectangle that can receive planets: its sector number is a whole number from 1 to the
-// highest sector number. Rows with any other sector number (0, negative, fractional, or above
-// the highest) are never asked about, so they never match.
-struct CountingRectangle {
-  int sector;
-  SectorRectangle bounds;
-};
-
-std::vector<CountingRectangle> CountingRectangles(const SectorTable& sectors) {
-  std::vector<CountingRectangle> result;
-  for (const SectorRectangle& row : sectors.rectangles) {
-    const float sector = row.sector;
-    if (sector >= 1 && sector <= sectors.highestSector && std::floor(sector) == sector) {
-      result.push_back(CountingRectangle{static_cast<int>(sector), row});
-    }
-  }
-  return result;
-}
-
-// The sectors that hold each planet, found in one pass over the rectangles: the same answer as
-// asking PlanetInSector for every sector number from 1 to the highest, at a cost independent of
-// how high the sector numbers go. A planet's position depends only on its id, so each id is
-// looked at once however many races own it.
+// The sectors that hold each planet, from the sector index: the same answer as asking
+// PlanetInSector for every sector number from 1 to the highest, at a cost independent of how
+// high the sector numbers go. A planet's position depends only on its id, so each id is looked
+// up once however many races own it.
 class SectorFinder {
  public:
   explicit SectorFinder(const SectorTable& sectors)
-      : rectangles_(CountingRectangles(sectors)), sectorsOfPlanet_(StarMap::size()) {}
+      : index_(sectors), first_(StarMap::size(), kNotLookedUp), count_(StarMap::size(), 0) {}
 
-  // The sectors holding planet `planetId` at `position`, in ascending order, each once.
-  const std::vector<int>& SectorsHolding(int planetId, const StarMapEntry& position) {
-    std::optional<std::vector<int>>& known =
-        sectorsOfPlanet_.at(static_cast<std::size_t>(planetId));
-    if (!known) {
-      std::vector<int> found;
-      for (const CountingRectangle& rectangle : rectangles_) {
-        if (Contains(rectangle.bounds, position.x, position.y)) found.push_back(rectangle.sector);
-      }
-      std::sort(found.begin(), found.end());
-      found.erase(std::unique(found.begin(), found.end()), found.end());
-      known = std::move(found);
+  // The sectors holding planet `planetId` at `position`, in ascending order, each once; valid
+  // until the next call.
+  std::span<const int> SectorsHolding(int planetId, const StarMapEntry& position) {
+    const auto id = static_cast<std::size_t>(planetId);
+    if (first_.at(id) == kNotLookedUp) {
+      first_[id] = found_.size();
+      index_.SectorsAt(position.x, position.y, found_);
+      count_[id] = found_.size() - first_[id];
     }
-    return *known;
+    return std::span<const int>(found_).subspan(first_[id], count_[id]);
   }
 
  private:
-  const std::vector<CountingRectangle> rectangles_;
-  std::vector<std::optional<std::vector<int>>> sectorsOfPlanet_;
+  static constexpr std::size_t kNotLookedUp = static_cast<std::size_t>(-1);
+  const SectorIndex index_;
+  // Planet id's sectors: found_[first_[id]] onwards, count_[id] of them.
+  std::vector<std::size_t> first_;
+  std::vector<std::size_t> count_;
+  std::vector<int> found_;
 };
 
 // Counts the planets of `race` in `file`: its 85-byte blocks from the offset of a record count
@@ -188,7 +161,7 @@ void TakeResultFileTurns(RunState& state,
 
 bool PlanetInSector(const RunState& state, int sector, std::int16_t x, std::int16_t y) {
   for (const SectorRectangle& row : state.sectors.rectangles) {
-    if (row.sector == static_cast<float>(sector) && Contains(row, x, y)) return true;
+    if (row.sector == static_cast<float>(sector) && RectangleContains(row, x, y)) return true;
   }
   return false;
 }

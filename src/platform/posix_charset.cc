@@ -6,6 +6,8 @@
 #include <algorithm>
 #include <cerrno>
 #include <cwchar>
+#include <iterator>
+#include <optional>
 
 #include "base/cp850_code_points.h"
 
@@ -116,6 +118,53 @@ std::string Cp850ToUtf8(std::string_view cp850) {
   return out;
 }
 
+// The CP850 byte of a code point of 0x80 or above, or "?" for one the code page lacks.
+char Cp850ByteOf(char32_t code) {
+  for (std::size_t i = 0; i < std::size(kCp850HighCodePoints); ++i) {
+    if (kCp850HighCodePoints[i] == code) return static_cast<char>(0x80 + i);
+  }
+  return '?';
+}
+
+// Well-formed UTF-8 to CP850 from the code page's table, a "?" for each character the code page
+// lacks. Nothing for text that is not well-formed (a stray or missing continuation byte, an
+// overlong form, a surrogate, a code point above U+10FFFF): that text takes iconv's way, which
+// decides where its faulty characters end.
+std::optional<std::string> Utf8ToCp850(std::string_view text) {
+  std::string out;
+  out.reserve(text.size());
+  for (std::size_t i = 0; i < text.size();) {
+    const auto lead = static_cast<unsigned char>(text[i]);
+    if (lead < 0x80) {
+      out.push_back(static_cast<char>(lead));
+      ++i;
+      continue;
+    }
+    std::size_t length;
+    char32_t code;
+    char32_t least;
+    if (lead >= 0xC2 && lead <= 0xDF) {
+      length = 2, code = lead & 0x1F, least = 0x80;
+    } else if (lead >= 0xE0 && lead <= 0xEF) {
+      length = 3, code = lead & 0x0F, least = 0x800;
+    } else if (lead >= 0xF0 && lead <= 0xF4) {
+      length = 4, code = lead & 0x07, least = 0x10000;
+    } else {
+      return std::nullopt;
+    }
+    if (text.size() - i < length) return std::nullopt;
+    for (std::size_t k = 1; k < length; ++k) {
+      const auto next = static_cast<unsigned char>(text[i + k]);
+      if ((next & 0xC0) != 0x80) return std::nullopt;
+      code = (code << 6) | (next & 0x3F);
+    }
+    if (code < least || code > 0x10FFFF || (code >= 0xD800 && code <= 0xDFFF)) return std::nullopt;
+    out.push_back(Cp850ByteOf(code));
+    i += length;
+  }
+  return out;
+}
+
 }  // namespace
 
 std::string LocaleCodeset() {
@@ -124,22 +173,34 @@ std::string LocaleCodeset() {
 }
 
 Cp850Conversion::Cp850Conversion(const std::string& localeCodeset)
-    : toCp850_(iconv_open("CP850", localeCodeset.c_str())),
-      fromCp850_(iconv_open(localeCodeset.c_str(), "CP850")),
-      hostIsUtf8_(IsUtf8(localeCodeset)) {}
+    : localeCodeset_(localeCodeset), hostIsUtf8_(IsUtf8(localeCodeset)) {}
 
 Cp850Conversion::~Cp850Conversion() {
-  if (Handle(toCp850_) != kNoConversion) iconv_close(Handle(toCp850_));
-  if (Handle(fromCp850_) != kNoConversion) iconv_close(Handle(fromCp850_));
+  for (void* handle : {toCp850_, fromCp850_}) {
+    if (handle != nullptr && Handle(handle) != kNoConversion) iconv_close(Handle(handle));
+  }
+}
+
+void* Cp850Conversion::ToCp850Converter() {
+  if (toCp850_ == nullptr) toCp850_ = iconv_open("CP850", localeCodeset_.c_str());
+  return toCp850_;
+}
+
+void* Cp850Conversion::FromCp850Converter() {
+  if (fromCp850_ == nullptr) fromCp850_ = iconv_open(localeCodeset_.c_str(), "CP850");
+  return fromCp850_;
 }
 
 std::string Cp850Conversion::ToCp850(std::string_view hostText) {
-  return Convert(Handle(toCp850_), hostText, LocaleCharacterLength);
+  if (hostIsUtf8_) {
+    if (std::optional<std::string> converted = Utf8ToCp850(hostText)) return *std::move(converted);
+  }
+  return Convert(Handle(ToCp850Converter()), hostText, LocaleCharacterLength);
 }
 
 std::string Cp850Conversion::FromCp850(std::string_view cp850) {
   if (hostIsUtf8_) return Cp850ToUtf8(cp850);
-  return Convert(Handle(fromCp850_), cp850, SingleByteLength);
+  return Convert(Handle(FromCp850Converter()), cp850, SingleByteLength);
 }
 
 }  // namespace quorbix

@@ -13,7 +13,8 @@ std::string LocaleCodeset();
 class Cp850Conversion {
  public:
   // `localeCodeset` names the host side. Without iconv support for CP850 (or for the host
-  // side), ASCII passes through and every other character becomes "?".
+  // side), ASCII passes through and every other character becomes "?". iconv is opened only
+  // when a conversion first needs it, which on a UTF-8 host is never for well-formed text.
   explicit Cp850Conversion(const std::string& localeCodeset);
   ~Cp850Conversion();
   Cp850Conversion(const Cp850Conversion&) = delete;
@@ -26,9 +27,13 @@ class Cp850Conversion {
   std::string FromCp850(std::string_view cp850);
 
  private:
-  // iconv_t, kept opaque here so that the header does not pull in <iconv.h>.
-  void* toCp850_;
-  void* fromCp850_;
+  void* ToCp850Converter();
+  void* FromCp850Converter();
+
+  std::string localeCodeset_;
+  // iconv_t, kept opaque here so that the header does not pull in <iconv.h>; null until opened.
+  void* toCp850_ = nullptr;
+  void* fromCp850_ = nullptr;
   // A UTF-8 host, the usual case, is served from the code page's table without iconv.
   bool hostIsUtf8_;
 };

@@ -1,6 +1,10 @@
 #include "platform/posix_charset.h"
 
 #include <gtest/gtest.h>
+#include <iconv.h>
+
+#include <cstdint>
+#include <string>
 
 #include "testing/posix_test_directory.h"
 
@@ -28,6 +32,52 @@ TEST(Cp850Conversion, BetweenCp850AndUtf8) {
   EXPECT_EQ(conversion.ToCp850("a\xff"
                                "b\xc3"),
             "a?b?");
+}
+
+// UTF-8 as one code point's bytes.
+std::string Utf8Of(char32_t code) {
+  std::string out;
+  if (code < 0x80) {
+    out.push_back(static_cast<char>(code));
+  } else if (code < 0x800) {
+    out.push_back(static_cast<char>(0xC0 | (code >> 6)));
+  } else if (code < 0x10000) {
+    out.push_back(static_cast<char>(0xE0 | (code >> 12)));
+    out.push_back(static_cast<char>(0x80 | ((code >> 6) & 0x3F)));
+  } else {
+    out.push_back(static_cast<char>(0xF0 | (code >> 18)));
+    out.push_back(static_cast<char>(0x80 | ((code >> 12) & 0x3F)));
+    out.push_back(static_cast<char>(0x80 | ((code >> 6) & 0x3F)));
+  }
+  if (code >= 0x80) out.push_back(static_cast<char>(0x80 | (code & 0x3F)));
+  return out;
+}
+
+// A UTF-8 host converts from the code page's own table: the same bytes iconv gives, a "?" for
+// each character iconv cannot convert.
+TEST(Cp850Conversion, Utf8ToCp850AgreesWithIconv) {
+  LocaleForTest locale("C.UTF-8");
+  Cp850Conversion conversion("UTF-8");
+  const iconv_t iconvToCp850 = iconv_open("CP850", "UTF-8");
+  ASSERT_NE(iconvToCp850, reinterpret_cast<iconv_t>(-1));
+  for (char32_t code = 1; code < 0x11000; ++code) {
+    if (code >= 0xD800 && code <= 0xDFFF) continue;
+    std::string input = Utf8Of(code);
+    char converted = '?';
+    char* in = input.data();
+    std::size_t inLeft = input.size();
+    char* out = &converted;
+    std::size_t outLeft = 1;
+    iconv(iconvToCp850, nullptr, nullptr, nullptr, nullptr);
+    if (iconv(iconvToCp850, &in, &inLeft, &out, &outLeft) == static_cast<std::size_t>(-1)) {
+      converted = '?';
+    }
+    ASSERT_EQ(conversion.ToCp850(input), std::string(1, converted))
+        << "U+" << std::hex << static_cast<std::uint32_t>(code);
+  }
+  iconv_close(iconvToCp850);
+  // Faulty text keeps iconv's way: one "?" for each byte that begins no character.
+  EXPECT_EQ(conversion.ToCp850("\xed\xa0\x80x\xc0\xaf\xf5\x80"), "???x????");
 }
 
 TEST(Cp850Conversion, HostSetWithoutAccentsGivesQuestionMarks) {

@@ -14,10 +14,10 @@ namespace quorbix {
 
 namespace {
 
-// Takes the character set from the user's locale. Numbers stay in the C locale's format.
+// Takes the character set from the user's locale, and nothing else: numbers, messages and
+// the rest stay in the C locale (and their locale files unread).
 std::string SetUpLocale() {
-  if (std::setlocale(LC_ALL, "") == nullptr) std::setlocale(LC_CTYPE, "");
-  std::setlocale(LC_NUMERIC, "C");
+  std::setlocale(LC_CTYPE, "");
   return LocaleCodeset();
 }
 

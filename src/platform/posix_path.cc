@@ -85,6 +85,16 @@ std::string MatchEntry(const std::string& directory, const std::string& name, bo
 
 }  // namespace
 
+const DosPathMapper::Entry& DosPathMapper::Lookup(const std::string& directory,
+                                                  const std::string& name) {
+  const std::string key = Join(directory, name);
+  const auto known = entries_.find(key);
+  if (known != entries_.end()) return known->second;
+  bool reachable = true;
+  std::string entry = MatchEntry(directory, name, reachable);
+  return entries_.emplace(key, Entry{std::move(entry), reachable}).first->second;
+}
+
 void RejectUnlessMissing(int error, const std::string& hostPath) {
   if (error != ENOENT && error != ENOTDIR) Reject("cannot reach", hostPath, error);
 }
@@ -116,7 +126,9 @@ HostPath DosPathMapper::Map(std::string_view dosPath) {
 
     std::string name = conversion_.FromCp850(component);
     if (reachable && component != "." && component != "..") {
-      name = MatchEntry(result.path, name, reachable);
+      const Entry& entry = Lookup(result.path, name);
+      name = entry.name;
+      reachable = entry.reachable;
     }
     result.path = Join(result.path, name);
     result.entryName = name;

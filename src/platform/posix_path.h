@@ -11,6 +11,7 @@
 
 #include <string>
 #include <string_view>
+#include <unordered_map>
 
 #include "platform/posix_charset.h"
 
@@ -21,6 +22,9 @@ struct HostPath {
   std::string entryName;  // the host's name for the last component, empty when there is none
 };
 
+// Each component is looked up on the host once per mapper and the answer kept, so that the
+// existence check and the opening of a file cost one lookup: a run's files and folders, and its
+// working directory, stay put while it lasts.
 class DosPathMapper {
  public:
   explicit DosPathMapper(Cp850Conversion& conversion) : conversion_(conversion) {}
@@ -31,7 +35,17 @@ class DosPathMapper {
   HostPath Map(std::string_view dosPath);
 
  private:
+  // The host's entry for a component in a folder, and whether that entry exists (else the
+  // components after it are taken as written).
+  struct Entry {
+    std::string name;
+    bool reachable;
+  };
+  const Entry& Lookup(const std::string& directory, const std::string& name);
+
   Cp850Conversion& conversion_;
+  // By the host path of the folder and the component as written, joined.
+  std::unordered_map<std::string, Entry> entries_;
 };
 
 // Throws PlatformError unless `error` (an errno value) means that a path does not exist.

@@ -16,14 +16,17 @@ bool IsMarked(float count, CountCellKind kind, int planetsToComplete) {
   return kind == CountCellKind::kSector && CompletesSector(count, planetsToComplete);
 }
 
-// Three digits or fewer: the digits end at the fourth character and the fifth is ">" or a blank.
-std::string FiveCharacterForm(const std::string& digits, bool marked) {
-  const std::size_t lead = 4 - digits.size();
-  std::string form(marked ? lead - 1 : lead, ' ');
-  form += marked ? "<" : "";
-  form += digits;
-  form += marked ? '>' : ' ';
-  return form;
+// The digits of `count` in `buffer`, which has room for any float written in full.
+std::string_view DigitsInto(char (&buffer)[64], float count) {
+  // Counts are whole numbers. Those that fit an integer take the quick way; fixed notation
+  // with no fraction writes the digits of any other.
+  const auto result =
+      count >= 0 && count < 1e15f
+          ? std::to_chars(buffer, buffer + sizeof buffer, static_cast<long long>(count))
+          : std::to_chars(buffer, buffer + sizeof buffer, std::trunc(count),
+                          std::chars_format::fixed, 0);
+  if (result.ec != std::errc()) return "0";
+  return std::string_view(buffer, static_cast<std::size_t>(result.ptr - buffer));
 }
 
 }  // namespace
@@ -32,36 +35,57 @@ bool CompletesSector(float count, int planetsToComplete) {
   return count >= static_cast<float>(planetsToComplete);
 }
 
-std::string CountDigits(float count) {
-  // Counts are whole numbers. Those that fit an integer take the quick way; fixed notation
-  // with no fraction writes the digits of any other.
-  if (count >= 0 && count < 1e15f) return std::to_string(static_cast<long long>(count));
+void AppendCountDigits(std::string& out, float count) {
   char buffer[64];
-  const auto result =
-      std::to_chars(buffer, buffer + sizeof buffer, std::trunc(count), std::chars_format::fixed, 0);
-  if (result.ec != std::errc()) return "0";
-  return std::string(buffer, result.ptr);
+  out += DigitsInto(buffer, count);
 }
 
-std::string FormatCountCell(float count, int width, CountCellKind kind, int planetsToComplete) {
-  const std::string digits = CountDigits(count);
+std::string CountDigits(float count) {
+  std::string digits;
+  AppendCountDigits(digits, count);
+  return digits;
+}
+
+void AppendCountCell(std::string& line, float count, int width, CountCellKind kind,
+                     int planetsToComplete) {
+  char buffer[64];
+  const std::string_view digits = DigitsInto(buffer, count);
   const bool marked = IsMarked(count, kind, planetsToComplete);
   const bool shortNumber = digits.size() <= 3;
 
   if (width < kFormWidth) {
     // A column narrower than the form keeps its number and its marks, right-aligned; a text
     // that does not fit is used whole.
-    const std::string text = (marked && shortNumber) ? "<" + digits + ">" : digits;
+    const bool withMarks = marked && shortNumber;
+    const std::size_t size = digits.size() + (withMarks ? 2 : 0);
     const std::size_t columns = static_cast<std::size_t>(std::max(width, 0) + 2);
-    return text.size() >= columns ? text : std::string(columns - text.size(), ' ') + text;
+    if (size < columns) line.append(columns - size, ' ');
+    if (withMarks) line += '<';
+    line += digits;
+    if (withMarks) line += '>';
+    return;
   }
 
   const std::size_t spare = static_cast<std::size_t>(width - kFormWidth);
   const std::size_t left = spare / 2;
-  std::string cell(left, ' ');
-  cell.reserve(spare + 5 + digits.size());
-  cell += shortNumber ? FiveCharacterForm(digits, marked) : digits;
-  cell.append(spare - left, ' ');
+  line.append(left, ' ');
+  if (shortNumber) {
+    // Three digits or fewer: the digits end at the fourth character and the fifth is ">" or a
+    // blank.
+    const std::size_t lead = 4 - digits.size();
+    line.append(marked ? lead - 1 : lead, ' ');
+    if (marked) line += '<';
+    line += digits;
+    line += marked ? '>' : ' ';
+  } else {
+    line += digits;
+  }
+  line.append(spare - left, ' ');
+}
+
+std::string FormatCountCell(float count, int width, CountCellKind kind, int planetsToComplete) {
+  std::string cell;
+  AppendCountCell(cell, count, width, kind, planetsToComplete);
   return cell;
 }
 

@@ -3,6 +3,7 @@
 #pragma once
 
 #include <string>
+#include <string_view>
 
 namespace quorbix {
 
@@ -14,9 +15,13 @@ bool CompletesSector(float count, int planetsToComplete);
 
 // The decimal digits of a whole-number count, no blanks.
 std::string CountDigits(float count);
+void AppendCountDigits(std::string& out, float count);
 
 // The cell of `count` in a column headed by a race name `width` characters long: w + 2
 // characters, or more when the number does not fit.
 std::string FormatCountCell(float count, int width, CountCellKind kind, int planetsToComplete);
+// The same cell, appended to a line being built.
+void AppendCountCell(std::string& line, float count, int width, CountCellKind kind,
+                     int planetsToComplete);
 
 }  // namespace quorbix

@@ -1,6 +1,8 @@
 #include "report/html_report.h"
 
+#include <algorithm>
 #include <memory>
+#include <string_view>
 
 #include "base/product.h"
 #include "base/text_helpers.h"
@@ -101,18 +103,39 @@ std::vector<std::string> BuildHtmlPage(const RunState& state) {
   }
   page.emplace_back(kRowEnd);
 
+  // The cells of the sector rows, built into one string each from prefixes made once.
+  const std::string sectorCell = SectorNumberCell(width);
+  const std::string countCell = CountCell(width);
+  const std::string markedCell = MarkedCountCell(width);
+  page.reserve(
+      page.size() +
+      static_cast<std::size_t>(std::max<int>(state.sectors.highestSector, 0) * (presentRaces + 3) +
+                               presentRaces + 60));
+  std::string text;
+  const auto cell = [&](const std::string& prefix, std::string_view inner, std::string_view end) {
+    std::string& line = page.emplace_back();
+    line.reserve(prefix.size() + inner.size() + end.size() + 8);
+    line += prefix;
+    AppendHtmlText(line, inner);
+    line += end;
+  };
   for (int sector = 1; sector <= state.sectors.highestSector; ++sector) {
     page.emplace_back(kRowStart);
-    page.push_back(SectorNumberCell(width) +
-                   ToHtmlText(NumberWithSign(static_cast<float>(sector))) + "</p> </td>");
+    text.assign(1, ' ');
+    AppendCountDigits(text, static_cast<float>(sector));
+    cell(sectorCell, text, "</p> </td>");
     for (int race = 1; race <= kRaceCount; ++race) {
       if (!IsRacePresent(state, race)) continue;
       const float count = state.planetCounts[sector][race];
       if (count >= static_cast<float>(settings.planetsToComplete)) {
-        page.push_back(MarkedCountCell(width) + ToHtmlText("- " + NumberWithSign(count) + " -") +
-                       "</p> </font></strong> </td>");
+        text.assign("-  ");
+        AppendCountDigits(text, count);
+        text += " -";
+        cell(markedCell, text, "</p> </font></strong> </td>");
       } else {
-        page.push_back(CountCell(width) + ToHtmlText(NumberWithSign(count)) + "</p> </td>");
+        text.assign(1, ' ');
+        AppendCountDigits(text, count);
+        cell(countCell, text, "</p> </td>");
       }
     }
     page.emplace_back(kRowEnd);
@@ -141,7 +164,9 @@ void WriteHtmlReport(RunState& state) {
   console.WriteLine(" Generando informe HTML ...");
   console.SetForeground(kLightGrey);
   // The console table is complete before the report is created.
-  for (const std::string& line : BuildCensusTable(state)) console.WriteLine(" " + line);
+  std::string consoleLine;
+  for (const std::string& line : BuildCensusTable(state))
+    WriteTableLine(console, consoleLine, line);
 
   const std::unique_ptr<ReportFileWriter> report =
       state.fileSystem.CreateReportFile(TrimTrailingSpaces(state.settings.reportPath));

@@ -35,5 +35,7 @@ inline constexpr std::array<HtmlEntity, 16> HtmlEntityTable = {{
 // The text without its leading and trailing spaces, each byte of the table replaced by its
 // reference. Nothing else is escaped: markup in the text stays markup.
 std::string ToHtmlText(std::string_view text);
+// The same text appended to `out`.
+void AppendHtmlText(std::string& out, std::string_view text);
 
 }  // namespace quorbix

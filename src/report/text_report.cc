@@ -1,6 +1,10 @@
 #include "report/text_report.h"
 
+#include <algorithm>
+#include <array>
 #include <memory>
+#include <string_view>
+#include <utility>
 
 #include "base/product.h"
 #include "base/text_helpers.h"
@@ -16,13 +20,28 @@ constexpr std::size_t kGameNameWidth = 29;  // "= " and the game name, cut or pa
 
 std::string RaceName(const RunState& state, int race) { return TrimSpaces(state.raceNames[race]); }
 
-int RaceWidth(const RunState& state, int race) {
-  return static_cast<int>(RaceName(state, race).size());
+// The races with a column, in order, and the width of each column's name: taken once per table.
+struct RaceColumns {
+  int count = 0;
+  std::array<int, kRaceCount> races{};
+  std::array<int, kRaceCount> widths{};
+};
+
+RaceColumns PresentRaceColumns(const RunState& state) {
+  RaceColumns columns;
+  for (int race = 1; race <= kRaceCount; ++race) {
+    if (!IsRacePresent(state, race)) continue;
+    const auto column = static_cast<std::size_t>(columns.count++);
+    columns.races[column] = race;
+    columns.widths[column] = static_cast<int>(RaceName(state, race).size());
+  }
+  return columns;
 }
 
 // Pads with blanks or cuts to `width`, then closes the line with `end`.
-std::string Framed(const std::string& text, std::size_t width, std::string_view end) {
-  return FixedField(text, width) + std::string(end);
+void Frame(std::string& line, std::size_t width, std::string_view end) {
+  line.resize(width, ' ');
+  line += end;
 }
 
 std::string TitleLine(const RunState& state) {
@@ -37,29 +56,41 @@ std::string HeadingLine(const RunState& state) {
   for (int race = 1; race <= kRaceCount; ++race) {
     if (IsRacePresent(state, race)) heading += " " + RaceHeading(state, race) + " ";
   }
-  return Framed(heading, kTableLineWidth - 1, "=");
+  Frame(heading, kTableLineWidth - 1, "=");
+  return heading;
 }
 
-std::string SectorLine(const RunState& state, int sector) {
+// A row of counts after its `start`, one cell per present race, framed to `width` and `end`.
+template <typename CountOf>
+std::string CountsLine(const RunState& state, const RaceColumns& columns, std::string start,
+                       CountCellKind kind, CountOf countOf, std::size_t width,
+                       std::string_view end) {
+  std::string line = std::move(start);
+  line.reserve(kTableLineWidth + 8);
+  for (int column = 0; column < columns.count; ++column) {
+    const auto index = static_cast<std::size_t>(column);
+    AppendCountCell(line, countOf(columns.races[index]), columns.widths[index], kind,
+                    state.settings.planetsToComplete);
+  }
+  Frame(line, width, end);
+  return line;
+}
+
+std::string SectorLine(const RunState& state, const RaceColumns& columns, int sector) {
   const std::string number = NumberText(sector);
-  std::string line =
-      "=  " + std::string(number.size() < 3 ? 3 - number.size() : 0, ' ') + number + "    ";
-  for (int race = 1; race <= kRaceCount; ++race) {
-    if (!IsRacePresent(state, race)) continue;
-    line += FormatCountCell(state.planetCounts[sector][race], RaceWidth(state, race),
-                            CountCellKind::kSector, state.settings.planetsToComplete);
-  }
-  return Framed(line, kTableLineWidth - 1, "=");
+  std::string start = "=  ";
+  start.append(number.size() < 3 ? 3 - number.size() : 0, ' ');
+  start += number;
+  start += "    ";
+  return CountsLine(
+      state, columns, std::move(start), CountCellKind::kSector,
+      [&](int race) { return state.planetCounts[sector][race]; }, kTableLineWidth - 1, "=");
 }
 
-std::string TotalsLine(const RunState& state) {
-  std::string line(kTotalsStart);
-  for (int race = 1; race <= kRaceCount; ++race) {
-    if (!IsRacePresent(state, race)) continue;
-    line += FormatCountCell(RaceTotal(state, race), RaceWidth(state, race), CountCellKind::kTotal,
-                            state.settings.planetsToComplete);
-  }
-  return Framed(line, kTableLineWidth - 2, " =");
+std::string TotalsLine(const RunState& state, const RaceColumns& columns) {
+  return CountsLine(
+      state, columns, std::string(kTotalsStart), CountCellKind::kTotal,
+      [&](int race) { return RaceTotal(state, race); }, kTableLineWidth - 2, " =");
 }
 
 }  // namespace
@@ -69,6 +100,12 @@ std::string RaceHeading(const RunState& state, int race) {
 }
 
 bool IsRacePresent(const RunState& state, int race) { return !state.missingRaces[race]; }
+
+void WriteTableLine(Console& console, std::string& buffer, std::string_view line) {
+  buffer.assign(1, ' ');
+  buffer += line;
+  console.WriteLine(buffer);
+}
 
 float RaceTotal(const RunState& state, int race) {
   float total = 0;
@@ -83,12 +120,17 @@ std::vector<std::string> BuildCensusTable(const RunState& state) {
   const std::string heading = HeadingLine(state);
   const std::string headingRule(heading.size(), '=');
 
-  std::vector<std::string> lines = {rule, TitleLine(state), rule, heading, headingRule};
+  const RaceColumns columns = PresentRaceColumns(state);
+
+  std::vector<std::string> lines;
+  lines.reserve(static_cast<std::size_t>(8 + std::max<int>(state.sectors.highestSector, 0) +
+                                         std::max<int>(state.comments.commentCount, 0)));
+  lines.insert(lines.end(), {rule, TitleLine(state), rule, heading, headingRule});
   for (int sector = 1; sector <= state.sectors.highestSector; ++sector) {
-    lines.push_back(SectorLine(state, sector));
+    lines.push_back(SectorLine(state, columns, sector));
   }
   lines.push_back(headingRule);
-  lines.push_back(TotalsLine(state));
+  lines.push_back(TotalsLine(state, columns));
   lines.push_back(headingRule);
   for (int i = 1; i <= state.comments.commentCount; ++i) {
     lines.push_back(TrimSpaces(state.comments.lines[i]));
@@ -104,9 +146,10 @@ void WriteTextReport(RunState& state) {
   const std::unique_ptr<ReportFileWriter> report =
       state.fileSystem.CreateReportFile(TrimTrailingSpaces(state.settings.reportPath));
   console.SetForeground(kLightGrey);
+  std::string consoleLine;
   for (const std::string& line : BuildCensusTable(state)) {
     report->WriteLine(line);
-    console.WriteLine(" " + line);
+    WriteTableLine(console, consoleLine, line);
   }
   report->Commit();
 }

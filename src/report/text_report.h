@@ -2,6 +2,7 @@
 #pragma once
 
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "state/run_state.h"
@@ -20,6 +21,9 @@ void WriteTextReport(RunState& state);
 
 // A race's name as the heading of its column shows it: trimmed, each "_" shown as a blank.
 std::string RaceHeading(const RunState& state, int race);
+// Writes a table line to the console after one blank, built in `buffer`, which is kept from line
+// to line.
+void WriteTableLine(Console& console, std::string& buffer, std::string_view line);
 
 // A race sent a planet file, so the reports give it a column.
 bool IsRacePresent(const RunState& state, int race);

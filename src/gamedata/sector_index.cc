@@ -1,0 +1,116 @@
+#include "gamedata/sector_index.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstddef>
+#include <limits>
+
+namespace quorbix {
+
+namespace {
+
+constexpr int kLowestPosition = std::numeric_limits<std::int16_t>::min();
+constexpr int kHighestPosition = std::numeric_limits<std::int16_t>::max();
+// A full table of 256 rectangles gets 16 x 16 cells: about one rectangle per cell on a map cut
+// into a grid of sectors, and at most 65536 cell entries when every rectangle covers the map.
+constexpr int kMostCellsPerSide = 16;
+
+int CellsPerSide(std::size_t rectangles, int width) {
+  int cells = 1;
+  while (cells < kMostCellsPerSide && static_cast<std::size_t>(cells) * cells < rectangles) ++cells;
+  return std::min(cells, width);
+}
+
+}  // namespace
+
+bool RectangleContains(const SectorRectangle& row, std::int16_t x, std::int16_t y) {
+  const float fx = x;
+  const float fy = y;
+  return row.x1 <= fx && fx <= row.x2 && row.y2 <= fy && fy <= row.y1;
+}
+
+std::optional<SectorIndex::Span> SectorIndex::SpanOf(float low, float high) {
+  // Also false for a NaN bound, which no position satisfies.
+  if (!(low <= high && low <= kHighestPosition && high >= kLowestPosition)) return std::nullopt;
+  const int first = low <= kLowestPosition ? kLowestPosition : static_cast<int>(std::ceil(low));
+  const int last = high >= kHighestPosition ? kHighestPosition : static_cast<int>(std::floor(high));
+  if (first > last) return std::nullopt;
+  return Span{first, last};
+}
+
+int SectorIndex::CellOf(int position, const Span& extent, int cells) {
+  const long long offset = position - extent.low;
+  const long long width = static_cast<long long>(extent.high) - extent.low + 1;
+  return static_cast<int>(offset * cells / width);
+}
+
+SectorIndex::SectorIndex(const SectorTable& sectors) {
+  struct Placed {
+    Rectangle rectangle;
+    Span x;
+    Span y;
+  };
+  std::vector<Placed> placed;
+  for (const SectorRectangle& row : sectors.rectangles) {
+    const float sector = row.sector;
+    if (!(sector >= 1 && sector <= sectors.highestSector && std::floor(sector) == sector)) continue;
+    const std::optional<Span> x = SpanOf(row.x1, row.x2);
+    const std::optional<Span> y = SpanOf(row.y2, row.y1);
+    if (!x || !y) continue;
+    placed.push_back(Placed{Rectangle{static_cast<int>(sector), row}, *x, *y});
+  }
+  if (placed.empty()) return;
+  std::stable_sort(placed.begin(), placed.end(), [](const Placed& a, const Placed& b) {
+    return a.rectangle.sector < b.rectangle.sector;
+  });
+
+  xExtent_ = placed.front().x;
+  yExtent_ = placed.front().y;
+  for (const Placed& p : placed) {
+    xExtent_ = Span{std::min(xExtent_.low, p.x.low), std::max(xExtent_.high, p.x.high)};
+    yExtent_ = Span{std::min(yExtent_.low, p.y.low), std::max(yExtent_.high, p.y.high)};
+  }
+  columns_ = CellsPerSide(placed.size(), xExtent_.high - xExtent_.low + 1);
+  rows_ = CellsPerSide(placed.size(), yExtent_.high - yExtent_.low + 1);
+
+  // Two passes over the cells each rectangle touches: count, then fill.
+  const auto forEachCell = [&](const Placed& p, auto&& visit) {
+    const int lastRow = CellOf(p.y.high, yExtent_, rows_);
+    const int lastColumn = CellOf(p.x.high, xExtent_, columns_);
+    for (int row = CellOf(p.y.low, yExtent_, rows_); row <= lastRow; ++row) {
+      for (int column = CellOf(p.x.low, xExtent_, columns_); column <= lastColumn; ++column) {
+        visit(static_cast<std::size_t>(row) * static_cast<std::size_t>(columns_) +
+              static_cast<std::size_t>(column));
+      }
+    }
+  };
+  cellStart_.assign(static_cast<std::size_t>(rows_) * static_cast<std::size_t>(columns_) + 1, 0);
+  for (const Placed& p : placed) forEachCell(p, [&](std::size_t cell) { ++cellStart_[cell + 1]; });
+  for (std::size_t cell = 1; cell < cellStart_.size(); ++cell)
+    cellStart_[cell] += cellStart_[cell - 1];
+  cellMembers_.resize(cellStart_.back());
+  std::vector<std::uint32_t> next(cellStart_.begin(), cellStart_.end() - 1);
+  rectangles_.reserve(placed.size());
+  for (const Placed& p : placed) {
+    const auto member = static_cast<std::uint16_t>(rectangles_.size());
+    forEachCell(p, [&](std::size_t cell) { cellMembers_[next[cell]++] = member; });
+    rectangles_.push_back(p.rectangle);
+  }
+}
+
+void SectorIndex::SectorsAt(std::int16_t x, std::int16_t y, std::vector<int>& sectors) const {
+  if (!xExtent_.Holds(x) || !yExtent_.Holds(y)) return;
+  const std::size_t cell =
+      static_cast<std::size_t>(CellOf(y, yExtent_, rows_)) * static_cast<std::size_t>(columns_) +
+      static_cast<std::size_t>(CellOf(x, xExtent_, columns_));
+  int last = 0;  // sector numbers start at 1
+  for (std::uint32_t k = cellStart_[cell]; k < cellStart_[cell + 1]; ++k) {
+    const Rectangle& rectangle = rectangles_[cellMembers_[k]];
+    if (rectangle.sector != last && RectangleContains(rectangle.bounds, x, y)) {
+      sectors.push_back(rectangle.sector);
+      last = rectangle.sector;
+    }
+  }
+}
+
+}  // namespace quorbix
