@@ -144,6 +144,7 @@ void CountPlanets(RunState& state) {
       state.missingRaces[race] = true;
       continue;
     }
+    state.inputFiles.push_back(path);
     CountRaceFile(state, finder, buffer, race, path);
     console.Write(ConsoleNumber(race));
   }

@@ -5,9 +5,10 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <clocale>
 #include <cwchar>
 
-#include "base/cp850_code_points.h"
+#include "base/utf8_text.h"
 
 namespace quorbix {
 
@@ -93,32 +94,22 @@ bool IsUtf8(const std::string& codeset) {
   return name == "UTF8";
 }
 
-std::string Cp850ToUtf8(std::string_view cp850) {
-  // Every CP850 character takes at most three bytes in UTF-8.
-  std::string out(cp850.size() * 3, '\0');
-  char* p = out.data();
-  for (const char c : cp850) {
-    const auto byte = static_cast<unsigned char>(c);
-    if (byte < 0x80) {
-      *p++ = c;
-      continue;
-    }
-    const char32_t code = kCp850HighCodePoints[byte - 0x80];
-    if (code < 0x800) {
-      *p++ = static_cast<char>(0xC0 | (code >> 6));
-    } else {
-      *p++ = static_cast<char>(0xE0 | (code >> 12));
-      *p++ = static_cast<char>(0x80 | ((code >> 6) & 0x3F));
-    }
-    *p++ = static_cast<char>(0x80 | (code & 0x3F));
-  }
-  out.resize(static_cast<std::size_t>(p - out.data()));
-  return out;
+// The length of the UTF-8 character that begins `text`; a malformed byte counts as one.
+std::size_t Utf8CharacterLength(std::string_view text) {
+  return std::max<std::size_t>(Utf8SequenceLength(text), 1);
+}
+
+bool IsCOrPosixLocale() {
+  const char* name = std::setlocale(LC_CTYPE, nullptr);
+  return name != nullptr && (std::string_view(name) == "C" || std::string_view(name) == "POSIX");
 }
 
 }  // namespace
 
 std::string LocaleCodeset() {
+  // The C locale's ASCII would show every accent as "?"; the hosts that run it today speak
+  // UTF-8.
+  if (IsCOrPosixLocale()) return "UTF-8";
   const char* codeset = nl_langinfo(CODESET);
   return codeset != nullptr ? codeset : "";
 }
@@ -126,20 +117,41 @@ std::string LocaleCodeset() {
 Cp850Conversion::Cp850Conversion(const std::string& localeCodeset)
     : toCp850_(iconv_open("CP850", localeCodeset.c_str())),
       fromCp850_(iconv_open(localeCodeset.c_str(), "CP850")),
+      fromUtf8_(iconv_open(localeCodeset.c_str(), "UTF-8")),
       hostIsUtf8_(IsUtf8(localeCodeset)) {}
 
 Cp850Conversion::~Cp850Conversion() {
   if (Handle(toCp850_) != kNoConversion) iconv_close(Handle(toCp850_));
   if (Handle(fromCp850_) != kNoConversion) iconv_close(Handle(fromCp850_));
+  if (Handle(fromUtf8_) != kNoConversion) iconv_close(Handle(fromUtf8_));
 }
 
 std::string Cp850Conversion::ToCp850(std::string_view hostText) {
-  return Convert(Handle(toCp850_), hostText, LocaleCharacterLength);
+  return Convert(Handle(toCp850_), hostText,
+                 hostIsUtf8_ ? Utf8CharacterLength : LocaleCharacterLength);
 }
 
 std::string Cp850Conversion::FromCp850(std::string_view cp850) {
-  if (hostIsUtf8_) return Cp850ToUtf8(cp850);
+  if (hostIsUtf8_) return Cp850ToUtf8(cp850, false);
   return Convert(Handle(fromCp850_), cp850, SingleByteLength);
+}
+
+std::string Cp850Conversion::ForTerminal(std::string_view cp850) {
+  if (hostIsUtf8_) return Cp850ToUtf8(cp850, true);
+  std::string out;
+  std::size_t start = 0;
+  for (std::size_t i = 0; i <= cp850.size(); ++i) {
+    if (i < cp850.size() && !IsControlCode(static_cast<unsigned char>(cp850[i]))) continue;
+    if (i > start)
+      out += Convert(Handle(fromCp850_), cp850.substr(start, i - start), SingleByteLength);
+    if (i < cp850.size()) {
+      std::string glyph;
+      AppendUtf8(glyph, ControlGlyph(static_cast<unsigned char>(cp850[i])));
+      out += Convert(Handle(fromUtf8_), glyph, Utf8CharacterLength);
+    }
+    start = i + 1;
+  }
+  return out;
 }
 
 }  // namespace quorbix

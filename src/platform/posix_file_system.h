@@ -16,6 +16,9 @@ class PosixFileSystem : public FileSystem {
   // A regular file, after symbolic links; reported under its host name, a to z upper-cased.
   std::optional<std::string> FindOrdinaryFile(std::string_view path) override;
   bool DirectoryExists(std::string_view path) override;
+  // Device and inode number.
+  std::optional<FileIdentity> IdentityOf(std::string_view path) override;
+  std::string HostPathText(std::string_view path) override;
   std::unique_ptr<TextFileReader> OpenTextFile(std::string_view path) override;
   std::unique_ptr<RecordFileReader> OpenRecordFile(std::string_view path) override;
   std::unique_ptr<ReportFileWriter> CreateReportFile(std::string_view path) override;

@@ -12,6 +12,9 @@ class Win32FileSystem : public FileSystem {
   // neither a directory nor hidden nor system, reported under its own name, a to z upper-cased.
   std::optional<std::string> FindOrdinaryFile(std::string_view path) override;
   bool DirectoryExists(std::string_view path) override;
+  // The volume serial number and the file index.
+  std::optional<FileIdentity> IdentityOf(std::string_view path) override;
+  std::string HostPathText(std::string_view path) override;
   std::unique_ptr<TextFileReader> OpenTextFile(std::string_view path) override;
   std::unique_ptr<RecordFileReader> OpenRecordFile(std::string_view path) override;
   std::unique_ptr<ReportFileWriter> CreateReportFile(std::string_view path) override;
