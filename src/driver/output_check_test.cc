@@ -20,7 +20,8 @@ namespace {
 // a turn file.
 struct Game {
   explicit Game(std::string tail) : state(console, fs, std::move(tail), diagnostics) {
-    fs.AddFile("C:\\JUEGO\\QUORBIX.INI", "[SECTORES]\r\n[COMENTARIOS]\r\n");
+    fs.AddFile("C:\\JUEGO\\QUORBIX.INI",
+               "NOMPARTIDA=X\r\nNUMPLAN=5\r\n[SECTORES]\r\n[COMENTARIOS]\r\n");
     fs.AddFile("C:\\JUEGO\\XYPLAN.DAT", std::string(3000, '\0'));
     fs.AddFile("C:\\JUEGO\\PDATA1.DAT", std::string(2, '\0'));
     fs.AddFile("C:\\JUEGO\\GEN1.DAT", std::string(160, '\x07'));

@@ -159,10 +159,17 @@ void Run(RunState& state) {
   SplitCommandLine(state);
   ApplyOptions(state);
 
-  if (settings.gameName.empty()) ReportWarning(state, WarningCode::kNoGameName);
+  if (settings.gameName.empty()) {
+    state.diagnostics.Report(
+        "la partida no tiene nombre: se da con /NP=nombre o NOMPARTIDA= en QUORBIX.INI");
+    ReportWarning(state, WarningCode::kNoGameName);
+  }
   ResolveReportPath(state);
   ResolveMapPath(state);
   if (settings.planetsToComplete == 0) {
+    state.diagnostics.Report(Cp850("un sector se completa con 1000 planetas: el número se da "
+                                   "con /P=número o NUMPLAN= en QUORBIX.INI")
+                                 .str());
     ReportWarning(state, WarningCode::kNoPlanetsToComplete);
     settings.planetsToComplete = kDefaultPlanetsToComplete;
   }

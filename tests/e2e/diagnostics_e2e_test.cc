@@ -27,10 +27,11 @@ std::string HostPath(const std::string& posix, const std::string& windows) {
 #endif
 }
 
-// A game in dir/juego: its configuration (with `settings` before the sections), a map and one
-// planet and turn file.
+// A game in dir/juego: its configuration (a name, the planets to complete a sector and
+// `settings` before the sections: no warning), a map and one planet and turn file.
 void WriteGame(const std::filesystem::path& dir, const std::string& settings = "") {
-  WriteFile(dir / "juego" / "QUORBIX.INI", settings + kMinimalConfiguration);
+  WriteFile(dir / "juego" / "QUORBIX.INI",
+            "NOMPARTIDA=X\r\nNUMPLAN=5\r\n" + settings + kMinimalConfiguration);
   WriteFile(dir / "juego" / "XYPLAN.DAT", std::string(3000, '\0'));
   WriteFile(dir / "juego" / "PDATA1.DAT", std::string(2, '\0'));
   WriteFile(dir / "juego" / "GEN1.DAT", std::string(160, '\x05'));
@@ -151,7 +152,7 @@ TEST(DiagnosticsEndToEnd, ErrorOneNamesTheDirectory) {
 
 TEST(DiagnosticsEndToEnd, WordsThatAreNoOptionAreWarnedOfAndDoNothing) {
   TempDirectory dir;
-  WriteGame(dir.path(), "NOMPARTIDA=X\r\n");
+  WriteGame(dir.path());
   const RunResult plain = RunQuorbix({"juego"}, dir.path());
   const std::string report = ReadFile(dir.path() / "juego" / "RESULT.TXT");
   const RunResult result = RunQuorbix({"juego", "/NP:X", "/x=1", "-np=X"}, dir.path());
