@@ -205,14 +205,21 @@ TEST(DiagnosticsEndToEnd, ControlCodesReachTheTerminalAsGlyphs) {
   TempDirectory dir;
   WriteGame(dir.path(), "RESULT=A\x1B]0;x\x07.TXT\r\n");
   const RunResult result = RunQuorbix({"juego"}, dir.path());
+  // Windows refuses control codes in file names: the report cannot be written there.
+#ifdef _WIN32
+  EXPECT_EQ(result.status, 99);
+#else
   EXPECT_EQ(result.status, 0);
+#endif
   EXPECT_NE(result.output.find(" Resultado: " + Foreground(11) +
                                "JUEGO\\A\xE2\x86\x90]0;x\xE2\x80\xA2.TXT\n"),
             std::string::npos)
       << result.output;
   EXPECT_EQ(result.output.find('\x07'), std::string::npos);
+#ifndef _WIN32
   // The file keeps its name's bytes.
   EXPECT_TRUE(std::filesystem::exists(dir.path() / "juego" / "A\x1B]0;x\x07.TXT"));
+#endif
 
   WriteGame(dir.path(), "MAPA=B\x1B[2J.DAT\r\n");
   const RunResult missingMap = RunQuorbix({"juego"}, dir.path());
