@@ -4,7 +4,9 @@
 #include <string>
 #include <string_view>
 
+#include "base/cp850.h"
 #include "base/text_helpers.h"
+#include "base/utf8_text.h"
 #include "config/line_field.h"
 #include "config/sector_table.h"
 #include "state/error_blocks.h"
@@ -15,17 +17,59 @@ namespace {
 
 constexpr std::string_view kConfigurationFileName = "QUORBIX.INI";
 
-// Both headers must begin some line in the first column; text after them does not matter.
-bool HasBothSections(TextFileReader& reader) {
+// What the first reading of the file finds.
+struct FileSurvey {
   bool sectors = false;
   bool comments = false;
-  std::string field;
-  while (ReadLineField(reader, field)) {
-    sectors = sectors || BeginsWithHeader(field, kSectorsHeader);
-    comments = comments || BeginsWithHeader(field, kCommentsHeader);
+  bool utf8 = false;
+};
+
+// Both headers must begin some line in the first column; text after them does not matter.
+// The lines are taken whole, to tell whether the file is UTF-8; the headers are ASCII, which
+// UTF-8 and CP850 spell alike.
+FileSurvey SurveyFile(TextFileReader& reader) {
+  FileSurvey survey;
+  Utf8Detector detector;
+  std::string line;
+  while (reader.ReadLine(line, std::string::npos)) {
+    detector.Feed(line);
+    survey.sectors = survey.sectors || BeginsWithHeader(line, kSectorsHeader);
+    survey.comments = survey.comments || BeginsWithHeader(line, kCommentsHeader);
   }
-  return sectors && comments;
+  survey.utf8 = detector.IsUtf8();
+  return survey;
 }
+
+// The diagnostic of error 2: which header no line begins with.
+std::string MissingSectionsText(const FileSurvey& survey, const std::string& hostPath) {
+  const std::string missing =
+      !survey.sectors && !survey.comments
+          ? Cp850("faltan las secciones ").str() + std::string(kSectorsHeader) + " y " +
+                std::string(kCommentsHeader)
+          : Cp850("falta la sección ").str() +
+                std::string(survey.sectors ? kCommentsHeader : kSectorsHeader);
+  return missing + " en " + hostPath;
+}
+
+// A file saved as UTF-8, read as the CP850 it stands for: each line converted before it is cut
+// to the length asked for.
+class Utf8LineReader final : public TextFileReader {
+ public:
+  explicit Utf8LineReader(TextFileReader& file) : file_(file) {}
+  bool ReadLine(std::string& line, std::size_t maxLength) override {
+    if (!file_.ReadLine(raw_, std::string::npos)) {
+      line.clear();
+      return false;
+    }
+    line = Utf8ToCp850(raw_);
+    if (line.size() > maxLength) line.resize(maxLength);
+    return true;
+  }
+
+ private:
+  TextFileReader& file_;
+  std::string raw_;
+};
 
 // The value of `key` when the blank-free field begins with it: the rest of the 80-character
 // field, trailing blanks included.
@@ -73,13 +117,21 @@ void ReadSettingsPart(RunState& state, TextFileReader& reader) {
 
 void ReadConfiguration(RunState& state) {
   const std::string path = state.settings.gameDirectory + std::string(kConfigurationFileName);
+  state.inputFiles.push_back(path);
+  FileSurvey survey;
   {
     const auto reader = state.fileSystem.OpenTextFile(path);
-    if (!HasBothSections(*reader)) ReportError(state, ErrorCode::kMissingSection);
+    survey = SurveyFile(*reader);
   }
-  const auto reader = state.fileSystem.OpenTextFile(path);
-  ReadSettingsPart(state, *reader);
-  ReadSectorsAndComments(state, *reader);
+  if (!survey.sectors || !survey.comments) {
+    state.diagnostics.Report(MissingSectionsText(survey, state.fileSystem.HostPathText(path)));
+    ReportError(state, ErrorCode::kMissingSection);
+  }
+  const auto file = state.fileSystem.OpenTextFile(path);
+  Utf8LineReader utf8File(*file);
+  TextFileReader& reader = survey.utf8 ? static_cast<TextFileReader&>(utf8File) : *file;
+  ReadSettingsPart(state, reader);
+  ReadSectorsAndComments(state, reader);
 }
 
 }  // namespace quorbix

@@ -4,13 +4,39 @@
 
 namespace quorbix {
 
-std::string ReadCommandTail(std::string_view raw) {
+namespace {
+
+// The tail without leading blanks, cut at the first CR or NUL, its case as typed.
+std::string_view TypedTail(std::string_view raw) {
   std::size_t start = 0;
   while (start < raw.size() && raw[start] == ' ') ++start;
   std::size_t end = start;
   while (end < raw.size() && raw[end] != '\r' && raw[end] != '\0') ++end;
-  return UpperCase(raw.substr(start, end - start));
+  return raw.substr(start, end - start);
 }
+
+// The options that take a value after "=", and those whose value is ignored.
+bool IsValueOptionKey(std::string_view key) {
+  return key == "NP" || key == "R" || key == "M" || key == "P" || key == "HIST";
+}
+
+bool IsOptionKey(std::string_view key) {
+  return IsValueOptionKey(key) || key == "HTML" || key == "RST" || key == "SVG" || key == "CSV";
+}
+
+// The warning for an argument after the first that is no option: it does nothing.
+void WarnOfIgnoredArgument(RunState& state, const ArgumentRecord& record, const std::string& key) {
+  const std::size_t colon = key.find(':');
+  const std::string hint =
+      colon != std::string::npos && IsValueOptionKey(key.substr(0, colon))
+          ? "las opciones se escriben /" + key.substr(0, colon) + "=valor"
+          : "las opciones son /NP=, /R=, /M=, /P=, /HTML, /RST, /SVG, /CSV y /HIST=";
+  state.diagnostics.Report("se ignora el argumento " + record.text + " (" + hint + ")");
+}
+
+}  // namespace
+
+std::string ReadCommandTail(std::string_view raw) { return UpperCase(TypedTail(raw)); }
 
 std::size_t FindNextSpace(std::string_view text, std::size_t from) {
   const std::size_t space = text.find(' ', from);
@@ -22,7 +48,8 @@ std::size_t FindEquals(std::string_view text) { return text.find('='); }
 void SplitCommandLine(RunState& state) {
   ArgumentTable& table = state.arguments;
   table.argumentCount = 0;
-  const std::string tail = ReadCommandTail(state.commandTail);
+  const std::string_view typed = TypedTail(state.commandTail);
+  const std::string tail = UpperCase(typed);
   if (tail.empty()) return;
   // Every blank after the first of a run starts an empty argument: arguments are separated
   // by single blanks, and each one keeps the blank that follows it.
@@ -41,6 +68,7 @@ void SplitCommandLine(RunState& state) {
     if (!key.empty() && (key[0] == '/' || key[0] == '-')) key.erase(0, 1);
     record.key = FixedField(key);
     record.value = FixedField(value);
+    record.text = TrimSpaces(typed.substr(p, e - p + 1));
     p = e + 1;
   }
 }
@@ -59,6 +87,7 @@ void ApplyOptions(RunState& state) {
     if (key == "RST") settings.readResultFiles = true;
     if (key == "CSV") settings.writeCensusCsv = true;
     if (key == "HIST") settings.historyPath = value;
+    if (i > 1 && !key.empty() && !IsOptionKey(key)) WarnOfIgnoredArgument(state, record, key);
   }
 }
 

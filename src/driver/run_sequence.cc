@@ -7,6 +7,7 @@
 #include "base/text_helpers.h"
 #include "config/configuration_file.h"
 #include "driver/command_line.h"
+#include "driver/output_check.h"
 #include "gamedata/planet_census.h"
 #include "gamedata/star_map.h"
 #include "gamedata/turn_number.h"
@@ -115,11 +116,34 @@ void ShowRunSummary(RunState& state) {
   console.SetForeground(kWhite);
 }
 
+// The help forms: DOS's own, and those of today's command-line tools (the tail is upper-cased,
+// so any case of them is taken).
+bool AsksForHelp(std::string_view tail) {
+  return tail.empty() || tail == "/H" || tail == "/?" || tail == "--HELP" || tail == "-H";
+}
+
+// Why QUORBIX.INI was not found, on standard error.
+void ExplainMissingConfiguration(RunState& state) {
+  FileSystem& files = state.fileSystem;
+  const std::string& directory = state.settings.gameDirectory;
+  const std::string hostDirectory = files.HostPathText(directory);
+  if (!files.DirectoryExists(directory)) {
+    state.diagnostics.Report("no existe el directorio " + hostDirectory);
+  } else {
+    state.diagnostics.Report("no hay " + std::string(kConfigurationFileName) + " en " +
+                             hostDirectory);
+  }
+}
+
 void Run(RunState& state) {
   WriteRaceNameDefaults(state);
-  state.console.ClearScreen();
   const std::string tail = ReadCommandTail(state.commandTail);
-  if (tail.empty() || tail == "/H" || tail == "/?") {
+  if (tail == "--VERSION") {
+    state.console.WriteLine(kProductLabel);
+    return;
+  }
+  state.console.ClearScreen();
+  if (AsksForHelp(tail)) {
     ShowHelpScreen(state.console);
     return;
   }
@@ -131,17 +155,25 @@ void Run(RunState& state) {
   RunSettings& settings = state.settings;
   if (!state.fileSystem.FindOrdinaryFile(settings.gameDirectory +
                                          std::string(kConfigurationFileName))) {
+    ExplainMissingConfiguration(state);
     ReportError(state, ErrorCode::kMissingConfiguration);
   }
   ReadConfiguration(state);
   SplitCommandLine(state);
   ApplyOptions(state);
 
-  if (settings.gameName.empty()) ReportWarning(state, WarningCode::kNoGameName);
+  if (settings.gameName.empty()) {
+    state.diagnostics.Report(
+        "la partida no tiene nombre: se da con /NP=nombre o NOMPARTIDA= en QUORBIX.INI");
+    ReportWarning(state, WarningCode::kNoGameName);
+  }
   ResolveReportPath(state);
   ResolveCensusPaths(state);
   ResolveMapPath(state);
   if (settings.planetsToComplete == 0) {
+    state.diagnostics.Report(Cp850("un sector se completa con 1000 planetas: el número se da "
+                                   "con /P=número o NUMPLAN= en QUORBIX.INI")
+                                 .str());
     ReportWarning(state, WarningCode::kNoPlanetsToComplete);
     settings.planetsToComplete = kDefaultPlanetsToComplete;
   }
@@ -150,6 +182,7 @@ void Run(RunState& state) {
   ReadStarMap(state);
   CountPlanets(state);
   ReadTurnNumber(state);
+  CheckOutputsReplaceNoInput(state);
   const bool keepsHistory = !settings.historyPath.empty();
   // The history is read before anything is written: one that is refused leaves every file as
   // it was.
@@ -194,9 +227,13 @@ void ResolveReportPath(RunState& state) {
   if (settings.reportFormat == ReportFormat::kHtml) {
     settings.reportPath = DirectoryPart(settings.reportPath) + HtmlReportName(settings.reportPath);
   }
-  if (!state.fileSystem.DirectoryExists(DirectoryPart(settings.reportPath))) {
+  const std::string reportDirectory = DirectoryPart(settings.reportPath);
+  if (!state.fileSystem.DirectoryExists(reportDirectory)) {
+    state.diagnostics.Report("no existe el directorio del informe " +
+                             state.fileSystem.HostPathText(reportDirectory));
     ReportError(state, ErrorCode::kMissingReportDirectory);
   }
+  state.outputFiles.push_back(TrimSpaces(settings.reportPath));
 }
 
 void ResolveCensusPaths(RunState& state) {
@@ -235,7 +272,10 @@ void ResolveMapPath(RunState& state) {
   // file, or a name the file system reports otherwise, does not pass.
   const std::string wanted = UpperCase(TrimSpaces(settings.mapPath));
   const auto found = state.fileSystem.FindOrdinaryFile(wanted);
-  if (!found || *found != FileNamePart(wanted)) ReportError(state, ErrorCode::kMissingMap);
+  if (!found || *found != FileNamePart(wanted)) {
+    state.diagnostics.Report("no se encuentra el mapa " + state.fileSystem.HostPathText(wanted));
+    ReportError(state, ErrorCode::kMissingMap);
+  }
 }
 
 int RunProgram(RunState& state) { return RunWithCatchAll(state, Run); }

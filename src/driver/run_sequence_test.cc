@@ -236,7 +236,12 @@ TEST(RunSequence, ResolvesTheCensusPathsAsOutputs) {
       continue;
     }
     ASSERT_EQ(status, 0) << c.options << game.console.Text();
-    EXPECT_EQ(game.state.outputFiles, c.outputs) << c.options;
+    // The report comes first, then the census files.
+    ASSERT_FALSE(game.state.outputFiles.empty());
+    EXPECT_EQ(
+        std::vector<std::string>(game.state.outputFiles.begin() + 1, game.state.outputFiles.end()),
+        c.outputs)
+        << c.options;
     for (const std::string& path : c.outputs) {
       EXPECT_EQ(game.fs.Contents(path), "turno,sector,raza,nombre,planetas,completado\r\n")
           << c.options;

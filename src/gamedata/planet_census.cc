@@ -185,8 +185,8 @@ void CountPlanets(RunState& state) {
       continue;
     }
     const auto file = state.fileSystem.OpenRecordFile(path);
+    state.inputFiles.push_back(path);
     if (settings.readResultFiles) {
-      state.inputFiles.push_back(path);
       const ResultFileSections sections = ReadResultFileSections(state, *file, race, name);
       CountPlanetRecords(state, finder, buffer, race, *file, sections.planetSectionOffset,
                          sections.planetCount);

@@ -126,7 +126,8 @@ TEST(ResultFiles, ANewerResultFileIsWarnedOfWhenReadingPlanetFiles) {
                                                    "PDATA3.DAT: ¿falta desempaquetar el turno?")
                                                  .str()}
                   : std::vector<std::string>{});
-    EXPECT_TRUE(game.state.inputFiles.empty());
+    for (const std::string& path : game.state.inputFiles)
+      EXPECT_FALSE(path.ends_with(".RST")) << path;
   }
 }
 

@@ -42,7 +42,9 @@ void ReadStarMap(RunState& state) {
 
   // All 500 records in one read; a short file leaves the rest zero, so its planets lie at (0, 0).
   std::array<std::uint8_t, kMapRecordSize * kMapPlanetCount> records{};
-  state.fileSystem.OpenRecordFile(TrimTrailingSpaces(state.settings.mapPath))->ReadAt(0, records);
+  const std::string path = TrimTrailingSpaces(state.settings.mapPath);
+  state.inputFiles.push_back(path);
+  state.fileSystem.OpenRecordFile(path)->ReadAt(0, records);
   for (int planet = 1; planet <= kMapPlanetCount; ++planet) {
     const std::size_t offset = kMapRecordSize * static_cast<std::size_t>(planet - 1);
     state.starMap[planet] = DecodeMapRecord(

@@ -42,6 +42,7 @@ void ReadTurnNumber(RunState& state) {
   // A missing turn file reads as holding no bytes; it is never created.
   std::array<std::uint8_t, kTurnRecordSize> record{};
   if (state.fileSystem.FindOrdinaryFile(path)) {
+    state.inputFiles.push_back(path);
     state.fileSystem.OpenRecordFile(path)->ReadAt(0, record);
   }
   state.turnNumber = ReadInt16LE(record, kTurnNumberOffset);

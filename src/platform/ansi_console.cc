@@ -40,7 +40,10 @@ void AnsiConsole::Write(std::string_view text) {
   if (!text.empty()) sink_.Append(toHost_(text));
 }
 
-void AnsiConsole::EndLine() { sink_.Append("\n"); }
+void AnsiConsole::EndLine() {
+  sink_.Append("\n");
+  sink_.LineEnded();
+}
 
 void AnsiConsole::ResetColours() {
   if (colourMode_) sink_.Append(kReset);

@@ -16,6 +16,9 @@ class ByteSink {
  public:
   virtual ~ByteSink() = default;
   virtual void Append(std::string_view bytes) = 0;
+  // Called after each console line's end: a sink to a terminal passes the line on here, so
+  // that progress shows as it happens.
+  virtual void LineEnded() {}
 };
 
 // Colour mode is on when NO_COLOR is unset or empty and either CLICOLOR_FORCE is set to

@@ -69,3 +69,27 @@ TEST(AnsiConsole, ColourModeDecision) {
 
 }  // namespace
 }  // namespace quorbix
+
+namespace quorbix {
+namespace {
+
+// A sink that notes where each line ended, as a sink to a terminal writes it out there.
+class LineNotingSink : public ByteSink {
+ public:
+  void Append(std::string_view bytes) override { bytes_.append(bytes); }
+  void LineEnded() override { bytes_.append("|"); }
+  std::string bytes_;
+};
+
+TEST(AnsiConsole, EveryLineEndReachesTheSink) {
+  LineNotingSink sink;
+  AnsiConsole console(sink, false, [](std::string_view text) { return std::string(text); });
+  console.Write("a");
+  console.WriteLine("b");
+  console.EndLine();
+  console.Write("c");
+  EXPECT_EQ(sink.bytes_, "ab\n|\n|c");
+}
+
+}  // namespace
+}  // namespace quorbix

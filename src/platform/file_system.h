@@ -17,6 +17,8 @@
 namespace quorbix {
 
 // A file that cannot be opened, read or written, or a path the file system rejects outright.
+// Its what() is a CP850 text in Spanish for the user, naming the host path and the cause
+// ("no se puede leer /home/ana/juego/PDATA3.DAT: Permiso denegado").
 class PlatformError : public std::runtime_error {
  public:
   using std::runtime_error::runtime_error;
@@ -51,6 +53,13 @@ class ReportFileWriter {
   virtual void Commit() = 0;
 };
 
+// What makes a file the file it is, whatever path names it: a device and a file number.
+struct FileIdentity {
+  std::uint64_t volume = 0;
+  std::uint64_t file = 0;
+  bool operator==(const FileIdentity&) const = default;
+};
+
 class FileSystem {
  public:
   virtual ~FileSystem() = default;
@@ -63,6 +72,11 @@ class FileSystem {
   // nullopt when there is none. In nanoseconds since 1970-01-01 00:00 UTC, to the host's
   // precision.
   virtual std::optional<std::int64_t> ModificationTime(std::string_view path) = 0;
+  // The identity of the file (after symbolic links) at `path`, or nullopt when none exists.
+  virtual std::optional<FileIdentity> IdentityOf(std::string_view path) = 0;
+  // The host's own path for `path`, as CP850 text for diagnostics: what the user can type.
+  // Never throws: a path the file system rejects is given back as it is.
+  virtual std::string HostPathText(std::string_view path) = 0;
 
   virtual std::unique_ptr<TextFileReader> OpenTextFile(std::string_view path) = 0;
   virtual std::unique_ptr<RecordFileReader> OpenRecordFile(std::string_view path) = 0;

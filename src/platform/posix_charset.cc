@@ -5,11 +5,13 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <clocale>
 #include <cwchar>
 #include <iterator>
 #include <optional>
 
 #include "base/cp850_code_points.h"
+#include "base/utf8_text.h"
 
 namespace quorbix {
 
@@ -95,27 +97,14 @@ bool IsUtf8(const std::string& codeset) {
   return name == "UTF8";
 }
 
-std::string Cp850ToUtf8(std::string_view cp850) {
-  // Every CP850 character takes at most three bytes in UTF-8.
-  std::string out(cp850.size() * 3, '\0');
-  char* p = out.data();
-  for (const char c : cp850) {
-    const auto byte = static_cast<unsigned char>(c);
-    if (byte < 0x80) {
-      *p++ = c;
-      continue;
-    }
-    const char32_t code = kCp850HighCodePoints[byte - 0x80];
-    if (code < 0x800) {
-      *p++ = static_cast<char>(0xC0 | (code >> 6));
-    } else {
-      *p++ = static_cast<char>(0xE0 | (code >> 12));
-      *p++ = static_cast<char>(0x80 | ((code >> 6) & 0x3F));
-    }
-    *p++ = static_cast<char>(0x80 | (code & 0x3F));
-  }
-  out.resize(static_cast<std::size_t>(p - out.data()));
-  return out;
+// The length of the UTF-8 character that begins `text`; a malformed byte counts as one.
+std::size_t Utf8CharacterLength(std::string_view text) {
+  return std::max<std::size_t>(Utf8SequenceLength(text), 1);
+}
+
+bool IsCOrPosixLocale() {
+  const char* name = std::setlocale(LC_CTYPE, nullptr);
+  return name != nullptr && (std::string_view(name) == "C" || std::string_view(name) == "POSIX");
 }
 
 // The CP850 byte of a code point of 0x80 or above, or "?" for one the code page lacks.
@@ -130,7 +119,7 @@ char Cp850ByteOf(char32_t code) {
 // lacks. Nothing for text that is not well-formed (a stray or missing continuation byte, an
 // overlong form, a surrogate, a code point above U+10FFFF): that text takes iconv's way, which
 // decides where its faulty characters end.
-std::optional<std::string> Utf8ToCp850(std::string_view text) {
+std::optional<std::string> WellFormedUtf8ToCp850(std::string_view text) {
   std::string out;
   out.reserve(text.size());
   for (std::size_t i = 0; i < text.size();) {
@@ -168,6 +157,9 @@ std::optional<std::string> Utf8ToCp850(std::string_view text) {
 }  // namespace
 
 std::string LocaleCodeset() {
+  // The C locale's ASCII would show every accent as "?"; the hosts that run it today speak
+  // UTF-8.
+  if (IsCOrPosixLocale()) return "UTF-8";
   const char* codeset = nl_langinfo(CODESET);
   return codeset != nullptr ? codeset : "";
 }
@@ -176,31 +168,50 @@ Cp850Conversion::Cp850Conversion(const std::string& localeCodeset)
     : localeCodeset_(localeCodeset), hostIsUtf8_(IsUtf8(localeCodeset)) {}
 
 Cp850Conversion::~Cp850Conversion() {
-  for (void* handle : {toCp850_, fromCp850_}) {
+  for (void* handle : {toCp850_, fromCp850_, fromUtf8_}) {
     if (handle != nullptr && Handle(handle) != kNoConversion) iconv_close(Handle(handle));
   }
 }
 
-void* Cp850Conversion::ToCp850Converter() {
-  if (toCp850_ == nullptr) toCp850_ = iconv_open("CP850", localeCodeset_.c_str());
-  return toCp850_;
-}
-
-void* Cp850Conversion::FromCp850Converter() {
-  if (fromCp850_ == nullptr) fromCp850_ = iconv_open(localeCodeset_.c_str(), "CP850");
-  return fromCp850_;
+void* Cp850Conversion::Converter(void*& handle, const char* to, const char* from) {
+  if (handle == nullptr) handle = iconv_open(to, from);
+  return handle;
 }
 
 std::string Cp850Conversion::ToCp850(std::string_view hostText) {
   if (hostIsUtf8_) {
-    if (std::optional<std::string> converted = Utf8ToCp850(hostText)) return *std::move(converted);
+    if (std::optional<std::string> converted = WellFormedUtf8ToCp850(hostText)) {
+      return *std::move(converted);
+    }
   }
-  return Convert(Handle(ToCp850Converter()), hostText, LocaleCharacterLength);
+  return Convert(Handle(Converter(toCp850_, "CP850", localeCodeset_.c_str())), hostText,
+                 hostIsUtf8_ ? Utf8CharacterLength : LocaleCharacterLength);
 }
 
 std::string Cp850Conversion::FromCp850(std::string_view cp850) {
-  if (hostIsUtf8_) return Cp850ToUtf8(cp850);
-  return Convert(Handle(FromCp850Converter()), cp850, SingleByteLength);
+  if (hostIsUtf8_) return Cp850ToUtf8(cp850, false);
+  return Convert(Handle(Converter(fromCp850_, localeCodeset_.c_str(), "CP850")), cp850,
+                 SingleByteLength);
+}
+
+std::string Cp850Conversion::ForTerminal(std::string_view cp850) {
+  if (hostIsUtf8_) return Cp850ToUtf8(cp850, true);
+  std::string out;
+  std::size_t start = 0;
+  for (std::size_t i = 0; i <= cp850.size(); ++i) {
+    if (i < cp850.size() && !IsControlCode(static_cast<unsigned char>(cp850[i]))) continue;
+    if (i > start)
+      out += Convert(Handle(Converter(fromCp850_, localeCodeset_.c_str(), "CP850")),
+                     cp850.substr(start, i - start), SingleByteLength);
+    if (i < cp850.size()) {
+      std::string glyph;
+      AppendUtf8(glyph, ControlGlyph(static_cast<unsigned char>(cp850[i])));
+      out += Convert(Handle(Converter(fromUtf8_, localeCodeset_.c_str(), "UTF-8")), glyph,
+                     Utf8CharacterLength);
+    }
+    start = i + 1;
+  }
+  return out;
 }
 
 }  // namespace quorbix

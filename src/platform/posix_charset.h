@@ -7,7 +7,8 @@
 
 namespace quorbix {
 
-// The character set of the current locale (LC_CTYPE), as iconv names it.
+// The character set of the current locale (LC_CTYPE), as iconv names it; UTF-8 for the C and
+// POSIX locales.
 std::string LocaleCodeset();
 
 class Cp850Conversion {
@@ -25,15 +26,19 @@ class Cp850Conversion {
   std::string ToCp850(std::string_view hostText);
   // CP850 text to the host's character set; a character the host set lacks becomes "?".
   std::string FromCp850(std::string_view cp850);
+  // Like FromCp850, for a terminal: control codes other than the tab show as the DOS screen's
+  // glyphs for them ("?" where the host set lacks one), so none reaches it as a control.
+  std::string ForTerminal(std::string_view cp850);
 
  private:
-  void* ToCp850Converter();
-  void* FromCp850Converter();
+  // Opens the iconv conversion in `handle` when it is still null.
+  static void* Converter(void*& handle, const char* to, const char* from);
 
   std::string localeCodeset_;
   // iconv_t, kept opaque here so that the header does not pull in <iconv.h>; null until opened.
   void* toCp850_ = nullptr;
   void* fromCp850_ = nullptr;
+  void* fromUtf8_ = nullptr;
   // A UTF-8 host, the usual case, is served from the code page's table without iconv.
   bool hostIsUtf8_;
 };

@@ -82,9 +82,29 @@ TEST(Cp850Conversion, Utf8ToCp850AgreesWithIconv) {
 
 TEST(Cp850Conversion, HostSetWithoutAccentsGivesQuestionMarks) {
   LocaleForTest locale("C");
-  Cp850Conversion conversion(LocaleCodeset());
+  Cp850Conversion conversion("ANSI_X3.4-1968");
   EXPECT_EQ(conversion.FromCp850("Versi\xa2n 1"), "Versi?n 1");
   EXPECT_EQ(conversion.ToCp850("caf\xc3\xa9"), "caf??");
+}
+
+TEST(Cp850Conversion, TheCAndPosixLocalesAreTakenAsUtf8) {
+  for (const char* name : {"C", "POSIX"}) {
+    LocaleForTest locale(name);
+    EXPECT_EQ(LocaleCodeset(), "UTF-8") << name;
+    Cp850Conversion conversion(LocaleCodeset());
+    EXPECT_EQ(conversion.FromCp850("Versi\xa2n"), "Versi\xc3\xb3n") << name;
+    EXPECT_EQ(conversion.ToCp850("caf\xc3\xa9 \xe2\x82\xac"), "caf\x82 ?") << name;
+  }
+}
+
+TEST(Cp850Conversion, ControlCodesReachATerminalAsGlyphs) {
+  LocaleForTest locale("C.UTF-8");
+  Cp850Conversion utf8("UTF-8");
+  EXPECT_EQ(utf8.ForTerminal("\x1b]0;x\x07\t\x7f"), "\xe2\x86\x90]0;x\xe2\x80\xa2\t\xe2\x8c\x82");
+  EXPECT_EQ(utf8.FromCp850("\x1b"), "\x1b");  // file names keep their bytes
+  // Through iconv: a glyph the host set has, and one it lacks.
+  Cp850Conversion latin1("ISO-8859-1");
+  EXPECT_EQ(latin1.ForTerminal("\xa4\x14\x1b!\xa4"), "\xf1\xb6?!\xf1");
 }
 
 TEST(Cp850Conversion, WithoutIconvSupportOnlyAsciiPasses) {

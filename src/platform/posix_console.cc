@@ -8,7 +8,22 @@
 namespace quorbix {
 
 namespace {
+
 constexpr std::size_t kBufferSize = 64 * 1024;
+
+// Writes all of `bytes`; false when the descriptor fails.
+bool WriteAll(int fd, std::string_view bytes) {
+  while (!bytes.empty()) {
+    const ssize_t n = write(fd, bytes.data(), bytes.size());
+    if (n < 0) {
+      if (errno == EINTR) continue;
+      return false;
+    }
+    bytes.remove_prefix(static_cast<std::size_t>(n));
+  }
+  return true;
+}
+
 }  // namespace
 
 StdoutSink::StdoutSink() { buffer_.reserve(kBufferSize); }
@@ -30,15 +45,14 @@ void StdoutSink::Flush() {
 }
 
 void StdoutSink::WriteOut(std::string_view bytes) {
-  while (!broken_ && !bytes.empty()) {
-    const ssize_t n = write(STDOUT_FILENO, bytes.data(), bytes.size());
-    if (n < 0) {
-      if (errno == EINTR) continue;
-      broken_ = true;
-      break;
-    }
-    bytes.remove_prefix(static_cast<std::size_t>(n));
-  }
+  if (!broken_) broken_ = !WriteAll(STDOUT_FILENO, bytes);
+}
+
+void StderrDiagnostics::Report(std::string_view text) {
+  std::string line = "quorbix: ";
+  line += text;
+  // Nothing is left to tell of a failing standard error.
+  WriteAll(STDERR_FILENO, conversion_.ForTerminal(line) + "\n");
 }
 
 bool ColourModeFromEnvironment() {

@@ -5,18 +5,21 @@
 #include <string_view>
 
 #include "platform/ansi_console.h"
+#include "platform/diagnostics.h"
+#include "platform/posix_charset.h"
 
 namespace quorbix {
 
-// Collects the console's bytes in one large buffer and writes them to standard output when it
-// fills and on Flush, never splitting one Append across two writes (so a signal's reset escape
-// cannot land inside another escape). Output that cannot be written is dropped: the console
-// has nowhere to report it.
+// Collects the console's bytes in one large buffer and writes them to standard output at the
+// end of each line, when it fills and on Flush, never splitting one Append across two writes (so a
+// signal's reset escape cannot land inside another escape). Output that cannot be written is
+// dropped: the console has nowhere to report it.
 class StdoutSink : public ByteSink {
  public:
   StdoutSink();
   ~StdoutSink() override;
   void Append(std::string_view bytes) override;
+  void LineEnded() override { Flush(); }
   void Flush();
 
  private:
@@ -24,6 +27,17 @@ class StdoutSink : public ByteSink {
 
   std::string buffer_;
   bool broken_ = false;
+};
+
+// Diagnostics on standard error, converted as the console's text is; each line goes out in one
+// write, unbuffered, so that it shows even when the run dies next.
+class StderrDiagnostics final : public Diagnostics {
+ public:
+  explicit StderrDiagnostics(Cp850Conversion& conversion) : conversion_(conversion) {}
+  void Report(std::string_view text) override;
+
+ private:
+  Cp850Conversion& conversion_;
 };
 
 // Colour mode from NO_COLOR, CLICOLOR_FORCE and whether standard output is a terminal.

@@ -11,14 +11,15 @@
 
 #include "base/text_helpers.h"
 #include "platform/buffered_readers.h"
+#include "platform/posix_error.h"
 #include "platform/posix_report_writer.h"
 
 namespace quorbix {
 
 namespace {
 
-[[noreturn]] void Fail(const std::string& what, const std::string& path, int error) {
-  throw PlatformError(what + " " + path + ": " + std::strerror(error));
+[[noreturn]] void Fail(std::string_view what, const std::string& path, int error) {
+  ThrowSystemError(what, path, error);
 }
 
 // An open file descriptor, closed with its owner.
@@ -40,11 +41,11 @@ std::unique_ptr<FileDescriptor> OpenForReading(const std::string& hostPath) {
   do {
     fd = open(hostPath.c_str(), O_RDONLY | O_CLOEXEC);
   } while (fd < 0 && errno == EINTR);
-  if (fd < 0) Fail("cannot open", hostPath, errno);
+  if (fd < 0) Fail("no se puede leer", hostPath, errno);
   auto file = std::make_unique<FileDescriptor>(fd);
   struct stat status;
-  if (fstat(fd, &status) != 0) Fail("cannot open", hostPath, errno);
-  if (S_ISDIR(status.st_mode)) Fail("cannot open", hostPath, EISDIR);
+  if (fstat(fd, &status) != 0) Fail("no se puede leer", hostPath, errno);
+  if (S_ISDIR(status.st_mode)) Fail("no se puede leer", hostPath, EISDIR);
   return file;
 }
 
@@ -66,7 +67,7 @@ class FdByteSource : public ByteSource {
     for (;;) {
       const ssize_t n = read(file_->get(), buffer, size);
       if (n >= 0) return static_cast<std::size_t>(n);
-      if (errno != EINTR) Fail("cannot read", path_, errno);
+      if (errno != EINTR) Fail("no se puede leer", path_, errno);
     }
   }
 
@@ -87,7 +88,7 @@ class FdPositionalSource : public PositionalSource {
           pread(file_->get(), buffer + done, size - done, static_cast<off_t>(offset + done));
       if (n < 0) {
         if (errno == EINTR) continue;
-        Fail("cannot read", path_, errno);
+        Fail("no se puede leer", path_, errno);
       }
       if (n == 0) break;
       done += static_cast<std::size_t>(n);
@@ -126,6 +127,25 @@ std::optional<std::int64_t> PosixFileSystem::ModificationTime(std::string_view p
 bool PosixFileSystem::DirectoryExists(std::string_view path) {
   const std::optional<struct stat> status = StatusOf(mapper_.Map(path).path);
   return status && S_ISDIR(status->st_mode);
+}
+
+std::optional<FileIdentity> PosixFileSystem::IdentityOf(std::string_view path) {
+  const HostPath host = mapper_.Map(path);
+  struct stat status;
+  if (stat(host.path.c_str(), &status) != 0) {
+    RejectUnlessMissing(errno, host.path);
+    return std::nullopt;
+  }
+  return FileIdentity{static_cast<std::uint64_t>(status.st_dev),
+                      static_cast<std::uint64_t>(status.st_ino)};
+}
+
+std::string PosixFileSystem::HostPathText(std::string_view path) {
+  try {
+    return conversion_.ToCp850(mapper_.Map(path).path);
+  } catch (const PlatformError&) {
+    return std::string(path);
+  }
 }
 
 std::unique_ptr<TextFileReader> PosixFileSystem::OpenTextFile(std::string_view path) {

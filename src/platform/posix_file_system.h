@@ -18,6 +18,9 @@ class PosixFileSystem : public FileSystem {
   bool DirectoryExists(std::string_view path) override;
   // From one stat() that follows symbolic links.
   std::optional<std::int64_t> ModificationTime(std::string_view path) override;
+  // Device and inode number.
+  std::optional<FileIdentity> IdentityOf(std::string_view path) override;
+  std::string HostPathText(std::string_view path) override;
   std::unique_ptr<TextFileReader> OpenTextFile(std::string_view path) override;
   std::unique_ptr<RecordFileReader> OpenRecordFile(std::string_view path) override;
   std::unique_ptr<ReportFileWriter> CreateReportFile(std::string_view path) override;

@@ -3,6 +3,7 @@
 #include <clocale>
 
 #include "platform/ansi_console.h"
+#include "platform/argument_blanks.h"
 #include "platform/host.h"
 #include "platform/posix_charset.h"
 #include "platform/posix_command_tail.h"
@@ -26,11 +27,15 @@ class PosixHost final : public Host {
   PosixHost(int argc, char** argv)
       : conversion_(SetUpLocale()),
         console_(sink_, ColourModeFromEnvironment(),
-                 [this](std::string_view text) { return conversion_.FromCp850(text); }),
+                 [this](std::string_view text) { return conversion_.ForTerminal(text); }),
+        diagnostics_(conversion_),
         fileSystem_(conversion_),
         commandTail_(CommandTailFromArgv(argc, argv, conversion_)) {
     SetTerminalResetOnTermination(console_.colourMode());
     InstallTerminationHandlers();
+    std::vector<std::string> arguments;
+    for (int i = 1; i < argc; ++i) arguments.push_back(conversion_.ToCp850(argv[i]));
+    WarnOfBlanksInArguments(arguments, diagnostics_);
   }
 
   ~PosixHost() override {
@@ -39,7 +44,7 @@ class PosixHost final : public Host {
 
   Console& console() override { return console_; }
   FileSystem& fileSystem() override { return fileSystem_; }
-  Diagnostics& diagnostics() override { return NoDiagnostics::Instance(); }
+  Diagnostics& diagnostics() override { return diagnostics_; }
   std::string CommandTail() override { return commandTail_; }
 
   int Finish(int status) override {
@@ -54,6 +59,7 @@ class PosixHost final : public Host {
   StdoutSink sink_;
   Cp850Conversion conversion_;
   AnsiConsole console_;
+  StderrDiagnostics diagnostics_;
   PosixFileSystem fileSystem_;
   std::string commandTail_;
   bool finished_ = false;

@@ -9,7 +9,9 @@
 #include <memory>
 #include <optional>
 
+#include "base/cp850.h"
 #include "platform/file_system.h"
+#include "platform/posix_error.h"
 
 namespace quorbix {
 
@@ -35,8 +37,8 @@ std::string Join(const std::string& directory, const std::string& name) {
   return directory + "/" + name;
 }
 
-[[noreturn]] void Reject(const std::string& what, const std::string& hostPath, int error) {
-  throw PlatformError(what + " " + hostPath + ": " + std::strerror(error));
+[[noreturn]] void Reject(std::string_view what, const std::string& hostPath, int error) {
+  ThrowSystemError(what, hostPath, error);
 }
 
 struct DirectoryCloser {
@@ -53,7 +55,7 @@ std::string MatchEntry(const std::string& directory, const std::string& name, bo
     reachable = false;
     return name;
   }
-  if (errno != ENOENT) Reject("cannot look up", exact, errno);
+  if (errno != ENOENT) Reject("no se puede consultar", exact, errno);
 
   const std::string listed = directory.empty() ? "." : directory;
   const std::unique_ptr<DIR, DirectoryCloser> handle(opendir(listed.c_str()));
@@ -62,14 +64,14 @@ std::string MatchEntry(const std::string& directory, const std::string& name, bo
       reachable = false;
       return name;
     }
-    Reject("cannot list", listed, errno);
+    Reject("no se puede leer el directorio", listed, errno);
   }
   std::optional<std::string> best;
   for (;;) {
     errno = 0;
     const dirent* entry = readdir(handle.get());
     if (entry == nullptr) {
-      if (errno != 0) Reject("cannot list", listed, errno);
+      if (errno != 0) Reject("no se puede leer el directorio", listed, errno);
       break;
     }
     const std::string_view candidate = entry->d_name;
@@ -96,19 +98,20 @@ const DosPathMapper::Entry& DosPathMapper::Lookup(const std::string& directory,
 }
 
 void RejectUnlessMissing(int error, const std::string& hostPath) {
-  if (error != ENOENT && error != ENOTDIR) Reject("cannot reach", hostPath, error);
+  if (error != ENOENT && error != ENOTDIR) Reject("no se puede acceder a", hostPath, error);
 }
 
 HostPath DosPathMapper::Map(std::string_view dosPath) {
-  if (dosPath.find('\0') != std::string_view::npos) throw PlatformError("path holds a NUL byte");
+  if (dosPath.find('\0') != std::string_view::npos)
+    throw PlatformError("la ruta contiene un byte NUL");
   HostPath result;
   std::string_view rest = dosPath;
   if (rest.size() >= 2 && IsAsciiLetter(rest[0]) && rest[1] == ':') {
     const std::string variable = std::string("QUORBIX_DRIVE_") + UpperAZ(rest[0]);
     const char* directory = std::getenv(variable.c_str());
     if (directory == nullptr || *directory == '\0') {
-      throw PlatformError("drive " + std::string(1, UpperAZ(rest[0])) + ": is not mapped (" +
-                          variable + " is not set)");
+      throw PlatformError(Cp850("la unidad ").str() + UpperAZ(rest[0]) +
+                          Cp850(": no está definida (").str() + variable + ")");
     }
     result.path = directory;
     rest.remove_prefix(2);

@@ -8,6 +8,8 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "base/cp850.h"
+#include "platform/posix_error.h"
 #include "platform/posix_termination.h"
 
 namespace quorbix {
@@ -16,8 +18,8 @@ namespace {
 
 constexpr std::size_t kBufferSize = 64 * 1024;
 
-[[noreturn]] void Fail(const std::string& what, const std::string& path, int error) {
-  throw PlatformError(what + " " + path + ": " + std::strerror(error));
+[[noreturn]] void Fail(std::string_view what, const std::string& path, int error) {
+  ThrowSystemError(what, path, error);
 }
 
 std::string DirectoryOf(const std::string& path) {
@@ -33,16 +35,16 @@ class PosixReportWriter : public ReportFileWriter {
     struct stat status;
     if (stat(target_.c_str(), &status) == 0) {
       if (!S_ISREG(status.st_mode))
-        throw PlatformError("cannot replace " + target_ + ": not an ordinary file");
+        ThrowPathError("no se puede sustituir", target_, "no es un archivo normal");
     } else if (errno != ENOENT) {
-      Fail("cannot create", target_, errno);
+      Fail("no se puede crear", target_, errno);
     }
     buffer_.reserve(kBufferSize);
     // A name that no run of the program reports under, in the same directory so that the
     // final rename() stays on one file system.
     std::string pattern = DirectoryOf(target_) + "/.quorbix-report-XXXXXX";
     fd_ = mkostemp(pattern.data(), O_CLOEXEC);
-    if (fd_ < 0) Fail("cannot create a report in", DirectoryOf(target_), errno);
+    if (fd_ < 0) Fail("no se puede crear el informe en", DirectoryOf(target_), errno);
     temporary_ = std::move(pattern);
     RegisterTemporaryFile(temporary_);
     if (fchmod(fd_, mode) != 0) {
@@ -50,7 +52,7 @@ class PosixReportWriter : public ReportFileWriter {
       close(fd_);
       unlink(temporary_.c_str());
       ForgetTemporaryFile(temporary_);
-      Fail("cannot set the permissions of", temporary_, error);
+      Fail("no se pueden fijar los permisos de", temporary_, error);
     }
   }
 
@@ -61,19 +63,20 @@ class PosixReportWriter : public ReportFileWriter {
   }
 
   void WriteLine(std::string_view text) override {
-    if (fd_ < 0) throw PlatformError("report " + target_ + " is already closed");
+    if (fd_ < 0) ThrowPathError("el informe", target_, Cp850("ya está cerrado"));
     buffer_.append(text);
     buffer_.append("\r\n");
     if (buffer_.size() >= kBufferSize) Flush();
   }
 
   void Commit() override {
-    if (fd_ < 0) throw PlatformError("report " + target_ + " is already closed");
+    if (fd_ < 0) ThrowPathError("el informe", target_, Cp850("ya está cerrado"));
     Flush();
     const int fd = fd_;
     fd_ = -1;
-    if (close(fd) != 0) Fail("cannot write", temporary_, errno);
-    if (rename(temporary_.c_str(), target_.c_str()) != 0) Fail("cannot replace", target_, errno);
+    if (close(fd) != 0) Fail("no se puede escribir", target_, errno);
+    if (rename(temporary_.c_str(), target_.c_str()) != 0)
+      Fail("no se puede sustituir", target_, errno);
     committed_ = true;
   }
 
@@ -84,7 +87,7 @@ class PosixReportWriter : public ReportFileWriter {
       const ssize_t n = write(fd_, buffer_.data() + done, buffer_.size() - done);
       if (n < 0) {
         if (errno == EINTR) continue;
-        Fail("cannot write", temporary_, errno);
+        Fail("no se puede escribir", target_, errno);
       }
       done += static_cast<std::size_t>(n);
     }

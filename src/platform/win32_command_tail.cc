@@ -16,6 +16,29 @@ std::wstring_view TailAfterProgramName(std::wstring_view commandLine) {
   return blank == std::wstring_view::npos ? std::wstring_view() : commandLine.substr(blank + 1);
 }
 
+std::vector<std::string> QuotedArguments(std::string_view tail) {
+  std::vector<std::string> arguments;
+  std::string current;
+  bool inArgument = false;
+  bool quoted = false;
+  for (const char c : tail) {
+    if (!quoted && (c == ' ' || c == '\t')) {
+      if (inArgument) arguments.push_back(current);
+      current.clear();
+      inArgument = false;
+      continue;
+    }
+    inArgument = true;
+    if (c == '"') {
+      quoted = !quoted;
+    } else {
+      current.push_back(c);
+    }
+  }
+  if (inArgument) arguments.push_back(current);
+  return arguments;
+}
+
 std::string CommandTailFromCommandLine() {
   const wchar_t* commandLine = GetCommandLineW();
   return WideToCp850(TailAfterProgramName(commandLine == nullptr ? L"" : commandLine));

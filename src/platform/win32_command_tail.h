@@ -4,6 +4,7 @@
 
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace quorbix {
 
@@ -11,6 +12,10 @@ namespace quorbix {
 // unquoted one at the first space or tab, which separates it from the tail (further leading
 // blanks are the program's to skip).
 std::wstring_view TailAfterProgramName(std::wstring_view commandLine);
+
+// The arguments a tail holds as a C program's argv would have them: blanks outside quotes
+// separate, quotes group and are dropped (backslashes are kept as they are).
+std::vector<std::string> QuotedArguments(std::string_view tail);
 
 // The process's own command tail (GetCommandLineW), in CP850; what CP850 lacks becomes "?".
 std::string CommandTailFromCommandLine();

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "base/utf8_text.h"
 #include "platform/win32_text.h"
 
 namespace quorbix {
@@ -53,11 +54,14 @@ void ScreenBufferConsole::SetAttributes(WORD attributes) {
 }
 
 void ScreenBufferConsole::Write(std::string_view text) {
-  pending_ += Cp850ToWide(text);
+  pending_ += Cp850ToWideForConsole(text);
   if (pending_.size() >= kWideChunk) Flush();
 }
 
-void ScreenBufferConsole::EndLine() { Write("\r\n"); }
+void ScreenBufferConsole::EndLine() {
+  pending_ += L"\r\n";
+  Flush();
+}
 
 void ScreenBufferConsole::Flush() {
   std::wstring_view rest = pending_;
@@ -100,8 +104,34 @@ void HandleSink::Flush() {
 }
 
 RedirectedConsole::RedirectedConsole(ByteSink& sink, bool colourMode)
-    : AnsiConsole(sink, colourMode, Cp850ToUtf8), sink_(sink) {}
+    : AnsiConsole(sink, colourMode, [](std::string_view text) { return Cp850ToUtf8(text, true); }),
+      sink_(sink) {}
 
-void RedirectedConsole::EndLine() { sink_.Append("\r\n"); }
+void RedirectedConsole::EndLine() {
+  sink_.Append("\r\n");
+  sink_.LineEnded();
+}
+
+Win32Diagnostics::Win32Diagnostics() : error_(GetStdHandle(STD_ERROR_HANDLE)) {
+  DWORD mode = 0;
+  onConsole_ =
+      error_ != nullptr && error_ != INVALID_HANDLE_VALUE && GetConsoleMode(error_, &mode) != 0;
+}
+
+void Win32Diagnostics::Report(std::string_view text) {
+  if (error_ == nullptr || error_ == INVALID_HANDLE_VALUE) return;
+  std::string line = "quorbix: ";
+  line += text;
+  // Nothing is left to tell of a failing standard error.
+  if (onConsole_) {
+    const std::wstring wide = Cp850ToWideForConsole(line) + L"\r\n";
+    DWORD written = 0;
+    WriteConsoleW(error_, wide.data(), static_cast<DWORD>(wide.size()), &written, nullptr);
+  } else {
+    const std::string bytes = Cp850ToUtf8(line, true) + "\r\n";
+    DWORD written = 0;
+    WriteFile(error_, bytes.data(), static_cast<DWORD>(bytes.size()), &written, nullptr);
+  }
+}
 
 }  // namespace quorbix

@@ -9,13 +9,15 @@
 
 #include "platform/ansi_console.h"
 #include "platform/console.h"
+#include "platform/diagnostics.h"
 
 namespace quorbix {
 
 // A console screen buffer. Colours set the buffer's text attribute (the text palette is the
 // console's own: attribute = foreground + 16 x background); clearing fills the whole buffer
 // with blanks in the current colours and homes the cursor. Text is converted from CP850 and
-// written with WriteConsoleW. Without colour mode, colours and clearing do nothing.
+// written with WriteConsoleW at the end of each line. Without colour mode, colours and clearing do
+// nothing.
 class ScreenBufferConsole : public Console {
  public:
   ScreenBufferConsole(HANDLE screen, bool colourMode);
@@ -42,13 +44,14 @@ class ScreenBufferConsole : public Console {
   std::wstring pending_;
 };
 
-// Standard output as a byte stream, buffered; what cannot be written is dropped, as the
-// console has nowhere to report it.
+// Standard output as a byte stream, buffered and written at the end of each line; what cannot be
+// written is dropped, as the console has nowhere to report it.
 class HandleSink : public ByteSink {
  public:
   explicit HandleSink(HANDLE output);
   ~HandleSink() override;
   void Append(std::string_view bytes) override;
+  void LineEnded() override { Flush(); }
   void Flush();
 
  private:
@@ -66,6 +69,18 @@ class RedirectedConsole : public AnsiConsole {
 
  private:
   ByteSink& sink_;
+};
+
+// Diagnostics on standard error, each line in one write: on a console as its text, otherwise
+// UTF-8 with lines ending in CR LF, as the console's own output.
+class Win32Diagnostics final : public Diagnostics {
+ public:
+  Win32Diagnostics();
+  void Report(std::string_view text) override;
+
+ private:
+  HANDLE error_;
+  bool onConsole_ = false;
 };
 
 }  // namespace quorbix

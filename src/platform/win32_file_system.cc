@@ -41,7 +41,7 @@ void RejectUnlessMissing(const std::wstring& path) {
   const DWORD error = GetLastError();
   if (error == ERROR_FILE_NOT_FOUND || error == ERROR_PATH_NOT_FOUND) return;
   if ((error == ERROR_INVALID_NAME || error == ERROR_DIRECTORY) && PassesThroughAFile(path)) return;
-  ThrowError("cannot look up", path, error);
+  ThrowError("no se puede consultar", path, error);
 }
 
 // A path on a drive that does not exist is rejected outright, whatever error Windows would
@@ -50,7 +50,7 @@ void RejectUnknownDrive(const std::wstring& path) {
   if (path.size() < 2 || path[1] != L':' || !std::iswalpha(path[0])) return;
   const wchar_t root[] = {path[0], L':', L'\\', L'\0'};
   if (GetDriveTypeW(root) == DRIVE_NO_ROOT_DIR)
-    ThrowError("no such drive in", path, ERROR_INVALID_DRIVE);
+    ThrowError("no existe la unidad de", path, ERROR_INVALID_DRIVE);
 }
 
 bool IsOrdinaryFile(DWORD attributes) {
@@ -92,7 +92,7 @@ class FileHandle {
 std::unique_ptr<FileHandle> OpenForReading(const std::wstring& path) {
   const HANDLE handle = CreateFileW(path.c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE,
                                     nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
-  if (handle == INVALID_HANDLE_VALUE) ThrowLastError("cannot open", path);
+  if (handle == INVALID_HANDLE_VALUE) ThrowLastError("no se puede leer", path);
   return std::make_unique<FileHandle>(handle);
 }
 
@@ -107,7 +107,7 @@ class HandleByteSource : public ByteSource {
   std::size_t Read(char* buffer, std::size_t size) override {
     DWORD read = 0;
     if (!ReadFile(file_->get(), buffer, ChunkSize(size), &read, nullptr))
-      ThrowLastError("cannot read", path_);
+      ThrowLastError("no se puede leer", path_);
     return read;
   }
 
@@ -131,7 +131,7 @@ class HandlePositionalSource : public PositionalSource {
       DWORD read = 0;
       if (!ReadFile(file_->get(), buffer + done, ChunkSize(size - done), &read, &at)) {
         if (GetLastError() == ERROR_HANDLE_EOF) break;
-        ThrowLastError("cannot read", path_);
+        ThrowLastError("no se puede leer", path_);
       }
       if (read == 0) break;
       done += read;
@@ -173,6 +173,28 @@ bool Win32FileSystem::DirectoryExists(std::string_view path) {
   }
   return (attributes & FILE_ATTRIBUTE_DIRECTORY) != 0;
 }
+
+std::optional<FileIdentity> Win32FileSystem::IdentityOf(std::string_view path) {
+  const std::wstring wide = WidePath(path);
+  RejectUnknownDrive(wide);
+  // No access rights are asked for: only the file's information is read.
+  const HANDLE handle =
+      CreateFileW(wide.c_str(), 0, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
+                  OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, nullptr);
+  if (handle == INVALID_HANDLE_VALUE) {
+    RejectUnlessMissing(wide);
+    return std::nullopt;
+  }
+  const FileHandle file(handle);
+  BY_HANDLE_FILE_INFORMATION information;
+  if (!GetFileInformationByHandle(file.get(), &information))
+    ThrowLastError("no se puede consultar", wide);
+  return FileIdentity{
+      information.dwVolumeSerialNumber,
+      (static_cast<std::uint64_t>(information.nFileIndexHigh) << 32) | information.nFileIndexLow};
+}
+
+std::string Win32FileSystem::HostPathText(std::string_view path) { return std::string(path); }
 
 std::unique_ptr<TextFileReader> Win32FileSystem::OpenTextFile(std::string_view path) {
   const std::wstring wide = WidePath(path);

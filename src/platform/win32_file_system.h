@@ -14,6 +14,9 @@ class Win32FileSystem : public FileSystem {
   bool DirectoryExists(std::string_view path) override;
   // The last-write time of that same entry, from the same search.
   std::optional<std::int64_t> ModificationTime(std::string_view path) override;
+  // The volume serial number and the file index.
+  std::optional<FileIdentity> IdentityOf(std::string_view path) override;
+  std::string HostPathText(std::string_view path) override;
   std::unique_ptr<TextFileReader> OpenTextFile(std::string_view path) override;
   std::unique_ptr<RecordFileReader> OpenRecordFile(std::string_view path) override;
   std::unique_ptr<ReportFileWriter> CreateReportFile(std::string_view path) override;

@@ -2,6 +2,7 @@
 // native paths, and the command tail from the raw command line.
 #include <cstdlib>
 
+#include "platform/argument_blanks.h"
 #include "platform/host.h"
 #include "platform/win32_command_tail.h"
 #include "platform/win32_console.h"
@@ -32,6 +33,7 @@ class Win32Host final : public Host {
       redirected_ = std::make_unique<RedirectedConsole>(*sink_, colourMode);
     }
     InstallConsoleCtrlHandler();
+    WarnOfBlanksInArguments(QuotedArguments(commandTail_), diagnostics_);
   }
 
   ~Win32Host() override {
@@ -43,7 +45,7 @@ class Win32Host final : public Host {
     return *redirected_;
   }
   FileSystem& fileSystem() override { return fileSystem_; }
-  Diagnostics& diagnostics() override { return NoDiagnostics::Instance(); }
+  Diagnostics& diagnostics() override { return diagnostics_; }
   std::string CommandTail() override { return commandTail_; }
 
   int Finish(int status) override {
@@ -64,6 +66,7 @@ class Win32Host final : public Host {
   std::unique_ptr<HandleSink> sink_;
   std::unique_ptr<RedirectedConsole> redirected_;
   Win32FileSystem fileSystem_;
+  Win32Diagnostics diagnostics_;
   std::string commandTail_;
   bool finished_ = false;
 };

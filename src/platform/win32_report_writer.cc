@@ -4,6 +4,7 @@
 
 #include <random>
 
+#include "base/cp850.h"
 #include "platform/win32_error.h"
 #include "platform/win32_termination.h"
 
@@ -34,9 +35,9 @@ HANDLE CreateTemporaryBeside(const std::wstring& target, std::wstring& temporary
                                     CREATE_NEW, FILE_ATTRIBUTE_NORMAL, nullptr);
     if (file != INVALID_HANDLE_VALUE) return file;
     if (GetLastError() != ERROR_FILE_EXISTS)
-      ThrowLastError("cannot create a report beside", target);
+      ThrowLastError("no se puede crear el informe junto a", target);
   }
-  throw PlatformError("cannot find a free temporary name for the report");
+  throw PlatformError("no queda un nombre temporal libre para el informe");
 }
 
 class Win32ReportWriter : public ReportFileWriter {
@@ -44,11 +45,11 @@ class Win32ReportWriter : public ReportFileWriter {
   explicit Win32ReportWriter(std::wstring target) : target_(std::move(target)) {
     const DWORD attributes = GetFileAttributesW(target_.c_str());
     if (attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_DIRECTORY) != 0) {
-      throw PlatformError("cannot replace a directory by the report");
+      throw PlatformError("el informe no puede sustituir un directorio");
     }
     // Checked here, as not every file system refuses to move a file over a read-only one.
     if (attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_READONLY) != 0) {
-      throw PlatformError("cannot replace a read-only file by the report");
+      throw PlatformError("el informe no puede sustituir un archivo de solo lectura");
     }
     buffer_.reserve(kBufferSize);
     file_ = CreateTemporaryBeside(target_, temporary_);
@@ -62,20 +63,22 @@ class Win32ReportWriter : public ReportFileWriter {
   }
 
   void WriteLine(std::string_view text) override {
-    if (file_ == INVALID_HANDLE_VALUE) throw PlatformError("the report is already closed");
+    if (file_ == INVALID_HANDLE_VALUE)
+      throw PlatformError(Cp850("el informe ya está cerrado").str());
     buffer_.append(text);
     buffer_.append("\r\n");
     if (buffer_.size() >= kBufferSize) Flush();
   }
 
   void Commit() override {
-    if (file_ == INVALID_HANDLE_VALUE) throw PlatformError("the report is already closed");
+    if (file_ == INVALID_HANDLE_VALUE)
+      throw PlatformError(Cp850("el informe ya está cerrado").str());
     Flush();
     const HANDLE file = file_;
     file_ = INVALID_HANDLE_VALUE;
-    if (!CloseHandle(file)) ThrowLastError("cannot write", temporary_);
+    if (!CloseHandle(file)) ThrowLastError("no se puede escribir", target_);
     if (!MoveFileExW(temporary_.c_str(), target_.c_str(), MOVEFILE_REPLACE_EXISTING)) {
-      ThrowLastError("cannot replace", target_);
+      ThrowLastError("no se puede sustituir", target_);
     }
     committed_ = true;
   }
@@ -88,7 +91,7 @@ class Win32ReportWriter : public ReportFileWriter {
           static_cast<DWORD>(std::min<std::size_t>(buffer_.size() - done, 1u << 30));
       DWORD written = 0;
       if (!WriteFile(file_, buffer_.data() + done, chunk, &written, nullptr))
-        ThrowLastError("cannot write", temporary_);
+        ThrowLastError("no se puede escribir", target_);
       done += written;
     }
     buffer_.clear();

@@ -4,6 +4,7 @@
 
 #include <climits>
 
+#include "base/utf8_text.h"
 #include "platform/file_system.h"
 
 namespace quorbix {
@@ -13,7 +14,8 @@ namespace {
 constexpr UINT kCodePage850 = 850;
 
 int CheckedLength(std::size_t size) {
-  if (size > static_cast<std::size_t>(INT_MAX)) throw PlatformError("text too long to convert");
+  if (size > static_cast<std::size_t>(INT_MAX))
+    throw PlatformError("texto demasiado largo para convertirlo");
   return static_cast<int>(size);
 }
 
@@ -21,7 +23,7 @@ std::wstring ToWide(UINT codePage, std::string_view text) {
   if (text.empty()) return {};
   const int length = CheckedLength(text.size());
   const int needed = MultiByteToWideChar(codePage, 0, text.data(), length, nullptr, 0);
-  if (needed <= 0) throw PlatformError("cannot convert text to UTF-16");
+  if (needed <= 0) throw PlatformError("no se puede convertir el texto a UTF-16");
   std::wstring wide(static_cast<std::size_t>(needed), L'\0');
   MultiByteToWideChar(codePage, 0, text.data(), length, wide.data(), needed);
   return wide;
@@ -35,7 +37,7 @@ std::string FromWide(UINT codePage, std::wstring_view wide) {
   const char* substitute = codePage == CP_UTF8 ? nullptr : "?";
   const int needed =
       WideCharToMultiByte(codePage, flags, wide.data(), length, nullptr, 0, substitute, nullptr);
-  if (needed <= 0) throw PlatformError("cannot convert text from UTF-16");
+  if (needed <= 0) throw PlatformError("no se puede convertir el texto desde UTF-16");
   std::string text(static_cast<std::size_t>(needed), '\0');
   WideCharToMultiByte(codePage, flags, wide.data(), length, text.data(), needed, substitute,
                       nullptr);
@@ -60,5 +62,14 @@ std::string WideToCp850(std::wstring_view wide) {
 }
 std::string WideToUtf8(std::wstring_view wide) { return FromWide(CP_UTF8, wide); }
 std::string Cp850ToUtf8(std::string_view cp850) { return WideToUtf8(Cp850ToWide(cp850)); }
+std::wstring Cp850ToWideForConsole(std::string_view cp850) {
+  std::wstring wide = Cp850ToWide(cp850);
+  // Code page 850 keeps the control codes in their places: one UTF-16 unit per byte.
+  for (std::size_t i = 0; i < wide.size() && i < cp850.size(); ++i) {
+    const auto byte = static_cast<unsigned char>(cp850[i]);
+    if (IsControlCode(byte)) wide[i] = static_cast<wchar_t>(ControlGlyph(byte));
+  }
+  return wide;
+}
 
 }  // namespace quorbix

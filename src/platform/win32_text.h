@@ -13,5 +13,8 @@ std::string WideToCp850(std::wstring_view wide);
 // Unpaired surrogates become U+FFFD.
 std::string WideToUtf8(std::wstring_view wide);
 std::string Cp850ToUtf8(std::string_view cp850);
+// CP850 text for the console: codes 0 to 31 other than the tab, and 127, become the glyphs the
+// DOS screen shows for them, so that none acts as a control.
+std::wstring Cp850ToWideForConsole(std::string_view cp850);
 
 }  // namespace quorbix

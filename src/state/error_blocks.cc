@@ -89,7 +89,14 @@ int RunWithCatchAll(RunState& state, const std::function<void(RunState&)>& body)
       return 0;
     } catch (const RunEnded&) {
       throw;
+    } catch (const PlatformError& error) {
+      state.diagnostics.Report(error.what());
+      ReportError(state, ErrorCode::kUnexpected);
+    } catch (const std::exception& error) {
+      state.diagnostics.Report(std::string("error interno: ") + error.what());
+      ReportError(state, ErrorCode::kUnexpected);
     } catch (...) {
+      state.diagnostics.Report("error interno");
       ReportError(state, ErrorCode::kUnexpected);
     }
   } catch (const RunEnded& ended) {

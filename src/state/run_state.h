@@ -40,6 +40,7 @@ using RaceNames = FixedTable<std::string, 12>;
 struct ArgumentRecord {
   std::string key;    // 80 characters
   std::string value;  // 80 characters
+  std::string text;   // the argument as typed, without blanks: for diagnostics
 };
 
 // Command-line arguments from index 1; index 0 is never used.

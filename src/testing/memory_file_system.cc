@@ -141,6 +141,13 @@ bool MemoryFileSystem::DirectoryExists(std::string_view path) {
   return false;
 }
 
+std::optional<FileIdentity> MemoryFileSystem::IdentityOf(std::string_view path) {
+  const File* file = Find(path);
+  // A stored file keeps its place in the map while it exists.
+  if (file == nullptr) return std::nullopt;
+  return FileIdentity{0, reinterpret_cast<std::uintptr_t>(file)};
+}
+
 std::unique_ptr<TextFileReader> MemoryFileSystem::OpenTextFile(std::string_view path) {
   if (onOpen) onOpen(Key(path));
   const File* file = Find(path);

@@ -47,6 +47,10 @@ class MemoryFileSystem : public FileSystem {
   std::optional<std::string> FindOrdinaryFile(std::string_view path) override;
   bool DirectoryExists(std::string_view path) override;
   std::optional<std::int64_t> ModificationTime(std::string_view path) override;
+  // Two paths name the same file when their keys are equal.
+  std::optional<FileIdentity> IdentityOf(std::string_view path) override;
+  // The path as given: the memory file system has no other.
+  std::string HostPathText(std::string_view path) override { return std::string(path); }
   std::unique_ptr<TextFileReader> OpenTextFile(std::string_view path) override;
   std::unique_ptr<RecordFileReader> OpenRecordFile(std::string_view path) override;
   std::unique_ptr<ReportFileWriter> CreateReportFile(std::string_view path) override;

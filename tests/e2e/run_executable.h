@@ -10,8 +10,9 @@ namespace quorbix::e2e {
 
 struct RunResult {
   int status = -1;        // the exit status, or -1 when the process did not exit normally
-  std::string output;     // everything written to standard output and standard error
+  std::string output;     // everything written to standard output
   std::string rawOutput;  // the same bytes before line ends were made "\n" (see RunQuorbix)
+  std::string errors;     // everything written to standard error, line ends made "\n" too
 };
 
 // Runs the executable with `arguments` in `directory`. The environment is LC_ALL=C.UTF-8,

@@ -32,11 +32,17 @@ RunResult RunQuorbix(const std::vector<std::string>& arguments,
 
   int pipeFds[2];
   if (pipe(pipeFds) != 0) throw std::runtime_error("pipe");
+  // Standard error goes to a file, so that neither stream can block the other.
+  std::string errorPath =
+      (std::filesystem::temp_directory_path() / "quorbix-stderr-XXXXXX").string();
+  const int errorFd = mkstemp(errorPath.data());
+  if (errorFd < 0) throw std::runtime_error("mkstemp");
   const pid_t pid = fork();
   if (pid < 0) throw std::runtime_error("fork");
   if (pid == 0) {
     dup2(pipeFds[1], 1);
-    dup2(pipeFds[1], 2);
+    dup2(errorFd, 2);
+    close(errorFd);
     close(pipeFds[0]);
     close(pipeFds[1]);
     const int devNull = open("/dev/null", O_RDONLY);
@@ -56,6 +62,10 @@ RunResult RunQuorbix(const std::vector<std::string>& arguments,
   waitpid(pid, &status, 0);
   result.status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
   result.rawOutput = result.output;
+  while ((n = pread(errorFd, buffer, sizeof buffer, static_cast<off_t>(result.errors.size()))) > 0)
+    result.errors.append(buffer, static_cast<std::size_t>(n));
+  close(errorFd);
+  unlink(errorPath.c_str());
   return result;
 }
 

@@ -101,6 +101,15 @@ RunResult RunQuorbix(const std::vector<std::string>& arguments,
   if (!CreatePipe(readEnd.out(), writeEnd.out(), &inheritable, 0))
     throw std::runtime_error("CreatePipe");
   SetHandleInformation(readEnd.get(), HANDLE_FLAG_INHERIT, 0);
+  // Standard error goes to a file, so that neither stream can block the other.
+  const std::filesystem::path errorPath =
+      std::filesystem::temp_directory_path() /
+      ("quorbix-stderr-" + std::to_string(GetCurrentProcessId()) + "-" +
+       std::to_string(std::random_device()()));
+  Handle errorFile(CreateFileW(errorPath.wstring().c_str(), GENERIC_WRITE,
+                               FILE_SHARE_READ | FILE_SHARE_WRITE, &inheritable, CREATE_ALWAYS,
+                               FILE_ATTRIBUTE_TEMPORARY, nullptr));
+  if (errorFile.get() == INVALID_HANDLE_VALUE) throw std::runtime_error("CreateFileW");
   Handle input(CreateFileW(L"NUL", GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE, &inheritable,
                            OPEN_EXISTING, 0, nullptr));
 
@@ -109,7 +118,7 @@ RunResult RunQuorbix(const std::vector<std::string>& arguments,
   startup.dwFlags = STARTF_USESTDHANDLES;
   startup.hStdInput = input.get();
   startup.hStdOutput = writeEnd.get();
-  startup.hStdError = writeEnd.get();
+  startup.hStdError = errorFile.get();
   PROCESS_INFORMATION process = {};
   const std::wstring workingDirectory = std::filesystem::absolute(directory).wstring();
   if (!CreateProcessW(executable.c_str(), commandLine.data(), nullptr, nullptr, TRUE,
@@ -119,6 +128,7 @@ RunResult RunQuorbix(const std::vector<std::string>& arguments,
   }
   Handle processHandle(process.hProcess), threadHandle(process.hThread);
   writeEnd.Close();
+  errorFile.Close();
 
   RunResult result;
   char buffer[65536];
@@ -131,6 +141,9 @@ RunResult RunQuorbix(const std::vector<std::string>& arguments,
   // An exception code such as 0xC0000005 means the process did not exit normally.
   result.status = exitCode >= 0xC0000000u ? -1 : static_cast<int>(exitCode);
   result.output = UnixLineEnds(result.rawOutput);
+  result.errors = UnixLineEnds(ReadFile(errorPath));
+  std::error_code ignored;
+  std::filesystem::remove(errorPath, ignored);
   return result;
 }
 

@@ -1,0 +1,141 @@
+#include "base/utf8_text.h"
+
+#include <array>
+
+#include "base/cp850_code_points.h"
+
+namespace quorbix {
+
+namespace {
+
+// The DOS screen's glyphs for the codes 0 to 31; code 0 shows as a blank.
+constexpr std::array<char32_t, 32> kControlGlyphs = {
+    0x0020, 0x263A, 0x263B, 0x2665, 0x2666, 0x2663, 0x2660, 0x2022, 0x25D8, 0x25CB, 0x25D9,
+    0x2642, 0x2640, 0x266A, 0x266B, 0x263C, 0x25BA, 0x25C4, 0x2195, 0x203C, 0x00B6, 0x00A7,
+    0x25AC, 0x21A8, 0x2191, 0x2193, 0x2192, 0x2190, 0x221F, 0x2194, 0x25B2, 0x25BC,
+};
+constexpr char32_t kGlyph127 = 0x2302;
+
+bool IsContinuation(unsigned char byte) { return (byte & 0xC0) == 0x80; }
+
+char32_t DecodeSequence(std::string_view text, std::size_t length) {
+  const auto byte = [&](std::size_t k) { return static_cast<unsigned char>(text[k]); };
+  if (length == 1) return byte(0);
+  char32_t code = byte(0) & (0x7Fu >> length);
+  for (std::size_t k = 1; k < length; ++k) code = (code << 6) | (byte(k) & 0x3Fu);
+  return code;
+}
+
+// The CP850 byte of a code point, or "?" when CP850 lacks it.
+char EncodeCp850(char32_t code) {
+  if (code < 0x80) return static_cast<char>(code);
+  for (std::size_t k = 0; k < kCp850HighCodePoints.size(); ++k) {
+    if (kCp850HighCodePoints[k] == code) return static_cast<char>(0x80 + k);
+  }
+  return '?';
+}
+
+}  // namespace
+
+std::size_t Utf8SequenceLength(std::string_view text) {
+  if (text.empty()) return 0;
+  const auto byte = [&](std::size_t k) { return static_cast<unsigned char>(text[k]); };
+  const unsigned char lead = byte(0);
+  if (lead < 0x80) return 1;
+  std::size_t length;
+  // The second byte's range rules out overlong forms, surrogates and code points past U+10FFFF.
+  unsigned char low = 0x80;
+  unsigned char high = 0xBF;
+  if (lead >= 0xC2 && lead <= 0xDF) {
+    length = 2;
+  } else if (lead >= 0xE0 && lead <= 0xEF) {
+    length = 3;
+    if (lead == 0xE0) low = 0xA0;
+    if (lead == 0xED) high = 0x9F;
+  } else if (lead >= 0xF0 && lead <= 0xF4) {
+    length = 4;
+    if (lead == 0xF0) low = 0x90;
+    if (lead == 0xF4) high = 0x8F;
+  } else {
+    return 0;
+  }
+  if (text.size() < length || byte(1) < low || byte(1) > high) return 0;
+  for (std::size_t k = 2; k < length; ++k) {
+    if (!IsContinuation(byte(k))) return 0;
+  }
+  return length;
+}
+
+void Utf8Detector::Feed(std::string_view piece) {
+  if (!valid_) return;
+  for (std::size_t i = 0; i < piece.size();) {
+    if (static_cast<unsigned char>(piece[i]) < 0x80) {
+      ++i;
+      continue;
+    }
+    const std::size_t length = Utf8SequenceLength(piece.substr(i));
+    if (length == 0) {
+      valid_ = false;
+      return;
+    }
+    multiByte_ = true;
+    i += length;
+  }
+}
+
+std::string Utf8ToCp850(std::string_view utf8) {
+  std::string out;
+  out.reserve(utf8.size());
+  for (std::size_t i = 0; i < utf8.size();) {
+    const std::size_t length = Utf8SequenceLength(utf8.substr(i));
+    if (length == 0) {
+      out.push_back('?');
+      ++i;
+      continue;
+    }
+    out.push_back(EncodeCp850(DecodeSequence(utf8.substr(i), length)));
+    i += length;
+  }
+  return out;
+}
+
+char32_t ControlGlyph(unsigned char byte) {
+  return byte == 0x7F ? kGlyph127 : kControlGlyphs[byte & 0x1F];
+}
+
+void AppendUtf8(std::string& out, char32_t code) {
+  if (code < 0x80) {
+    out.push_back(static_cast<char>(code));
+  } else if (code < 0x800) {
+    out.push_back(static_cast<char>(0xC0 | (code >> 6)));
+    out.push_back(static_cast<char>(0x80 | (code & 0x3F)));
+  } else if (code < 0x10000) {
+    out.push_back(static_cast<char>(0xE0 | (code >> 12)));
+    out.push_back(static_cast<char>(0x80 | ((code >> 6) & 0x3F)));
+    out.push_back(static_cast<char>(0x80 | (code & 0x3F)));
+  } else {
+    out.push_back(static_cast<char>(0xF0 | (code >> 18)));
+    out.push_back(static_cast<char>(0x80 | ((code >> 12) & 0x3F)));
+    out.push_back(static_cast<char>(0x80 | ((code >> 6) & 0x3F)));
+    out.push_back(static_cast<char>(0x80 | (code & 0x3F)));
+  }
+}
+
+std::string Cp850ToUtf8(std::string_view cp850, bool controlGlyphs) {
+  std::string out;
+  // Every character takes at most three bytes in UTF-8.
+  out.reserve(cp850.size() * 3);
+  for (const char c : cp850) {
+    const auto byte = static_cast<unsigned char>(c);
+    if (controlGlyphs && IsControlCode(byte)) {
+      AppendUtf8(out, ControlGlyph(byte));
+    } else if (byte < 0x80) {
+      out.push_back(c);
+    } else {
+      AppendUtf8(out, kCp850HighCodePoints[byte - 0x80]);
+    }
+  }
+  return out;
+}
+
+}  // namespace quorbix

@@ -1,0 +1,54 @@
+#include "driver/output_check.h"
+
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "base/cp850.h"
+#include "base/text_helpers.h"
+#include "state/error_blocks.h"
+
+namespace quorbix {
+
+namespace {
+
+[[noreturn]] void RefuseOutput(RunState& state, const std::string& output, const std::string& other,
+                               std::string_view otherRole) {
+  FileSystem& files = state.fileSystem;
+  state.diagnostics.Report(files.HostPathText(output) + " es el mismo archivo que " +
+                           files.HostPathText(other) + ", " + std::string(otherRole) +
+                           "; no se escribe nada");
+  ReportErrorWithLine(state, ErrorCode::kReportReplacesGameFile, TrimSpaces(output));
+}
+
+}  // namespace
+
+void CheckOutputsReplaceNoInput(RunState& state) {
+  FileSystem& files = state.fileSystem;
+  // Only outputs that exist can be some other file: most runs look no further.
+  std::vector<std::optional<FileIdentity>> outputs;
+  bool anyExists = false;
+  for (const std::string& output : state.outputFiles) {
+    outputs.push_back(files.IdentityOf(output));
+    anyExists = anyExists || outputs.back().has_value();
+  }
+  if (!anyExists) return;
+  for (const std::string& input : state.inputFiles) {
+    const std::optional<FileIdentity> identity = files.IdentityOf(input);
+    if (!identity) continue;
+    for (std::size_t k = 0; k < outputs.size(); ++k) {
+      if (outputs[k] == identity)
+        RefuseOutput(state, state.outputFiles[k], input, "que la partida lee");
+    }
+  }
+  for (std::size_t k = 0; k < outputs.size(); ++k) {
+    for (std::size_t j = k + 1; j < outputs.size(); ++j) {
+      if (outputs[k] && outputs[k] == outputs[j]) {
+        RefuseOutput(state, state.outputFiles[j], state.outputFiles[k],
+                     Cp850("que también se escribe"));
+      }
+    }
+  }
+}
+
+}  // namespace quorbix

@@ -1,0 +1,90 @@
+#include "driver/output_check.h"
+
+#include <gtest/gtest.h>
+
+#include <set>
+#include <string>
+#include <vector>
+
+#include "base/cp850.h"
+#include "driver/run_sequence.h"
+#include "state/error_blocks.h"
+#include "testing/memory_file_system.h"
+#include "testing/recording_console.h"
+#include "testing/recording_diagnostics.h"
+
+namespace quorbix {
+namespace {
+
+// A game C:\JUEGO\ with every file a run reads: the configuration, the map, a planet file and
+// a turn file.
+struct Game {
+  explicit Game(std::string tail) : state(console, fs, std::move(tail), diagnostics) {
+    fs.AddFile("C:\\JUEGO\\QUORBIX.INI",
+               "NOMPARTIDA=X\r\nNUMPLAN=5\r\n[SECTORES]\r\n[COMENTARIOS]\r\n");
+    fs.AddFile("C:\\JUEGO\\XYPLAN.DAT", std::string(3000, '\0'));
+    fs.AddFile("C:\\JUEGO\\PDATA1.DAT", std::string(2, '\0'));
+    fs.AddFile("C:\\JUEGO\\GEN1.DAT", std::string(160, '\x07'));
+  }
+  RecordingConsole console;
+  MemoryFileSystem fs;
+  RecordingDiagnostics diagnostics;
+  RunState state;
+};
+
+TEST(OutputCheck, AReportThatWouldReplaceAGameFileEndsTheRunWithNothingWritten) {
+  struct Case {
+    std::string option;
+    std::string shownPath;  // the report's path as the summary shows it
+    std::string input;
+  };
+  const std::vector<Case> cases = {
+      {"/R=QUORBIX.INI", "C:\\JUEGO\\QUORBIX.INI", "C:\\JUEGO\\QUORBIX.INI"},
+      {"/R=c:\\juego\\xyplan.dat", "C:\\JUEGO\\XYPLAN.DAT", "C:\\JUEGO\\XYPLAN.DAT"},
+      {"/R=PDATA1.DAT", "C:\\JUEGO\\PDATA1.DAT", "C:\\JUEGO\\PDATA1.DAT"},
+      {"/R=gen1.dat", "C:\\JUEGO\\GEN1.DAT", "C:\\JUEGO\\GEN1.DAT"},
+      {"/M=C:\\JUEGO\\PDATA1.DAT /R=PDATA1.DAT", "C:\\JUEGO\\PDATA1.DAT", "C:\\JUEGO\\PDATA1.DAT"},
+  };
+  for (const Case& c : cases) {
+    Game game("C:\\JUEGO " + c.option);
+    const std::set<std::string> before = game.fs.FilePaths();
+    const std::string contents = game.fs.Contents(c.input);
+    EXPECT_EQ(RunProgram(game.state), 6) << c.option;
+    const std::string& text = game.console.Text();
+    const std::string block = std::string(68, '-') + "\nError 006\n" +
+                              Cp850("El informe sustituiría un archivo de la partida:").str() +
+                              "\n" + c.shownPath + "\n" + std::string(68, '-') + "\n";
+    EXPECT_TRUE(text.ends_with(block)) << c.option << "\n" << text;
+    EXPECT_EQ(game.fs.FilePaths(), before) << c.option;
+    EXPECT_EQ(game.fs.Contents(c.input), contents) << c.option;
+    ASSERT_EQ(game.diagnostics.lines.size(), 1u) << c.option;
+    EXPECT_TRUE(game.diagnostics.lines[0].ends_with(", que la partida lee; no se escribe nada"))
+        << game.diagnostics.lines[0];
+  }
+}
+
+TEST(OutputCheck, AReportBesideTheGameFilesIsWritten) {
+  for (const char* option : {"", "/R=INFORME.TXT", "/R=GEN2.DAT", "/HTML"}) {
+    Game game(std::string("C:\\JUEGO ") + option);
+    game.fs.AddFile("C:\\JUEGO\\INFORME.TXT", "old");  // an old report is replaced
+    EXPECT_EQ(RunProgram(game.state), 0) << option;
+    EXPECT_TRUE(game.diagnostics.lines.empty()) << option;
+  }
+}
+
+TEST(OutputCheck, TwoOutputsThatAreOneFile) {
+  Game game("C:\\JUEGO");
+  game.fs.AddFile("C:\\JUEGO\\A.TXT", "");
+  game.state.outputFiles = {"C:\\JUEGO\\A.TXT", "c:/juego/a.txt"};
+  game.state.inputFiles = {"C:\\JUEGO\\QUORBIX.INI", "C:\\JUEGO\\NADA.DAT"};
+  EXPECT_EQ(RunWithCatchAll(game.state, CheckOutputsReplaceNoInput), 6);
+  EXPECT_TRUE(game.console.Text().find("\nc:/juego/a.txt\n") != std::string::npos);
+  EXPECT_EQ(game.diagnostics.lines,
+            std::vector<std::string>{Cp850("c:/juego/a.txt es el mismo archivo que "
+                                           "C:\\JUEGO\\A.TXT, que también se escribe; no se "
+                                           "escribe nada")
+                                         .str()});
+}
+
+}  // namespace
+}  // namespace quorbix

@@ -1,0 +1,16 @@
+#include "platform/argument_blanks.h"
+
+namespace quorbix {
+
+void WarnOfBlanksInArguments(const std::vector<std::string>& arguments, Diagnostics& diagnostics) {
+  for (std::size_t n = 0; n < arguments.size(); ++n) {
+    if (arguments[n].find(' ') == std::string::npos) continue;
+    const std::string way =
+        n == 0 ? "entra en el directorio de la partida con cd y da . como directorio"
+               : "en /NP= escribe _ por cada espacio, y en /R= y /M= da rutas sin espacios";
+    diagnostics.Report("el argumento \"" + arguments[n] +
+                       "\" tiene espacios y se toma como varios: " + way);
+  }
+}
+
+}  // namespace quorbix

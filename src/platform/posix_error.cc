@@ -1,0 +1,39 @@
+#include "platform/posix_error.h"
+
+#include <clocale>
+#include <cstring>
+
+#include "platform/file_system.h"
+#include "platform/posix_charset.h"
+
+namespace quorbix {
+
+namespace {
+
+// Failures are rare: the conversion is set up for each one.
+std::string LocaleToCp850(const std::string& text) {
+  Cp850Conversion conversion(LocaleCodeset());
+  return conversion.ToCp850(text);
+}
+
+// The system's text for `error` in the user's language. The run starts with only the character
+// type taken from the locale; the messages' category is set up here, when a failure needs it.
+std::string SystemErrorText(int error) {
+  static const bool messagesSetUp = std::setlocale(LC_MESSAGES, "") != nullptr;
+  static_cast<void>(messagesSetUp);
+  return std::strerror(error);
+}
+
+}  // namespace
+
+void ThrowSystemError(std::string_view what, const std::string& hostPath, int error) {
+  throw PlatformError(std::string(what) + " " +
+                      LocaleToCp850(hostPath + ": " + SystemErrorText(error)));
+}
+
+void ThrowPathError(std::string_view what, const std::string& hostPath, std::string_view reason) {
+  throw PlatformError(std::string(what) + " " + LocaleToCp850(hostPath) + ": " +
+                      std::string(reason));
+}
+
+}  // namespace quorbix
