@@ -14,6 +14,7 @@
 #include <tuple>
 
 #include "base/cp850.h"
+#include "base/utf8_text.h"
 #include "driver/command_line.h"
 #include "driver/run_sequence.h"
 #include "fuzz/fuzz_support.h"
@@ -120,7 +121,8 @@ void RequireCensusRows(const RunState& state, const std::vector<CensusCsvRow>& r
       const float count = state.planetCounts[sector][race];
       Require(row.turn == state.turnNumber && row.sector == sector && row.race == race,
               "census row out of place");
-      Require(row.name == Utf8FromCp850(RaceHeading(state, race)), "census row names another race");
+      Require(row.name == Cp850ToUtf8(RaceHeading(state, race), false),
+              "census row names another race");
       Require(static_cast<double>(row.planets) == count, "census row with another count");
       Require(row.completed == CompletesSector(count, state.settings.planetsToComplete),
               "census row with another completion");

@@ -75,8 +75,4 @@ consteval Cp850Literal<N> Cp850(const char (&utf8)[N]) {
   return out;
 }
 
-// A CP850 text as UTF-8, for the files that other programs read as UTF-8. Every CP850 byte has
-// its character, so nothing is lost.
-std::string Utf8FromCp850(std::string_view cp850);
-
 }  // namespace quorbix

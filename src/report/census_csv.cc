@@ -5,6 +5,7 @@
 
 #include "base/cp850.h"
 #include "base/text_helpers.h"
+#include "base/utf8_text.h"
 #include "report/count_cell.h"
 #include "report/text_report.h"
 
@@ -136,7 +137,8 @@ std::string CsvField(std::string_view text) {
 std::vector<std::string> BuildCensusCsvRows(const RunState& state) {
   std::string names[kRaceCount + 1];
   for (int race = 1; race <= kRaceCount; ++race) {
-    if (IsRacePresent(state, race)) names[race] = CsvField(Utf8FromCp850(RaceHeading(state, race)));
+    if (IsRacePresent(state, race))
+      names[race] = CsvField(Cp850ToUtf8(RaceHeading(state, race), false));
   }
   const std::string turn = NumberText(state.turnNumber) + ",";
   std::vector<std::string> rows;
