@@ -13,6 +13,7 @@
 #include "fuzz/fuzz_targets.h"
 #include "state/error_blocks.h"
 #include "testing/recording_console.h"
+#include "testing/recording_diagnostics.h"
 
 namespace quorbix::fuzz {
 
@@ -92,10 +93,14 @@ void CheckWholeRun(std::string_view input) {
   fs.AddFile(directory + "RESULT.HTM", std::string(kOldReport));
   fs.AddDirectory("C:\\OUT");
   AddRaceFiles(fs, parts, 3);
-  RunState state(console, fs, parts[0]);
+  RecordingDiagnostics diagnostics;
+  RunState state(console, fs, parts[0], diagnostics);
   const auto before = Snapshot(fs);
 
   const int status = RunProgram(state);
+  RequireNamedCause(state, status);
+  Require(state.unexpectedFailure != UnexpectedFailure::kLimit || !diagnostics.lines.empty(),
+          "a limit without its diagnostic");
 
   const std::vector<int> allowed = {0, 1, 2, 3, 4, 5, 99};
   Require(std::find(allowed.begin(), allowed.end(), status) != allowed.end(),

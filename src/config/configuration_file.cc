@@ -55,13 +55,15 @@ void ApplySettingLine(RunState& state, const std::string& field) {
 
 // Reads settings lines up to the one that reads as the sectors header once its blanks are
 // gone. The section check guarantees such a line, so the end of the file cannot come first
-// unless the file changed in between.
-void ReadSettingsPart(RunState& state, TextFileReader& reader) {
+// unless the file changed in between. Returns the number of the header's line.
+long long ReadSettingsPart(RunState& state, TextFileReader& reader) {
   std::string field;
+  long long line = 0;
   while (ReadLineField(reader, field)) {
+    ++line;
     const std::string blankFree = FixedField(RemoveSpaces(field));
     ApplySettingLine(state, blankFree);
-    if (BeginsWithHeader(blankFree, kSectorsHeader)) return;
+    if (BeginsWithHeader(blankFree, kSectorsHeader)) return line;
   }
   throw PlatformError("QUORBIX.INI ended before its sectors header");
 }
@@ -75,8 +77,8 @@ void ReadConfiguration(RunState& state) {
     if (!HasBothSections(*reader)) ReportError(state, ErrorCode::kMissingSection);
   }
   const auto reader = state.fileSystem.OpenTextFile(path);
-  ReadSettingsPart(state, *reader);
-  ReadSectorsAndComments(state, *reader);
+  const long long sectorsHeaderLine = ReadSettingsPart(state, *reader);
+  ReadSectorsAndComments(state, *reader, sectorsHeaderLine);
 }
 
 }  // namespace quorbix

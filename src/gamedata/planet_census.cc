@@ -9,6 +9,8 @@
 #include <string>
 #include <vector>
 
+#include "base/cp850.h"
+#include "base/limits.h"
 #include "base/text_helpers.h"
 #include "gamedata/little_endian.h"
 
@@ -109,11 +111,24 @@ void CountRaceFile(RunState& state, SectorFinder& finder, std::vector<std::uint8
       const PlanetBlock block = DecodePlanetBlock(
           std::span<const std::uint8_t>(buffer).subspan(k * kPlanetBlockSize, kPlanetBlockSize));
       // Every record's id must name a star map entry, whoever owns the planet.
+      if (block.planetId < kMinPlanetId || block.planetId > kMaxPlanetId) {
+        const auto record = static_cast<long long>(offset / kPlanetBlockSize + k + 1);
+        throw LimitExceeded(Cp850("el registro ").str() + NumberText(record) + " de " + path +
+                            Cp850(" nombra el planeta ").str() + NumberText(block.planetId) +
+                            Cp850(" (de ").str() + NumberText(kMinPlanetId) + " a " +
+                            NumberText(kMaxPlanetId) + ")");
+      }
       const StarMapEntry& position = state.starMap[block.planetId];
       if (block.owner != race) continue;
-      // Ascending, so a sector above 255, which has no row in PlanetCounts, ends the run after
-      // the lower ones are counted.
+      // Ascending, so a sector above the last row of PlanetCounts ends the run after the lower
+      // ones are counted.
       for (const int sector : finder.SectorsHolding(block.planetId, position)) {
+        if (sector > kMaxCountedSector) {
+          throw LimitExceeded(Cp850("un planeta de ").str() + path +
+                              Cp850(" está en el sector ").str() + NumberText(sector) +
+                              Cp850(" (máximo ").str() + NumberText(kMaxCountedSector) +
+                              Cp850(" con planetas)").str());
+        }
         state.planetCounts[sector][race] += 1;
       }
     }

@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "base/cp850.h"
+#include "base/limits.h"
 
 namespace quorbix {
 
@@ -89,7 +90,15 @@ int RunWithCatchAll(RunState& state, const std::function<void(RunState&)>& body)
       return 0;
     } catch (const RunEnded&) {
       throw;
+    } catch (const LimitExceeded& limit) {
+      state.unexpectedFailure = UnexpectedFailure::kLimit;
+      state.diagnostics.Report(limit.what());
+      ReportError(state, ErrorCode::kUnexpected);
+    } catch (const PlatformError&) {
+      state.unexpectedFailure = UnexpectedFailure::kInputOutput;
+      ReportError(state, ErrorCode::kUnexpected);
     } catch (...) {
+      state.unexpectedFailure = UnexpectedFailure::kOther;
       ReportError(state, ErrorCode::kUnexpected);
     }
   } catch (const RunEnded& ended) {
