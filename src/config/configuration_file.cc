@@ -1,5 +1,6 @@
 #include "config/configuration_file.h"
 
+#include <memory>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -68,15 +69,25 @@ long long ReadSettingsPart(RunState& state, TextFileReader& reader) {
   throw PlatformError("QUORBIX.INI ended before its sectors header");
 }
 
+// A file that is no longer an ordinary file when opened is missing, as if the check had
+// found it so.
+std::unique_ptr<TextFileReader> OpenConfiguration(RunState& state, const std::string& path) {
+  try {
+    return state.fileSystem.OpenTextFile(path);
+  } catch (const NoOrdinaryFile&) {
+    ReportError(state, ErrorCode::kMissingConfiguration);
+  }
+}
+
 }  // namespace
 
 void ReadConfiguration(RunState& state) {
   const std::string path = state.settings.gameDirectory + std::string(kConfigurationFileName);
   {
-    const auto reader = state.fileSystem.OpenTextFile(path);
+    const auto reader = OpenConfiguration(state, path);
     if (!HasBothSections(*reader)) ReportError(state, ErrorCode::kMissingSection);
   }
-  const auto reader = state.fileSystem.OpenTextFile(path);
+  const auto reader = OpenConfiguration(state, path);
   const long long sectorsHeaderLine = ReadSettingsPart(state, *reader);
   ReadSectorsAndComments(state, *reader, sectorsHeaderLine);
 }

@@ -4,6 +4,7 @@
 #include <cmath>
 #include <cstddef>
 #include <cstdint>
+#include <memory>
 #include <optional>
 #include <span>
 #include <string>
@@ -102,10 +103,9 @@ class SectorFinder {
 };
 
 void CountRaceFile(RunState& state, SectorFinder& finder, std::vector<std::uint8_t>& buffer,
-                   int race, const std::string& path) {
-  const auto file = state.fileSystem.OpenRecordFile(path);
+                   int race, const std::string& path, RecordFileReader& file) {
   for (std::uint64_t offset = 0;; offset += buffer.size()) {
-    const std::size_t held = file->ReadAt(offset, buffer);
+    const std::size_t held = file.ReadAt(offset, buffer);
     const std::size_t completeBlocks = held / kPlanetBlockSize;
     for (std::size_t k = 0; k < completeBlocks; ++k) {
       const PlanetBlock block = DecodePlanetBlock(
@@ -155,11 +155,19 @@ void CountPlanets(RunState& state) {
   std::vector<std::uint8_t> buffer(kPlanetBlockSize * kBlocksPerRead);
   for (int race = 1; race <= kRaceCount; ++race) {
     const std::string path = state.settings.gameDirectory + "PDATA" + NumberText(race) + ".DAT";
-    if (!state.fileSystem.FindOrdinaryFile(path)) {
+    std::unique_ptr<RecordFileReader> file;
+    if (state.fileSystem.FindOrdinaryFile(path)) {
+      try {
+        file = state.fileSystem.OpenRecordFile(path);
+      } catch (const NoOrdinaryFile&) {
+        // No longer an ordinary file when opened: the race is missing, as if checked now.
+      }
+    }
+    if (!file) {
       state.missingRaces[race] = true;
       continue;
     }
-    CountRaceFile(state, finder, buffer, race, path);
+    CountRaceFile(state, finder, buffer, race, path, *file);
     console.Write(ConsoleNumber(race));
   }
   console.EndLine();

@@ -27,13 +27,35 @@ std::string DirectoryOf(const std::string& path) {
   return path.substr(0, slash);
 }
 
+// The file a report path stands for: symbolic links followed to their final target, which
+// need not exist (a dangling link's target is created, as a shell's ">" does).
+std::string FollowLinks(std::string path) {
+  for (int hops = 0; hops < 40; ++hops) {
+    struct stat status;
+    if (lstat(path.c_str(), &status) != 0 || !S_ISLNK(status.st_mode)) return path;
+    std::string target(static_cast<std::size_t>(status.st_size > 0 ? status.st_size : 255) + 1,
+                       '\0');
+    const ssize_t n = readlink(path.c_str(), target.data(), target.size());
+    if (n < 0) Fail("cannot follow", path, errno);
+    if (static_cast<std::size_t>(n) >= target.size()) Fail("cannot follow", path, ENAMETOOLONG);
+    target.resize(static_cast<std::size_t>(n));
+    path = target.front() == '/' ? target : DirectoryOf(path) + "/" + target;
+  }
+  Fail("cannot follow", path, ELOOP);
+}
+
 class PosixReportWriter : public ReportFileWriter {
  public:
-  PosixReportWriter(std::string target, mode_t mode) : target_(std::move(target)) {
+  PosixReportWriter(const std::string& requested, mode_t mode) : target_(FollowLinks(requested)) {
     struct stat status;
     if (stat(target_.c_str(), &status) == 0) {
       if (!S_ISREG(status.st_mode))
         throw PlatformError("cannot replace " + target_ + ": not an ordinary file");
+      // As on DOS and Windows, a read-only report stays as it is, whoever runs the program.
+      if ((status.st_mode & S_IWUSR) == 0)
+        throw PlatformError("cannot replace " + target_ + ": the file is read-only");
+      // The new report keeps the permissions of the one it replaces.
+      mode = status.st_mode & (S_IRWXU | S_IRWXG | S_IRWXO);
     } else if (errno != ENOENT) {
       Fail("cannot create", target_, errno);
     }
@@ -41,10 +63,14 @@ class PosixReportWriter : public ReportFileWriter {
     // A name that no run of the program reports under, in the same directory so that the
     // final rename() stays on one file system.
     std::string pattern = DirectoryOf(target_) + "/.quorbix-report-XXXXXX";
-    fd_ = mkostemp(pattern.data(), O_CLOEXEC);
-    if (fd_ < 0) Fail("cannot create a report in", DirectoryOf(target_), errno);
-    temporary_ = std::move(pattern);
-    RegisterTemporaryFile(temporary_);
+    {
+      const TerminationSignalsHeld held;
+      fd_ = mkostemp(pattern.data(), O_CLOEXEC);
+      if (fd_ < 0) Fail("cannot create a report in", DirectoryOf(target_), errno);
+      if (testing_hooks::afterTemporaryCreated != nullptr) testing_hooks::afterTemporaryCreated();
+      temporary_ = std::move(pattern);
+      RegisterTemporaryFile(temporary_);
+    }
     if (fchmod(fd_, mode) != 0) {
       const int error = errno;
       close(fd_);
@@ -73,8 +99,11 @@ class PosixReportWriter : public ReportFileWriter {
     const int fd = fd_;
     fd_ = -1;
     if (close(fd) != 0) Fail("cannot write", temporary_, errno);
+    // Held back so that a signal cannot remove the temporary file's name once it is the report's.
+    const TerminationSignalsHeld held;
     if (rename(temporary_.c_str(), target_.c_str()) != 0) Fail("cannot replace", target_, errno);
     committed_ = true;
+    ForgetTemporaryFile(temporary_);
   }
 
  private:
@@ -99,6 +128,10 @@ class PosixReportWriter : public ReportFileWriter {
 };
 
 }  // namespace
+
+namespace testing_hooks {
+void (*afterTemporaryCreated)() = nullptr;
+}  // namespace testing_hooks
 
 std::unique_ptr<ReportFileWriter> CreatePosixReportFile(const std::string& hostPath, mode_t mode) {
   return std::make_unique<PosixReportWriter>(hostPath, mode);
