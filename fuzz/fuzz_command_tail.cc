@@ -39,6 +39,7 @@ void CheckCommandTail(std::string_view input) {
   MemoryFileSystem fs;
   RunState state(console, fs, std::string(input));
   const int status = RunWithCatchAll(state, SplitAndApply);
+  RequireNamedCause(state, status);
 
   Require(status == 0 || status == ExitStatus(ErrorCode::kUnexpected),
           "status " + std::to_string(status));

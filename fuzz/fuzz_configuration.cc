@@ -28,6 +28,7 @@ void CheckConfiguration(std::string_view input) {
   for (int race = 1; race <= kRaceCount; ++race) state.raceNames[race] = "R" + std::to_string(race);
 
   const int status = RunWithCatchAll(state, ReadConfiguration);
+  RequireNamedCause(state, status);
 
   Require(status == 0 || status == ExitStatus(ErrorCode::kMissingSection) ||
               status == ExitStatus(ErrorCode::kIncompleteRectangleLine) ||

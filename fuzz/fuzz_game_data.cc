@@ -181,6 +181,7 @@ void CheckGameData(std::string_view input) {
   const auto before = Snapshot(fs);
 
   const int status = RunWithCatchAll(state, ReadGameData);
+  RequireNamedCause(state, status);
 
   Require(Snapshot(fs) == before, "a game file changed");
   const Expected expected = WorkOut(fs, state.sectors, map, resultFiles);

@@ -21,6 +21,8 @@
 #include <string_view>
 #include <vector>
 
+#include "base/error_codes.h"
+#include "state/run_state.h"
 #include "testing/file_snapshot.h"
 #include "testing/memory_file_system.h"
 
@@ -38,6 +40,15 @@ class GuaranteeBroken : public std::logic_error {
 
 inline void Require(bool holds, const std::string& what) {
   if (!holds) throw GuaranteeBroken(what);
+}
+
+// An error 99 comes from an input past a named limit or from a file that failed, never from a
+// fault of the program. (An index outside a table aborts in the fuzz build before this.)
+inline void RequireNamedCause(const RunState& state, int status) {
+  if (status != ExitStatus(ErrorCode::kUnexpected)) return;
+  Require(state.unexpectedFailure == UnexpectedFailure::kLimit ||
+              state.unexpectedFailure == UnexpectedFailure::kInputOutput,
+          "error 99 neither from a limit nor from a file");
 }
 
 // The parts of `input`, at most `maxParts`; the last part keeps any further separators.

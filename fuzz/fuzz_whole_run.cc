@@ -24,6 +24,7 @@
 #include "report/text_report.h"
 #include "state/error_blocks.h"
 #include "testing/recording_console.h"
+#include "testing/recording_diagnostics.h"
 
 namespace quorbix::fuzz {
 
@@ -176,10 +177,14 @@ void CheckWholeRun(std::string_view input) {
   fs.AddFile(directory + "HISTORIA.CSV", std::string(kOldHistory));
   fs.AddDirectory("C:\\OUT");
   AddRaceFiles(fs, parts, 3);
-  RunState state(console, fs, parts[0]);
+  RecordingDiagnostics diagnostics;
+  RunState state(console, fs, parts[0], diagnostics);
   const auto before = Snapshot(fs);
 
   const int status = RunProgram(state);
+  RequireNamedCause(state, status);
+  Require(state.unexpectedFailure != UnexpectedFailure::kLimit || !diagnostics.lines.empty(),
+          "a limit without its diagnostic");
 
   const std::vector<int> allowed = {0, 1, 2, 3, 4, 5, 7, 8, 99};
   Require(std::find(allowed.begin(), allowed.end(), status) != allowed.end(),

@@ -1,10 +1,13 @@
-// A table with the fixed bounds the game's data model gives it. Every index is checked: an
-// index outside the bounds throws TableBoundsError, which the run's catch-all turns into
-// error 99, exactly like any other unexpected failure.
+// A table with the fixed bounds the game's data model gives it. Every index is checked. The
+// readers of the input check the bounds themselves (base/limits.h), so an index outside them is
+// a fault of the program: the sanitizer and fuzz builds (QUORBIX_ABORT_ON_INDEX_VIOLATION)
+// abort on it so that tests and fuzzers see it; the release build throws TableBoundsError,
+// which the run's catch-all turns into error 99.
 #pragma once
 
 #include <array>
 #include <cstddef>
+#include <cstdlib>
 #include <stdexcept>
 #include <string>
 
@@ -32,6 +35,9 @@ class FixedTable {
  private:
   static std::size_t Checked(long long index) {
     if (index < 0 || static_cast<unsigned long long>(index) >= N) {
+#ifdef QUORBIX_ABORT_ON_INDEX_VIOLATION
+      std::abort();
+#endif
       throw TableBoundsError("table index " + std::to_string(index) + " outside 0 to " +
                              std::to_string(N - 1));
     }

@@ -7,6 +7,9 @@
 #include <string>
 #include <string_view>
 
+#include "base/cp850.h"
+#include "base/limits.h"
+
 namespace quorbix {
 
 inline constexpr std::size_t kFieldWidth = 80;
@@ -43,9 +46,12 @@ std::string NumberText(long long value);
 // digits, one trailing blank.
 std::string ConsoleNumber(long long value);
 
-class NumberRangeError : public std::exception {
+// A number of the input that must fit a signed word and does not.
+class NumberRangeError : public LimitExceeded {
  public:
-  const char* what() const noexcept override { return "number outside the 16-bit range"; }
+  NumberRangeError()
+      : LimitExceeded(
+            Cp850("un número no cabe en una palabra con signo (de -32768 a 32767)").str()) {}
 };
 
 }  // namespace quorbix

@@ -1,5 +1,6 @@
 #include "config/configuration_file.h"
 
+#include <memory>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -102,15 +103,27 @@ void ApplySettingLine(RunState& state, const std::string& field) {
 
 // Reads settings lines up to the one that reads as the sectors header once its blanks are
 // gone. The section check guarantees such a line, so the end of the file cannot come first
-// unless the file changed in between.
-void ReadSettingsPart(RunState& state, TextFileReader& reader) {
+// unless the file changed in between. Returns the number of the header's line.
+long long ReadSettingsPart(RunState& state, TextFileReader& reader) {
   std::string field;
+  long long line = 0;
   while (ReadLineField(reader, field)) {
+    ++line;
     const std::string blankFree = FixedField(RemoveSpaces(field));
     ApplySettingLine(state, blankFree);
-    if (BeginsWithHeader(blankFree, kSectorsHeader)) return;
+    if (BeginsWithHeader(blankFree, kSectorsHeader)) return line;
   }
   throw PlatformError("QUORBIX.INI ended before its sectors header");
+}
+
+// A file that is no longer an ordinary file when opened is missing, as if the check had
+// found it so.
+std::unique_ptr<TextFileReader> OpenConfiguration(RunState& state, const std::string& path) {
+  try {
+    return state.fileSystem.OpenTextFile(path);
+  } catch (const NoOrdinaryFile&) {
+    ReportError(state, ErrorCode::kMissingConfiguration);
+  }
 }
 
 }  // namespace
@@ -120,18 +133,18 @@ void ReadConfiguration(RunState& state) {
   state.inputFiles.push_back(path);
   FileSurvey survey;
   {
-    const auto reader = state.fileSystem.OpenTextFile(path);
+    const auto reader = OpenConfiguration(state, path);
     survey = SurveyFile(*reader);
   }
   if (!survey.sectors || !survey.comments) {
     state.diagnostics.Report(MissingSectionsText(survey, state.fileSystem.HostPathText(path)));
     ReportError(state, ErrorCode::kMissingSection);
   }
-  const auto file = state.fileSystem.OpenTextFile(path);
+  const auto file = OpenConfiguration(state, path);
   Utf8LineReader utf8File(*file);
   TextFileReader& reader = survey.utf8 ? static_cast<TextFileReader&>(utf8File) : *file;
-  ReadSettingsPart(state, reader);
-  ReadSectorsAndComments(state, reader);
+  const long long sectorsHeaderLine = ReadSettingsPart(state, reader);
+  ReadSectorsAndComments(state, reader, sectorsHeaderLine);
 }
 
 }  // namespace quorbix

@@ -9,6 +9,8 @@
 #include <string>
 #include <string_view>
 
+#include "base/cp850.h"
+#include "base/limits.h"
 #include "base/text_helpers.h"
 #include "config/line_field.h"
 #include "state/error_blocks.h"
@@ -47,7 +49,9 @@ std::optional<std::array<std::size_t, 4>> FindNumberEnds(std::string_view field)
 float SingleValue(std::string_view piece) {
   const double value = NumericValue(piece);
   if (!std::isfinite(value) || std::fabs(value) > std::numeric_limits<float>::max()) {
-    throw std::overflow_error("number too large for single precision");
+    throw LimitExceeded(
+        Cp850("un número de [SECTORES] en QUORBIX.INI no cabe en precisión simple: ").str() +
+        TrimSpaces(piece));
   }
   return static_cast<float>(value);
 }
@@ -65,8 +69,21 @@ SectorRectangle ReadRectangle(const std::string& field, const std::array<std::si
   return row;
 }
 
-void AddRectangle(RunState& state, const SectorRectangle& row) {
+// Rectangle lines count from 1; `line` is the line of QUORBIX.INI that holds the rectangle.
+void AddRectangle(RunState& state, const SectorRectangle& row, long long line) {
   SectorTable& sectors = state.sectors;
+  if (sectors.rectangleCount == kMaxRectangles) {
+    throw LimitExceeded(Cp850("demasiados rectángulos en QUORBIX.INI: la línea ").str() +
+                        NumberText(line) + Cp850(" es el rectángulo ").str() +
+                        NumberText(kMaxRectangles + 1) + Cp850(" (máximo ").str() +
+                        NumberText(kMaxRectangles) + ")");
+  }
+  // A sector number rounds half to even; from kMaxTableSector + 0.5 on it is too high.
+  if (static_cast<double>(row.sector) >= kMaxTableSector + 0.5) {
+    throw LimitExceeded(Cp850("sector demasiado alto en la línea ").str() + NumberText(line) +
+                        Cp850(" de QUORBIX.INI (máximo ").str() + NumberText(kMaxTableSector) +
+                        ")");
+  }
   sectors.rectangles[sectors.rectangleCount] = row;
   ++sectors.rectangleCount;
   if (static_cast<double>(sectors.highestSector) < static_cast<double>(row.sector)) {
@@ -75,28 +92,37 @@ void AddRectangle(RunState& state, const SectorRectangle& row) {
 }
 
 // Rectangle lines up to the comments header, which must follow.
-void ReadSectorsSection(RunState& state, TextFileReader& reader) {
+// Returns the number of the comments header's line.
+long long ReadSectorsSection(RunState& state, TextFileReader& reader, long long line) {
   std::string field;
   while (true) {
     if (!ReadLineField(reader, field)) {
       throw PlatformError("QUORBIX.INI ended before its comments header");
     }
-    if (BeginsWithHeader(field, kCommentsHeader)) return;
+    ++line;
+    if (BeginsWithHeader(field, kCommentsHeader)) return line;
     const std::string trimmed = TrimSpaces(field);
     if (IsSkippedLine(trimmed)) continue;
     // The first number now begins in the first column.
     const std::string numbers = FixedField(trimmed);
     const auto ends = FindNumberEnds(numbers);
     if (!ends) ReportIncompleteRectangleLine(state, trimmed);
-    AddRectangle(state, ReadRectangle(numbers, *ends));
+    AddRectangle(state, ReadRectangle(numbers, *ends), line);
   }
 }
 
 // Every line up to the end of the file, untrimmed, from index 1.
-void ReadCommentsSection(RunState& state, TextFileReader& reader) {
+void ReadCommentsSection(RunState& state, TextFileReader& reader, long long line) {
   CommentLines& comments = state.comments;
   std::string field;
   while (ReadLineField(reader, field)) {
+    ++line;
+    if (comments.commentCount == kMaxCommentLines) {
+      throw LimitExceeded(Cp850("demasiados comentarios en QUORBIX.INI: la línea ").str() +
+                          NumberText(line) + Cp850(" es el comentario ").str() +
+                          NumberText(kMaxCommentLines + 1) + Cp850(" (máximo ").str() +
+                          NumberText(kMaxCommentLines) + ")");
+    }
     comments.lines[comments.commentCount + 1] = field;
     ++comments.commentCount;
   }
@@ -104,15 +130,15 @@ void ReadCommentsSection(RunState& state, TextFileReader& reader) {
 
 }  // namespace
 
-void ReadSectorsAndComments(RunState& state, TextFileReader& reader) {
+void ReadSectorsAndComments(RunState& state, TextFileReader& reader, long long headerLine) {
   Console& console = state.console;
   console.SetForeground(kWhite);
   console.Write(" Leyendo sectores...");
   console.SetForeground(kLightCyan);
   state.sectors.highestSector = 0;
   state.sectors.rectangleCount = 0;
-  ReadSectorsSection(state, reader);
-  ReadCommentsSection(state, reader);
+  const long long commentsHeaderLine = ReadSectorsSection(state, reader, headerLine);
+  ReadCommentsSection(state, reader, commentsHeaderLine);
   console.Write("Ok ..." + ConsoleNumber(state.sectors.highestSector) + "Sectores," +
                 ConsoleNumber(state.sectors.rectangleCount) + "Rectangulos");
   console.EndLine();

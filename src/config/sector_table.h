@@ -9,8 +9,9 @@ namespace quorbix {
 // Reads on from the line after the sectors header to the end of the file: the rectangles into
 // SectorTable, the comment lines into CommentLines, and writes the " Leyendo sectores..." line.
 // A rectangle line of fewer than five blank-separated words ends the run with error 5; the end
-// of the file before the comments header, a 257th rectangle, a 51st comment line and a highest
-// sector above 32767 throw (error 99).
-void ReadSectorsAndComments(RunState& state, TextFileReader& reader);
+// of the file before the comments header throws PlatformError, and a 257th rectangle, a 51st
+// comment line and a highest sector above 32767 throw LimitExceeded (error 99).
+// `headerLine` is the number of the sectors header's line, for the diagnostics.
+void ReadSectorsAndComments(RunState& state, TextFileReader& reader, long long headerLine = 0);
 
 }  // namespace quorbix

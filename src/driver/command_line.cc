@@ -1,5 +1,7 @@
 #include "driver/command_line.h"
 
+#include "base/cp850.h"
+#include "base/limits.h"
 #include "base/text_helpers.h"
 
 namespace quorbix {
@@ -57,6 +59,10 @@ void SplitCommandLine(RunState& state) {
   std::size_t p = 0;
   while (p < length) {
     const std::size_t e = FindNextSpace(tail, p);
+    if (table.argumentCount == kMaxArguments) {
+      throw LimitExceeded(Cp850("demasiados argumentos en la línea de órdenes (máximo ").str() +
+                          NumberText(kMaxArguments) + ")");
+    }
     ArgumentRecord& record = table.records[table.argumentCount + 1];
     ++table.argumentCount;
     const std::string_view argument = std::string_view(tail).substr(p, e - p + 1);

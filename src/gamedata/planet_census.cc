@@ -2,12 +2,15 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <memory>
+#include <optional>
 #include <span>
 #include <string>
 #include <string_view>
 #include <vector>
 
 #include "base/cp850.h"
+#include "base/limits.h"
 #include "base/text_helpers.h"
 #include "gamedata/little_endian.h"
 #include "gamedata/result_file.h"
@@ -81,8 +84,8 @@ class SectorFinder {
 // a result file, whose records are laid out the same, from its offset, and only the records
 // its count announces.
 void CountPlanetRecords(RunState& state, SectorFinder& finder, std::vector<std::uint8_t>& buffer,
-                        int race, RecordFileReader& file, std::uint64_t countOffset,
-                        std::optional<std::uint64_t> recordLimit) {
+                        int race, const std::string& path, RecordFileReader& file,
+                        std::uint64_t countOffset, std::optional<std::uint64_t> recordLimit) {
   const std::uint64_t blocksPerRead = buffer.size() / kPlanetBlockSize;
   std::uint64_t blocksLeft = recordLimit.value_or(UINT64_MAX);
   for (std::uint64_t offset = countOffset; blocksLeft > 0;) {
@@ -94,11 +97,25 @@ void CountPlanetRecords(RunState& state, SectorFinder& finder, std::vector<std::
       const PlanetBlock block = DecodePlanetBlock(
           std::span<const std::uint8_t>(buffer).subspan(k * kPlanetBlockSize, kPlanetBlockSize));
       // Every record's id must name a star map entry, whoever owns the planet.
+      if (block.planetId < kMinPlanetId || block.planetId > kMaxPlanetId) {
+        const auto record =
+            static_cast<long long>((offset - countOffset) / kPlanetBlockSize + k + 1);
+        throw LimitExceeded(Cp850("el registro ").str() + NumberText(record) + " de " + path +
+                            Cp850(" nombra el planeta ").str() + NumberText(block.planetId) +
+                            Cp850(" (de ").str() + NumberText(kMinPlanetId) + " a " +
+                            NumberText(kMaxPlanetId) + ")");
+      }
       const StarMapEntry& position = state.starMap[block.planetId];
       if (block.owner != race) continue;
-      // Ascending, so a sector above 255, which has no row in PlanetCounts, ends the run after
-      // the lower ones are counted.
+      // Ascending, so a sector above the last row of PlanetCounts ends the run after the lower
+      // ones are counted.
       for (const int sector : finder.SectorsHolding(block.planetId, position)) {
+        if (sector > kMaxCountedSector) {
+          throw LimitExceeded(Cp850("un planeta de ").str() + path +
+                              Cp850(" está en el sector ").str() + NumberText(sector) +
+                              Cp850(" (máximo ").str() + NumberText(kMaxCountedSector) +
+                              Cp850(" con planetas)").str());
+        }
         state.planetCounts[sector][race] += 1;
       }
     }
@@ -180,19 +197,26 @@ void CountPlanets(RunState& state) {
     const std::string name = settings.readResultFiles ? RaceFileName("PLAYER", race, ".RST")
                                                       : RaceFileName("PDATA", race, ".DAT");
     const std::string path = settings.gameDirectory + name;
-    if (!state.fileSystem.FindOrdinaryFile(path)) {
+    std::unique_ptr<RecordFileReader> file;
+    if (state.fileSystem.FindOrdinaryFile(path)) {
+      try {
+        file = state.fileSystem.OpenRecordFile(path);
+      } catch (const NoOrdinaryFile&) {
+        // No longer an ordinary file when opened: the race is missing, as if checked now.
+      }
+    }
+    if (!file) {
       state.missingRaces[race] = true;
       continue;
     }
-    const auto file = state.fileSystem.OpenRecordFile(path);
     state.inputFiles.push_back(path);
     if (settings.readResultFiles) {
       const ResultFileSections sections = ReadResultFileSections(state, *file, race, name);
-      CountPlanetRecords(state, finder, buffer, race, *file, sections.planetSectionOffset,
+      CountPlanetRecords(state, finder, buffer, race, path, *file, sections.planetSectionOffset,
                          sections.planetCount);
       resultFileTurns[race] = sections.turnNumber;
     } else {
-      CountPlanetRecords(state, finder, buffer, race, *file, 0, std::nullopt);
+      CountPlanetRecords(state, finder, buffer, race, path, *file, 0, std::nullopt);
       WarnOfNewerResultFile(state, race, name);
     }
     console.Write(ConsoleNumber(race));

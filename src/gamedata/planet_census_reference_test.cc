@@ -27,36 +27,41 @@ struct Outcome {
   MissingRaces missing;
 };
 
+Outcome Failed() {
+  Outcome outcome;
+  outcome.failed = true;
+  return outcome;
+}
+
 // Reads each planet file twice, first counting its blocks, then counting its planets sector by
-// sector; a table index out of range throws as in the program.
+// sector; an id outside the star map, or a planet counted in a sector past the counts' last
+// row, fails the run.
 Outcome ReferenceCensus(const Game& game) {
   Outcome outcome;
   const RunState& state = game.state;
-  try {
-    for (int race = 1; race <= 11; ++race) {
-      const std::string path = PlanetFilePath(race);
-      if (!game.fs.HasFile(path)) {
-        outcome.missing[race] = true;
-        continue;
-      }
-      const std::string& file = game.fs.Contents(path);
-      const auto bytes = std::span(reinterpret_cast<const std::uint8_t*>(file.data()), file.size());
-      std::size_t blocks = 0;
-      while (85 * (blocks + 1) <= file.size()) ++blocks;
-      for (std::size_t k = 1; k <= blocks; ++k) {
-        const std::size_t block = 85 * (k - 1);
-        const int owner = ReadInt16LE(bytes, block + 2);
-        const int id = ReadInt16LE(bytes, block + 4);
-        const StarMapEntry position = state.starMap[id];
-        if (owner != race) continue;
-        for (int sector = 1; sector <= state.sectors.highestSector; ++sector) {
-          if (PlanetInSector(state, sector, position.x, position.y))
-            outcome.counts[sector][race] += 1;
-        }
+  for (int race = 1; race <= 11; ++race) {
+    const std::string path = PlanetFilePath(race);
+    if (!game.fs.HasFile(path)) {
+      outcome.missing[race] = true;
+      continue;
+    }
+    const std::string& file = game.fs.Contents(path);
+    const auto bytes = std::span(reinterpret_cast<const std::uint8_t*>(file.data()), file.size());
+    std::size_t blocks = 0;
+    while (85 * (blocks + 1) <= file.size()) ++blocks;
+    for (std::size_t k = 1; k <= blocks; ++k) {
+      const std::size_t block = 85 * (k - 1);
+      const int owner = ReadInt16LE(bytes, block + 2);
+      const int id = ReadInt16LE(bytes, block + 4);
+      if (id < 0 || id > 500) return Failed();
+      const StarMapEntry position = state.starMap[id];
+      if (owner != race) continue;
+      for (int sector = 1; sector <= state.sectors.highestSector; ++sector) {
+        if (!PlanetInSector(state, sector, position.x, position.y)) continue;
+        if (sector > 255) return Failed();
+        outcome.counts[sector][race] += 1;
       }
     }
-  } catch (const TableBoundsError&) {
-    outcome.failed = true;
   }
   return outcome;
 }
@@ -129,7 +134,7 @@ TEST(PlanetCensusReference, OnePassGivesTheCountsOfTheSectorBySectorRule) {
     bool failed = false;
     try {
       CountPlanets(game.state);
-    } catch (const TableBoundsError&) {
+    } catch (const LimitExceeded&) {
       failed = true;
     }
     ASSERT_EQ(failed, expected.failed) << "seed " << seed;

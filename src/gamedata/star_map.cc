@@ -3,10 +3,12 @@
 #include <array>
 #include <cstddef>
 #include <cstdint>
+#include <memory>
 #include <span>
 
 #include "base/text_helpers.h"
 #include "gamedata/little_endian.h"
+#include "state/error_blocks.h"
 
 namespace quorbix {
 
@@ -44,7 +46,14 @@ void ReadStarMap(RunState& state) {
   std::array<std::uint8_t, kMapRecordSize * kMapPlanetCount> records{};
   const std::string path = TrimTrailingSpaces(state.settings.mapPath);
   state.inputFiles.push_back(path);
-  state.fileSystem.OpenRecordFile(path)->ReadAt(0, records);
+  std::unique_ptr<RecordFileReader> map;
+  try {
+    map = state.fileSystem.OpenRecordFile(path);
+  } catch (const NoOrdinaryFile&) {
+    // Found before, no longer an ordinary file: missing, as if the check had come now.
+    ReportError(state, ErrorCode::kMissingMap);
+  }
+  map->ReadAt(0, records);
   for (int planet = 1; planet <= kMapPlanetCount; ++planet) {
     const std::size_t offset = kMapRecordSize * static_cast<std::size_t>(planet - 1);
     state.starMap[planet] = DecodeMapRecord(

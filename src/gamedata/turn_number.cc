@@ -43,7 +43,11 @@ void ReadTurnNumber(RunState& state) {
   std::array<std::uint8_t, kTurnRecordSize> record{};
   if (state.fileSystem.FindOrdinaryFile(path)) {
     state.inputFiles.push_back(path);
-    state.fileSystem.OpenRecordFile(path)->ReadAt(0, record);
+    try {
+      state.fileSystem.OpenRecordFile(path)->ReadAt(0, record);
+    } catch (const NoOrdinaryFile&) {
+      // No longer an ordinary file when opened: missing, as if checked now.
+    }
   }
   state.turnNumber = ReadInt16LE(record, kTurnNumberOffset);
 }

@@ -24,6 +24,14 @@ class PlatformError : public std::runtime_error {
   using std::runtime_error::runtime_error;
 };
 
+// Thrown by the opening of a file that the existence check found but that is no longer an
+// ordinary file (it went, or turned into a directory, a FIFO or a device): the file counts as
+// absent, as it would have had the check come later.
+class NoOrdinaryFile : public PlatformError {
+ public:
+  using PlatformError::PlatformError;
+};
+
 // A text file read line by line. A line ends at CR LF, a lone LF or a lone CR, and the ending is
 // not part of it; a Ctrl-Z byte ends the file as its physical end does.
 class TextFileReader {
@@ -78,6 +86,8 @@ class FileSystem {
   // Never throws: a path the file system rejects is given back as it is.
   virtual std::string HostPathText(std::string_view path) = 0;
 
+  // Opening throws NoOrdinaryFile (see above), and LimitExceeded for a file larger than
+  // kMaxInputFileSize, which is refused before anything is read.
   virtual std::unique_ptr<TextFileReader> OpenTextFile(std::string_view path) = 0;
   virtual std::unique_ptr<RecordFileReader> OpenRecordFile(std::string_view path) = 0;
   // Checks that the report can be written at `path` and starts writing it.

@@ -9,6 +9,8 @@
 #include <cstring>
 #include <optional>
 
+#include "base/cp850.h"
+#include "base/limits.h"
 #include "base/text_helpers.h"
 #include "platform/buffered_readers.h"
 #include "platform/posix_error.h"
@@ -35,17 +37,29 @@ class FileDescriptor {
   int fd_;
 };
 
-// Opens a file for reading only, refusing directories.
-std::unique_ptr<FileDescriptor> OpenForReading(const std::string& hostPath) {
+// Opens an ordinary file for reading only. O_NONBLOCK keeps the open of a FIFO that took the
+// file's place from waiting for a writer; fstat then tells what was opened.
+std::unique_ptr<FileDescriptor> OpenForReading(const std::string& hostPath,
+                                               std::string_view dosPath) {
   int fd;
   do {
-    fd = open(hostPath.c_str(), O_RDONLY | O_CLOEXEC);
+    fd = open(hostPath.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
   } while (fd < 0 && errno == EINTR);
+  if (fd < 0 && errno == ENOENT) throw NoOrdinaryFile("no existe " + hostPath);
   if (fd < 0) Fail("no se puede leer", hostPath, errno);
   auto file = std::make_unique<FileDescriptor>(fd);
   struct stat status;
   if (fstat(fd, &status) != 0) Fail("no se puede leer", hostPath, errno);
-  if (S_ISDIR(status.st_mode)) Fail("no se puede leer", hostPath, EISDIR);
+  if (!S_ISREG(status.st_mode)) throw NoOrdinaryFile("no es un archivo normal: " + hostPath);
+  if (static_cast<std::uint64_t>(status.st_size) > kMaxInputFileSize) {
+    throw LimitExceeded(Cp850("el archivo ").str() + std::string(dosPath) +
+                        Cp850(" es demasiado grande: ").str() + NumberText(status.st_size) +
+                        Cp850(" bytes (máximo ").str() +
+                        NumberText(kMaxInputFileSize / (1024 * 1024)) + " MiB)");
+  }
+  const int flags = fcntl(fd, F_GETFL);
+  if (flags < 0 || fcntl(fd, F_SETFL, flags & ~O_NONBLOCK) != 0)
+    Fail("no se puede leer", hostPath, errno);
   return file;
 }
 
@@ -151,13 +165,13 @@ std::string PosixFileSystem::HostPathText(std::string_view path) {
 std::unique_ptr<TextFileReader> PosixFileSystem::OpenTextFile(std::string_view path) {
   const std::string hostPath = mapper_.Map(path).path;
   return std::make_unique<BufferedTextReader>(
-      std::make_unique<FdByteSource>(OpenForReading(hostPath), hostPath));
+      std::make_unique<FdByteSource>(OpenForReading(hostPath, path), hostPath));
 }
 
 std::unique_ptr<RecordFileReader> PosixFileSystem::OpenRecordFile(std::string_view path) {
   const std::string hostPath = mapper_.Map(path).path;
   return std::make_unique<BufferedRecordReader>(
-      std::make_unique<FdPositionalSource>(OpenForReading(hostPath), hostPath));
+      std::make_unique<FdPositionalSource>(OpenForReading(hostPath, path), hostPath));
 }
 
 std::unique_ptr<ReportFileWriter> PosixFileSystem::CreateReportFile(std::string_view path) {

@@ -29,13 +29,36 @@ std::string DirectoryOf(const std::string& path) {
   return path.substr(0, slash);
 }
 
+// The file a report path stands for: symbolic links followed to their final target, which
+// need not exist (a dangling link's target is created, as a shell's ">" does).
+std::string FollowLinks(std::string path) {
+  for (int hops = 0; hops < 40; ++hops) {
+    struct stat status;
+    if (lstat(path.c_str(), &status) != 0 || !S_ISLNK(status.st_mode)) return path;
+    std::string target(static_cast<std::size_t>(status.st_size > 0 ? status.st_size : 255) + 1,
+                       '\0');
+    const ssize_t n = readlink(path.c_str(), target.data(), target.size());
+    if (n < 0) Fail("no se puede seguir el enlace", path, errno);
+    if (static_cast<std::size_t>(n) >= target.size())
+      Fail("no se puede seguir el enlace", path, ENAMETOOLONG);
+    target.resize(static_cast<std::size_t>(n));
+    path = target.front() == '/' ? target : DirectoryOf(path) + "/" + target;
+  }
+  Fail("no se puede seguir el enlace", path, ELOOP);
+}
+
 class PosixReportWriter : public ReportFileWriter {
  public:
-  PosixReportWriter(std::string target, mode_t mode) : target_(std::move(target)) {
+  PosixReportWriter(const std::string& requested, mode_t mode) : target_(FollowLinks(requested)) {
     struct stat status;
     if (stat(target_.c_str(), &status) == 0) {
       if (!S_ISREG(status.st_mode))
         ThrowPathError("no se puede sustituir", target_, "no es un archivo normal");
+      // As on DOS and Windows, a read-only report stays as it is, whoever runs the program.
+      if ((status.st_mode & S_IWUSR) == 0)
+        ThrowPathError("no se puede sustituir", target_, "el archivo es de solo lectura");
+      // The new report keeps the permissions of the one it replaces.
+      mode = status.st_mode & (S_IRWXU | S_IRWXG | S_IRWXO);
     } else if (errno != ENOENT) {
       Fail("no se puede crear", target_, errno);
     }
@@ -43,10 +66,14 @@ class PosixReportWriter : public ReportFileWriter {
     // A name that no run of the program reports under, in the same directory so that the
     // final rename() stays on one file system.
     std::string pattern = DirectoryOf(target_) + "/.quorbix-report-XXXXXX";
-    fd_ = mkostemp(pattern.data(), O_CLOEXEC);
-    if (fd_ < 0) Fail("no se puede crear el informe en", DirectoryOf(target_), errno);
-    temporary_ = std::move(pattern);
-    RegisterTemporaryFile(temporary_);
+    {
+      const TerminationSignalsHeld held;
+      fd_ = mkostemp(pattern.data(), O_CLOEXEC);
+      if (fd_ < 0) Fail("no se puede crear el informe en", DirectoryOf(target_), errno);
+      if (testing_hooks::afterTemporaryCreated != nullptr) testing_hooks::afterTemporaryCreated();
+      temporary_ = std::move(pattern);
+      RegisterTemporaryFile(temporary_);
+    }
     if (fchmod(fd_, mode) != 0) {
       const int error = errno;
       close(fd_);
@@ -75,9 +102,12 @@ class PosixReportWriter : public ReportFileWriter {
     const int fd = fd_;
     fd_ = -1;
     if (close(fd) != 0) Fail("no se puede escribir", target_, errno);
+    // Held back so that a signal cannot remove the temporary file's name once it is the report's.
+    const TerminationSignalsHeld held;
     if (rename(temporary_.c_str(), target_.c_str()) != 0)
       Fail("no se puede sustituir", target_, errno);
     committed_ = true;
+    ForgetTemporaryFile(temporary_);
   }
 
  private:
@@ -102,6 +132,10 @@ class PosixReportWriter : public ReportFileWriter {
 };
 
 }  // namespace
+
+namespace testing_hooks {
+void (*afterTemporaryCreated)() = nullptr;
+}  // namespace testing_hooks
 
 std::unique_ptr<ReportFileWriter> CreatePosixReportFile(const std::string& hostPath, mode_t mode) {
   return std::make_unique<PosixReportWriter>(hostPath, mode);

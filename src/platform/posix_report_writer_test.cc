@@ -90,3 +90,56 @@ TEST_F(PosixFilesTest, OpeningADirectoryOrAMissingFileFails) {
 
 }  // namespace
 }  // namespace quorbix
+
+namespace quorbix {
+namespace {
+
+mode_t ModeOf(const fs::path& path) {
+  struct stat status;
+  EXPECT_EQ(stat(path.c_str(), &status), 0) << path;
+  return status.st_mode & 07777;
+}
+
+// A report path that is a symbolic link updates the file it names and stays a link; the
+// temporary file is made beside the target, and a dangling link's target is created.
+TEST_F(PosixFilesTest, ReportThroughALinkReplacesItsTargetAndKeepsTheLink) {
+  fs::create_directory(directory / "www");
+  directory.AddFile("www/page.htm", "old");
+  fs::create_symlink("www/page.htm", directory / "result.htm");
+  fs::create_symlink("www/new.htm", directory / "other.htm");
+  for (const auto& [name, target] :
+       {std::pair{"T:\\RESULT.HTM", "www/page.htm"}, std::pair{"T:\\OTHER.HTM", "www/new.htm"}}) {
+    auto writer = fileSystem.CreateReportFile(name);
+    writer->WriteLine("new");
+    writer->Commit();
+    EXPECT_EQ(directory.Contents(target), "new\r\n") << name;
+  }
+  EXPECT_TRUE(fs::is_symlink(directory / "result.htm"));
+  EXPECT_TRUE(fs::is_symlink(directory / "other.htm"));
+  EXPECT_EQ(directory.Entries(), (std::vector<std::string>{"other.htm", "result.htm", "www"}));
+  EXPECT_EQ(directory.Entries("www"), (std::vector<std::string>{"new.htm", "page.htm"}));
+}
+
+// Mode bits decide, not access(): root gets the same answer.
+TEST_F(PosixFilesTest, AReadOnlyReportStaysAsItIs) {
+  directory.AddFile("result.txt", "old");
+  fs::permissions(directory / "result.txt", fs::perms(0444));
+  EXPECT_THROW(fileSystem.CreateReportFile("T:\\RESULT.TXT"), PlatformError);
+  EXPECT_EQ(directory.Contents("result.txt"), "old");
+  EXPECT_EQ(ModeOf(directory / "result.txt"), 0444u);
+  EXPECT_EQ(directory.Entries(), std::vector<std::string>{"result.txt"});
+}
+
+TEST_F(PosixFilesTest, AReplacedReportKeepsItsPermissions) {
+  for (const mode_t mode : {0640u, 0600u, 0664u, 0755u}) {
+    directory.AddFile("result.txt", "old");
+    fs::permissions(directory / "result.txt", fs::perms(mode));
+    auto writer = fileSystem.CreateReportFile("T:\\RESULT.TXT");
+    writer->WriteLine("new");
+    writer->Commit();
+    EXPECT_EQ(ModeOf(directory / "result.txt"), mode);
+  }
+}
+
+}  // namespace
+}  // namespace quorbix

@@ -11,9 +11,32 @@ namespace {
 
 constexpr char kReset[] = "\x1b[0m";
 
+// The signals whose default action ends the process and which can be caught; the faults a
+// program causes itself (SIGSEGV, SIGBUS, SIGFPE, SIGILL, SIGABRT, SIGTRAP, SIGSYS) are left
+// to their default action and to the sanitizers.
+constexpr int kTerminationSignals[] = {
+    SIGINT,    SIGTERM, SIGHUP, SIGQUIT, SIGUSR1, SIGUSR2, SIGALRM, SIGVTALRM, SIGPROF, SIGXCPU,
+#ifdef SIGPOLL
+    SIGPOLL,
+#endif
+#ifdef SIGPWR
+    SIGPWR,
+#endif
+#ifdef SIGSTKFLT
+    SIGSTKFLT,
+#endif
+};
+
 char temporaryPath[4096];
 volatile std::sig_atomic_t haveTemporary = 0;
 volatile std::sig_atomic_t resetTerminal = 0;
+
+sigset_t TerminationSignalSet() {
+  sigset_t set;
+  sigemptyset(&set);
+  for (const int signalNumber : kTerminationSignals) sigaddset(&set, signalNumber);
+  return set;
+}
 
 extern "C" void OnTerminationSignal(int signalNumber) {
   if (haveTemporary) unlink(temporaryPath);
@@ -21,8 +44,8 @@ extern "C" void OnTerminationSignal(int signalNumber) {
     // Nothing can be done here if the write fails.
     [[maybe_unused]] const ssize_t written = write(STDOUT_FILENO, kReset, sizeof kReset - 1);
   }
-  // The handler was reset to the default on entry; the raised signal ends the process once
-  // this handler returns.
+  // The handler was reset to the default on entry, and the signal is held back while the
+  // handler runs: the raised signal ends the process once this handler returns.
   std::raise(signalNumber);
 }
 
@@ -31,16 +54,19 @@ extern "C" void OnTerminationSignal(int signalNumber) {
 void InstallTerminationHandlers() {
   // A report that outgrows the file size limit (ulimit -f) must fail as a write error (EFBIG),
   // which ends the run as error 99 and removes the temporary file, instead of the default
-  // action of SIGXFSZ killing the process half-way through the write.
+  // action of SIGXFSZ killing the process half-way through the write. Standard output that
+  // goes away (a closed pipe) ends the console's output quietly, not the process.
   std::signal(SIGXFSZ, SIG_IGN);
-  for (const int signalNumber : {SIGINT, SIGTERM, SIGHUP}) {
+  std::signal(SIGPIPE, SIG_IGN);
+  for (const int signalNumber : kTerminationSignals) {
     struct sigaction previous;
     if (sigaction(signalNumber, nullptr, &previous) != 0 || previous.sa_handler == SIG_IGN)
       continue;
     struct sigaction action;
     std::memset(&action, 0, sizeof action);
     action.sa_handler = OnTerminationSignal;
-    sigemptyset(&action.sa_mask);
+    // One handler at a time: a second signal waits until the first has done its work.
+    action.sa_mask = TerminationSignalSet();
     action.sa_flags = SA_RESETHAND;
     sigaction(signalNumber, &action, nullptr);
   }
@@ -58,5 +84,12 @@ void RegisterTemporaryFile(const std::string& path) {
 void ForgetTemporaryFile(const std::string& path) {
   if (haveTemporary && path == temporaryPath) haveTemporary = 0;
 }
+
+TerminationSignalsHeld::TerminationSignalsHeld() {
+  const sigset_t set = TerminationSignalSet();
+  sigprocmask(SIG_BLOCK, &set, &previous_);
+}
+
+TerminationSignalsHeld::~TerminationSignalsHeld() { sigprocmask(SIG_SETMASK, &previous_, nullptr); }
 
 }  // namespace quorbix

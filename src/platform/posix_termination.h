@@ -1,14 +1,18 @@
-// What the process must still do when a signal (SIGINT, SIGTERM, SIGHUP) ends it: remove the
-// report being written and leave the terminal in its own colours. The handlers use only
-// async-signal-safe calls and then let the signal's default action end the process.
+// What the process must still do when a signal ends it: remove the report being written and
+// leave the terminal in its own colours. Every catchable signal whose default action ends the
+// process asynchronously is handled (SIGINT, SIGTERM, SIGHUP, SIGQUIT, SIGUSR1, SIGUSR2,
+// SIGALRM, SIGVTALRM, SIGPROF, SIGXCPU and the host's others of the kind). The handlers use
+// only async-signal-safe calls and then let the signal's default action end the process.
+// SIGPIPE and SIGXFSZ are ignored, so that the writes they stand for fail as errors instead.
 #pragma once
+
+#include <signal.h>
 
 #include <string>
 
 namespace quorbix {
 
-// Installs the handlers, except for signals the process was started with ignored, and ignores
-// SIGXFSZ so that a write past the file size limit fails as an error instead.
+// Installs the handlers, except for signals the process was started with ignored.
 void InstallTerminationHandlers();
 // Whether a signal writes ESC "[0m" to standard output before the process ends.
 void SetTerminalResetOnTermination(bool reset);
@@ -16,5 +20,19 @@ void SetTerminalResetOnTermination(bool reset);
 void RegisterTemporaryFile(const std::string& path);
 // Forgets `path` if it is the registered temporary file.
 void ForgetTemporaryFile(const std::string& path);
+
+// Holds the handled signals back while it lives, from before a temporary file is created
+// until it is registered (or from before it is renamed until it is forgotten), so that no
+// signal falls between the two; one that came meanwhile is delivered when it goes.
+class TerminationSignalsHeld {
+ public:
+  TerminationSignalsHeld();
+  ~TerminationSignalsHeld();
+  TerminationSignalsHeld(const TerminationSignalsHeld&) = delete;
+  TerminationSignalsHeld& operator=(const TerminationSignalsHeld&) = delete;
+
+ private:
+  sigset_t previous_;
+};
 
 }  // namespace quorbix

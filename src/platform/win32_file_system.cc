@@ -3,10 +3,13 @@
 #include <windows.h>
 
 #include <algorithm>
+#include <cctype>
 #include <cstdint>
 #include <cwctype>
 #include <optional>
 
+#include "base/cp850.h"
+#include "base/limits.h"
 #include "base/text_helpers.h"
 #include "platform/buffered_readers.h"
 #include "platform/win32_error.h"
@@ -53,6 +56,22 @@ void RejectUnknownDrive(const std::wstring& path) {
     ThrowError("no existe la unidad de", path, ERROR_INVALID_DRIVE);
 }
 
+// A name that can never be an ordinary file: one with ":" anywhere but after a drive letter
+// (an NTFS alternate data stream), or a device name (NUL, CON, AUX, PRN, COM1-9, LPT1-9) with
+// or without an extension.
+bool NamesNoOrdinaryFile(std::string_view path) {
+  const std::size_t colon = path.find(':', 2);
+  if (colon != std::string_view::npos) return true;
+  if (path.size() >= 2 && path[1] == ':' && !std::isalpha(static_cast<unsigned char>(path[0])))
+    return true;
+  if (!path.empty() && path[0] == ':') return true;
+  std::string name = UpperCase(FileNamePart(path));
+  name = TrimTrailingSpaces(name.substr(0, name.find('.')));
+  if (name == "NUL" || name == "CON" || name == "AUX" || name == "PRN") return true;
+  return name.size() == 4 && (name.rfind("COM", 0) == 0 || name.rfind("LPT", 0) == 0) &&
+         name[3] >= '1' && name[3] <= '9';
+}
+
 bool IsOrdinaryFile(DWORD attributes) {
   return (attributes &
           (FILE_ATTRIBUTE_DIRECTORY | FILE_ATTRIBUTE_HIDDEN | FILE_ATTRIBUTE_SYSTEM)) == 0;
@@ -62,6 +81,7 @@ bool IsOrdinaryFile(DWORD attributes) {
 std::optional<WIN32_FIND_DATAW> FindOrdinaryEntry(std::string_view path) {
   const std::wstring wide = WidePath(path);
   RejectUnknownDrive(wide);
+  if (NamesNoOrdinaryFile(path)) return std::nullopt;
   WIN32_FIND_DATAW entry;
   const HANDLE search = FindFirstFileW(wide.c_str(), &entry);
   if (search == INVALID_HANDLE_VALUE) {
@@ -88,12 +108,24 @@ class FileHandle {
   HANDLE handle_;
 };
 
-// Opens a file for reading only; a directory does not open.
-std::unique_ptr<FileHandle> OpenForReading(const std::wstring& path) {
+// Opens an ordinary file for reading only; a directory does not open, and what is no disk file
+// (a device, a pipe) counts as absent.
+std::unique_ptr<FileHandle> OpenForReading(const std::wstring& path, std::string_view dosPath) {
+  if (NamesNoOrdinaryFile(dosPath)) throw NoOrdinaryFile("no es un archivo normal");
   const HANDLE handle = CreateFileW(path.c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE,
                                     nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
   if (handle == INVALID_HANDLE_VALUE) ThrowLastError("no se puede leer", path);
-  return std::make_unique<FileHandle>(handle);
+  auto file = std::make_unique<FileHandle>(handle);
+  if (GetFileType(handle) != FILE_TYPE_DISK) throw NoOrdinaryFile("no es un archivo normal");
+  LARGE_INTEGER size;
+  if (!GetFileSizeEx(handle, &size)) ThrowLastError("no se puede leer", path);
+  if (static_cast<std::uint64_t>(size.QuadPart) > kMaxInputFileSize) {
+    throw LimitExceeded(Cp850("el archivo ").str() + std::string(dosPath) +
+                        Cp850(" es demasiado grande: ").str() + NumberText(size.QuadPart) +
+                        Cp850(" bytes (máximo ").str() +
+                        NumberText(kMaxInputFileSize / (1024 * 1024)) + " MiB)");
+  }
+  return file;
 }
 
 DWORD ChunkSize(std::size_t size) {
@@ -199,16 +231,18 @@ std::string Win32FileSystem::HostPathText(std::string_view path) { return std::s
 std::unique_ptr<TextFileReader> Win32FileSystem::OpenTextFile(std::string_view path) {
   const std::wstring wide = WidePath(path);
   return std::make_unique<BufferedTextReader>(
-      std::make_unique<HandleByteSource>(OpenForReading(wide), wide));
+      std::make_unique<HandleByteSource>(OpenForReading(wide, path), wide));
 }
 
 std::unique_ptr<RecordFileReader> Win32FileSystem::OpenRecordFile(std::string_view path) {
   const std::wstring wide = WidePath(path);
   return std::make_unique<BufferedRecordReader>(
-      std::make_unique<HandlePositionalSource>(OpenForReading(wide), wide));
+      std::make_unique<HandlePositionalSource>(OpenForReading(wide, path), wide));
 }
 
 std::unique_ptr<ReportFileWriter> Win32FileSystem::CreateReportFile(std::string_view path) {
+  if (NamesNoOrdinaryFile(path))
+    throw PlatformError("un informe no puede ser un dispositivo ni un flujo");
   return CreateWin32ReportFile(WidePath(path));
 }
 

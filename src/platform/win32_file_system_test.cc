@@ -176,5 +176,21 @@ TEST_F(Win32FileSystemTest, ReportCannotReplaceADirectoryNorGoWhereNoDirectoryIs
   EXPECT_EQ(Entries(), (std::vector<std::wstring>{L"fijo.txt", L"result.htm"}));
 }
 
+// Device names and alternate data streams are never ordinary files: absent as inputs,
+// refused as reports; a drive letter's colon is no stream.
+TEST_F(Win32FileSystemTest, DevicesAndStreamsAreNoOrdinaryFiles) {
+  AddFile(L"juego\\xyplan.dat", "map");
+  for (const char* name : {"NUL", "nul.dat", "CON", "AUX.TXT", "PRN", "COM1", "LPT9.HTM",
+                           "XYPLAN.DAT:INF.TXT", "Z:INF.TXT"}) {
+    const std::string path = Dos("JUEGO\\") + name;
+    EXPECT_EQ(fileSystem_.FindOrdinaryFile(path), std::nullopt) << name;
+    EXPECT_THROW(fileSystem_.OpenRecordFile(path), NoOrdinaryFile) << name;
+    EXPECT_THROW(fileSystem_.CreateReportFile(path), PlatformError) << name;
+  }
+  EXPECT_EQ(fileSystem_.FindOrdinaryFile(Dos("JUEGO\\XYPLAN.DAT")), "XYPLAN.DAT");
+  EXPECT_EQ(fileSystem_.FindOrdinaryFile(Dos("JUEGO\\COM10")), std::nullopt);
+  EXPECT_EQ(Contents(L"juego\\xyplan.dat"), "map");
+}
+
 }  // namespace
 }  // namespace quorbix

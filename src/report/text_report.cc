@@ -6,6 +6,8 @@
 #include <string_view>
 #include <utility>
 
+#include "base/cp850.h"
+#include "base/limits.h"
 #include "base/product.h"
 #include "base/text_helpers.h"
 #include "report/count_cell.h"
@@ -107,6 +109,16 @@ void WriteTableLine(Console& console, std::string& buffer, std::string_view line
   console.WriteLine(buffer);
 }
 
+void RequireRowsWithinCounts(const RunState& state) {
+  if (state.sectors.highestSector <= kMaxCountedSector) return;
+  for (int race = 1; race <= kRaceCount; ++race) {
+    if (!IsRacePresent(state, race)) continue;
+    throw LimitExceeded(Cp850("el informe tendría filas hasta el sector ").str() +
+                        NumberText(state.sectors.highestSector) + Cp850(" (máximo ").str() +
+                        NumberText(kMaxCountedSector) + Cp850(" con alguna raza presente)").str());
+  }
+}
+
 float RaceTotal(const RunState& state, int race) {
   float total = 0;
   for (int sector = 1; sector <= state.sectors.highestSector; ++sector) {
@@ -116,6 +128,7 @@ float RaceTotal(const RunState& state, int race) {
 }
 
 std::vector<std::string> BuildCensusTable(const RunState& state) {
+  RequireRowsWithinCounts(state);
   const std::string rule(kTableLineWidth, '=');
   const std::string heading = HeadingLine(state);
   const std::string headingRule(heading.size(), '=');

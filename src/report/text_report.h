@@ -27,6 +27,9 @@ void WriteTableLine(Console& console, std::string& buffer, std::string_view line
 
 // A race sent a planet file, so the reports give it a column.
 bool IsRacePresent(const RunState& state, int race);
+// Throws LimitExceeded when a race is present and the sector rows would go past the last row
+// of the counts.
+void RequireRowsWithinCounts(const RunState& state);
 // The sum of a race's counts over the sectors 1 to the highest.
 float RaceTotal(const RunState& state, int race);
 

@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "base/cp850.h"
+#include "base/limits.h"
 
 namespace quorbix {
 
@@ -89,13 +90,20 @@ int RunWithCatchAll(RunState& state, const std::function<void(RunState&)>& body)
       return 0;
     } catch (const RunEnded&) {
       throw;
+    } catch (const LimitExceeded& limit) {
+      state.unexpectedFailure = UnexpectedFailure::kLimit;
+      state.diagnostics.Report(limit.what());
+      ReportError(state, ErrorCode::kUnexpected);
     } catch (const PlatformError& error) {
+      state.unexpectedFailure = UnexpectedFailure::kInputOutput;
       state.diagnostics.Report(error.what());
       ReportError(state, ErrorCode::kUnexpected);
     } catch (const std::exception& error) {
+      state.unexpectedFailure = UnexpectedFailure::kOther;
       state.diagnostics.Report(std::string("error interno: ") + error.what());
       ReportError(state, ErrorCode::kUnexpected);
     } catch (...) {
+      state.unexpectedFailure = UnexpectedFailure::kOther;
       state.diagnostics.Report("error interno");
       ReportError(state, ErrorCode::kUnexpected);
     }

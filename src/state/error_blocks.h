@@ -22,7 +22,8 @@ void ReportWarning(RunState& state, WarningCode code);
 [[noreturn]] void ReportIncompleteRectangleLine(RunState& state, std::string_view line);
 
 // Runs `body` under the catch-all and returns the exit status: 0 when it returns, the code of
-// the error that ended it, or 99 for any other failure.
+// the error that ended it, or 99 for any other failure, whose cause it keeps in
+// state.unexpectedFailure. A LimitExceeded also gives its text as a diagnostic.
 int RunWithCatchAll(RunState& state, const std::function<void(RunState&)>& body);
 
 }  // namespace quorbix

@@ -1,6 +1,6 @@
 // The run's shared tables and settings, held in one RunState that the run creates at its start
-// and hands to every phase. Every table has the fixed bounds of the game's data model; an index
-// outside them throws, and the catch-all reports it as error 99.
+// and hands to every phase. Every table has the fixed bounds of the game's data model
+// (base/limits.h), which the readers of the input check.
 #pragma once
 
 #include <cstdint>
@@ -8,13 +8,16 @@
 #include <vector>
 
 #include "base/fixed_table.h"
+#include "base/limits.h"
 #include "platform/console.h"
 #include "platform/diagnostics.h"
 #include "platform/file_system.h"
 
 namespace quorbix {
 
-inline constexpr int kRaceCount = 11;
+// The cause of an error 99: an input past a limit of the data model, a file that could not be
+// read or written, or anything else, which is a fault of the program.
+enum class UnexpectedFailure { kNone, kLimit, kInputOutput, kOther };
 
 // The kind of report a run writes.
 enum class ReportFormat { kText, kHtml };
@@ -35,7 +38,7 @@ struct RunSettings {
 };
 
 // Short race names, indexed 0 to 11; 1 to 11 are used.
-using RaceNames = FixedTable<std::string, 12>;
+using RaceNames = FixedTable<std::string, kRaceCount + 1>;
 
 struct ArgumentRecord {
   std::string key;    // 80 characters
@@ -45,7 +48,7 @@ struct ArgumentRecord {
 
 // Command-line arguments from index 1; index 0 is never used.
 struct ArgumentTable {
-  FixedTable<ArgumentRecord, 26> records;
+  FixedTable<ArgumentRecord, kMaxArguments + 1> records;
   std::int16_t argumentCount = 0;
 };
 
@@ -59,14 +62,14 @@ struct SectorRectangle {
 };
 
 struct SectorTable {
-  FixedTable<SectorRectangle, 256> rectangles;
+  FixedTable<SectorRectangle, kMaxRectangles> rectangles;
   std::int16_t rectangleCount = 0;
   std::int16_t highestSector = 0;
 };
 
 // Comment lines of the configuration file, 80-character fields filled from index 1.
 struct CommentLines {
-  FixedTable<std::string, 51> lines;
+  FixedTable<std::string, kMaxCommentLines + 1> lines;
   std::int16_t commentCount = 0;
 };
 
@@ -77,13 +80,13 @@ struct StarMapEntry {
 };
 
 // Planet positions indexed by planet number 0 to 500; entry 0 stays zero.
-using StarMap = FixedTable<StarMapEntry, 501>;
+using StarMap = FixedTable<StarMapEntry, kMaxPlanetId + 1>;
 
 // Owned planets by sector number 0 to 255 and race number 0 to 11; row and column 0 unused.
-using PlanetCounts = FixedTable<FixedTable<float, 12>, 256>;
+using PlanetCounts = FixedTable<FixedTable<float, kRaceCount + 1>, kMaxCountedSector + 1>;
 
 // True for a race whose planet file does not exist.
-using MissingRaces = FixedTable<bool, 12>;
+using MissingRaces = FixedTable<bool, kRaceCount + 1>;
 
 struct RunState {
   RunState(Console& console, FileSystem& fileSystem, std::string commandTail,
@@ -113,6 +116,9 @@ struct RunState {
   // be none of those read, nor another file written.
   std::vector<std::string> inputFiles;
   std::vector<std::string> outputFiles;
+
+  // What ended the run as error 99, for the tests and fuzz targets that judge it.
+  UnexpectedFailure unexpectedFailure = UnexpectedFailure::kNone;
 };
 
 }  // namespace quorbix

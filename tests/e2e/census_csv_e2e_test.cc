@@ -173,10 +173,7 @@ TEST(CensusCsvEndToEnd, AHistoryThatIsASymbolicLinkIsFollowed) {
   std::filesystem::create_symlink(target, game.File("HIST.CSV"));
   game.SetTurn(43);
   ASSERT_EQ(game.Run({"/HIST=HIST.CSV"}).status, 0);
-  // Skipped until the writer follows links: a writer that does not puts a file in its place.
-  if (!std::filesystem::is_symlink(game.File("HIST.CSV"))) {
-    GTEST_SKIP() << "until the writer follows links";
-  }
+  ASSERT_TRUE(std::filesystem::is_symlink(game.File("HIST.CSV")));
   EXPECT_EQ(std::filesystem::read_symlink(game.File("HIST.CSV")), target);
   const std::vector<std::string> rows = CsvRows(ReadFile(target));
   ASSERT_EQ(rows.size(), 2u * 12u * 8u);

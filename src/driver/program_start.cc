@@ -1,0 +1,22 @@
+#include "driver/program_start.h"
+
+#include <new>
+
+#include "base/error_codes.h"
+#include "driver/run_sequence.h"
+
+namespace quorbix {
+
+int StartProgram(const std::function<std::unique_ptr<Host>()>& createHost) {
+  std::unique_ptr<Host> host;
+  try {
+    host = createHost();
+    RunState state(host->console(), host->fileSystem(), host->CommandTail(), host->diagnostics());
+    return host->Finish(RunProgram(state));
+  } catch (const std::bad_alloc&) {
+    const int status = ExitStatus(ErrorCode::kUnexpected);
+    return host ? host->Finish(status) : status;
+  }
+}
+
+}  // namespace quorbix
