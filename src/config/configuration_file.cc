@@ -47,6 +47,7 @@ void ApplySettingLine(RunState& state, const std::string& field) {
   }
   // The key holds its value: nothing in the file switches the HTML report off again.
   if (ValueAfterKey(field, "HTML=SI")) settings.reportFormat = ReportFormat::kHtml;
+  if (ValueAfterKey(field, "SVG=SI")) settings.drawStarMap = true;
   for (int race = 1; race <= kRaceCount; ++race) {
     if (auto value = ValueAfterKey(field, "RAZA" + NumberText(race) + "="))
       state.raceNames[race] = *value;

@@ -56,6 +56,7 @@ void ApplyOptions(RunState& state) {
     if (key == "M") settings.mapPath = value;
     if (key == "P") settings.planetsToComplete = RoundToInt16(NumericValue(value));
     if (key == "HTML") settings.reportFormat = ReportFormat::kHtml;
+    if (key == "SVG") settings.drawStarMap = true;
   }
 }
 

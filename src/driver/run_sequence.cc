@@ -11,6 +11,7 @@
 #include "gamedata/star_map.h"
 #include "gamedata/turn_number.h"
 #include "report/html_report.h"
+#include "report/star_map_picture.h"
 #include "report/text_report.h"
 #include "state/error_blocks.h"
 
@@ -136,6 +137,7 @@ void Run(RunState& state) {
 
   if (settings.gameName.empty()) ReportWarning(state, WarningCode::kNoGameName);
   ResolveReportPath(state);
+  ResolvePicturePath(state);
   ResolveMapPath(state);
   if (settings.planetsToComplete == 0) {
     ReportWarning(state, WarningCode::kNoPlanetsToComplete);
@@ -154,6 +156,7 @@ void Run(RunState& state) {
       WriteHtmlReport(state);
       break;
   }
+  if (settings.drawStarMap) WriteStarMapPicture(state);
   ShowBanner(state.console, true);
 }
 

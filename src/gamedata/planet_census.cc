@@ -111,6 +111,7 @@ void CountRaceFile(RunState& state, SectorFinder& finder, std::vector<std::uint8
       // Every record's id must name a star map entry, whoever owns the planet.
       const StarMapEntry& position = state.starMap[block.planetId];
       if (block.owner != race) continue;
+      state.planetOwners[block.planetId] = static_cast<std::int8_t>(race);
       // Ascending, so a sector above 255, which has no row in PlanetCounts, ends the run after
       // the lower ones are counted.
       for (const int sector : finder.SectorsHolding(block.planetId, position)) {

@@ -9,7 +9,9 @@ namespace quorbix {
 
 // For races 1 to 11: marks the races without a planet file in MissingRaces, and adds each
 // planet that a race's own file says it owns to PlanetCounts once in every sector that holds
-// the planet's position. Writes the " Contando planetas..." console line.
+// the planet's position, and enters the race as the planet's owner in PlanetOwners (when
+// several races claim one planet, the highest-numbered). Writes the " Contando planetas..." console
+// line.
 void CountPlanets(RunState& state);
 
 // Whether some rectangle bearing the number `sector` contains (x, y), bounds included. The

@@ -27,6 +27,8 @@ struct RunSettings {
   std::string mapPath;
   std::int16_t planetsToComplete = 0;  // 0 means not given and becomes 1000
   ReportFormat reportFormat = ReportFormat::kText;
+  bool drawStarMap = false;  // the star-map picture beside the report
+  std::string picturePath;   // resolved once the report's path is
 };
 
 // Short race names, indexed 0 to 11; 1 to 11 are used.
@@ -76,6 +78,12 @@ using StarMap = FixedTable<StarMapEntry, 501>;
 // Owned planets by sector number 0 to 255 and race number 0 to 11; row and column 0 unused.
 using PlanetCounts = FixedTable<FixedTable<float, 12>, 256>;
 
+inline constexpr int kHighestPlanetId = 500;
+
+// The race that owns each planet by its own planet file, indexed by planet id 0 to 500; 0 when
+// no counted record claims the planet.
+using PlanetOwners = FixedTable<std::int8_t, kHighestPlanetId + 1>;
+
 // True for a race whose planet file does not exist.
 using MissingRaces = FixedTable<bool, 12>;
 
@@ -100,6 +108,7 @@ struct RunState {
   CommentLines comments;
   StarMap starMap;
   PlanetCounts planetCounts;
+  PlanetOwners planetOwners;
   MissingRaces missingRaces;
   std::int16_t turnNumber = 0;
 
