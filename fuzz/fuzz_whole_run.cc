@@ -3,7 +3,8 @@
 // reports RESULT.TXT and RESULT.HTM lie in the game directory and C:\OUT\ exists for others.
 //
 // The guarantee checked: the run ends with status 0 and a complete report, or with exactly one
-// error block, last on the console, and its status; no file but the report ever changes.
+// error block, last on the console, and its status; no file but the report ever changes, and
+// the star-map picture when one is asked for, which must then be well-formed XML.
 #include <algorithm>
 #include <iterator>
 
@@ -13,6 +14,7 @@
 #include "fuzz/fuzz_targets.h"
 #include "state/error_blocks.h"
 #include "testing/recording_console.h"
+#include "testing/xml_document.h"
 
 namespace quorbix::fuzz {
 
@@ -79,6 +81,14 @@ void RequireCompleteReport(const RunState& state, const std::string& report) {
           "text report table incomplete");
 }
 
+void RequireWellFormedPicture(const std::string& picture) {
+  try {
+    testing::ParseXml(picture);
+  } catch (const testing::XmlError& error) {
+    throw GuaranteeBroken(std::string("the picture is not well-formed XML: ") + error.what());
+  }
+}
+
 }  // namespace
 
 void CheckWholeRun(std::string_view input) {
@@ -114,10 +124,20 @@ void CheckWholeRun(std::string_view input) {
     return;
   }
   const std::string reportKey = MemoryFileSystem::Key(state.settings.reportPath);
+  auto unchanged = before;
+  if (state.settings.drawStarMap) {
+    const std::string pictureKey = MemoryFileSystem::Key(state.settings.picturePath);
+    Require(after.count(pictureKey) != 0, "status 0 without a picture");
+    RequireWellFormedPicture(after[pictureKey]);
+    after.erase(pictureKey);
+    unchanged.erase(pictureKey);
+    // A report named like its picture is replaced by it; the check that no two outputs are
+    // one file stops such a run before anything is written.
+    if (pictureKey == reportKey) return;
+  }
   Require(after.count(reportKey) != 0, "status 0 without a report at " + state.settings.reportPath);
   RequireCompleteReport(state, after[reportKey]);
   after.erase(reportKey);
-  auto unchanged = before;
   unchanged.erase(reportKey);
   Require(after == unchanged, "a file other than the report changed");
   Require(std::none_of(lines.begin(), lines.end(),

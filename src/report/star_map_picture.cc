@@ -61,8 +61,8 @@ constexpr double kStripeWidth = 7;
 std::string Number(double value, int precision = 6) {
   if (value == 0) return "0";
   char buffer[64];
-  const auto result = std::to_chars(buffer, buffer + sizeof buffer, value,
-                                    std::chars_format::general, precision);
+  const auto result =
+      std::to_chars(buffer, buffer + sizeof buffer, value, std::chars_format::general, precision);
   if (result.ec != std::errc()) return "0";
   return std::string(buffer, result.ptr);
 }
@@ -82,8 +82,8 @@ std::vector<DrawnRectangle> DrawnRectangles(const SectorTable& sectors) {
   std::vector<DrawnRectangle> drawn;
   for (int row = 0; row < sectors.rectangleCount; ++row) {
     const SectorRectangle& r = sectors.rectangles[row];
-    const bool finite = std::isfinite(r.x1) && std::isfinite(r.y1) && std::isfinite(r.x2) &&
-                        std::isfinite(r.y2);
+    const bool finite =
+        std::isfinite(r.x1) && std::isfinite(r.y1) && std::isfinite(r.x2) && std::isfinite(r.y2);
     if (!finite || r.x1 > r.x2 || r.y2 > r.y1) continue;
     if (r.sector < 1 || r.sector > sectors.highestSector || std::floor(r.sector) != r.sector)
       continue;
@@ -139,8 +139,8 @@ Extent MapExtent(const RunState& state, const std::vector<DrawnRectangle>& recta
   width = std::max(width, side / 4);
   height = std::max(height, side / 4);
   const double margin = side * 0.03;
-  return Extent{centreX - width / 2 - margin, -(centreY + height / 2) - margin,
-                width + 2 * margin, height + 2 * margin};
+  return Extent{centreX - width / 2 - margin, -(centreY + height / 2) - margin, width + 2 * margin,
+                height + 2 * margin};
 }
 
 class PictureWriter {
@@ -211,8 +211,7 @@ class PictureWriter {
 
   static std::string Geometry(const DrawnRectangle& r) {
     return Attribute("x", Number(r.x1, 9)) + Attribute("y", Number(-r.y1, 9)) +
-           Attribute("width", Number(r.x2 - r.x1, 9)) +
-           Attribute("height", Number(r.y1 - r.y2, 9));
+           Attribute("width", Number(r.x2 - r.x1, 9)) + Attribute("height", Number(r.y1 - r.y2, 9));
   }
 
   static std::string PatternId(const std::vector<int>& races) {
@@ -344,17 +343,24 @@ class PictureWriter {
     }
     Add("<circle" + Attribute("cx", Number(kLegendLeft + 6)) + Attribute("cy", Number(y - 5)) +
         " r=\"4\"" + Attribute("fill", RaceColour(0)) + "/>");
-    Add("<text" + Attribute("x", textLeft) + Attribute("y", Number(y)) +
-        ">Sin dueño</text>");
+    Add("<text" + Attribute("x", textLeft) + Attribute("y", Number(y)) + ">Sin dueño</text>");
     y += 30;
     Add("<rect" + Attribute("x", left) + Attribute("y", Number(y - 12)) +
         " width=\"12\" height=\"12\"" + Attribute("fill", kTextColour) +
         Attribute("fill-opacity", kCompletedOpacity) + Attribute("stroke", kOutline) + "/>");
+    const int needed = state_.settings.planetsToComplete;
     Add("<text" + Attribute("x", textLeft) + Attribute("y", Number(y)) + ">Completado con " +
-        NumberText(state_.settings.planetsToComplete) + " planetas</text>");
+        NumberText(needed) + (needed == 1 ? " planeta" : " planetas") + "</text>");
     y += 24;
-    Add("<text" + Attribute("x", left) + Attribute("y", Number(y)) + " font-size=\"13\">" +
-        "Rayas: completado por varias razas</text>");
+    Add("<pattern id=\"rayas-leyenda\" patternUnits=\"userSpaceOnUse\" "
+        "patternTransform=\"rotate(45)\" width=\"6\" height=\"6\">");
+    Add("<rect width=\"3\" height=\"6\"" + Attribute("fill", kTextColour) + "/>");
+    Add("</pattern>");
+    Add("<rect" + Attribute("x", left) + Attribute("y", Number(y - 12)) +
+        " width=\"12\" height=\"12\" fill=\"url(#rayas-leyenda)\"" +
+        Attribute("fill-opacity", kCompletedOpacity) + Attribute("stroke", kOutline) + "/>");
+    Add("<text" + Attribute("x", textLeft) + Attribute("y", Number(y)) +
+        ">Completado por varias razas</text>");
     Add("</g>");
   }
 

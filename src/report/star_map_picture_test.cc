@@ -56,7 +56,8 @@ std::vector<std::string> Texts(const XmlElement& root) {
 }
 
 void AddRectangle(RunState& state, float sector, float x1, float y1, float x2, float y2) {
-  state.sectors.rectangles[state.sectors.rectangleCount++] = SectorRectangle{sector, x1, y1, x2, y2};
+  state.sectors.rectangles[state.sectors.rectangleCount++] =
+      SectorRectangle{sector, x1, y1, x2, y2};
   if (sector > state.sectors.highestSector)
     state.sectors.highestSector = static_cast<std::int16_t>(sector);
 }
@@ -101,7 +102,8 @@ TEST(StarMapPicture, DrawsPlanetsInTheirOwnersColoursAndFillsCompletedSectors) {
   // y grows upward on the map: a planet at y = 15 is drawn at -15.
   bool found = false;
   VisitElements(map, [&](const XmlElement& e, const XmlElement&) {
-    found = found || (e.name == "circle" && e.Attribute("cx") == "25" && e.Attribute("cy") == "-15");
+    found =
+        found || (e.name == "circle" && e.Attribute("cx") == "25" && e.Attribute("cy") == "-15");
   });
   EXPECT_TRUE(found);
 
@@ -190,7 +192,8 @@ TEST(StarMapPicture, OddGeometryStillMakesAPicture) {
     ReportFixture f;
     f.Present({3});
     f.state.settings.planetsToComplete = -5;  // every count completes
-    for (const SectorRectangle& r : c.rectangles) AddRectangle(f.state, r.sector, r.x1, r.y1, r.x2, r.y2);
+    for (const SectorRectangle& r : c.rectangles)
+      AddRectangle(f.state, r.sector, r.x1, r.y1, r.x2, r.y2);
     f.state.sectors.highestSector = 2;
     XmlElement root;
     ASSERT_NO_THROW(root = Picture(f.state)) << c.name;

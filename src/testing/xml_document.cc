@@ -46,9 +46,11 @@ class Parser {
   void CheckCharacters() {
     for (std::size_t i = 0; i < text_.size();) {
       const auto lead = static_cast<unsigned char>(text_[i]);
-      std::size_t length = lead < 0x80 ? 1 : (lead >> 5) == 6 ? 2 : (lead >> 4) == 14 ? 3
-                                         : (lead >> 3) == 30  ? 4
-                                                              : 0;
+      std::size_t length = lead < 0x80         ? 1
+                           : (lead >> 5) == 6  ? 2
+                           : (lead >> 4) == 14 ? 3
+                           : (lead >> 3) == 30 ? 4
+                                               : 0;
       pos_ = i;
       if (length == 0 || i + length > text_.size()) Fail("invalid UTF-8");
       char32_t c = length == 1 ? lead : lead & (0x7F >> length);
