@@ -13,6 +13,8 @@ preset="${QUORBIX_PRESET:-dev}"
 cmake --preset "$preset" >/dev/null
 cmake --build --preset "$preset" --target quorbix -j "$(nproc)" >/dev/null
 quorbix="$(pwd)/build/$preset/quorbix"
+# The race colours stay distinct for the common colour blindnesses.
+python3 tools/check-palette.py >/dev/null
 
 work="$(mktemp -d)"
 trap 'rm -rf "$work"' EXIT

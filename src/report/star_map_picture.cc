@@ -56,20 +56,70 @@ constexpr double kUnownedRadius = 2.2;
 constexpr double kOutlineWidth = 1.2;
 constexpr double kStripeWidth = 7;
 
-// A number for an attribute: integral values without a fraction, others in at most
-// `precision` significant digits; never "-0".
-std::string Number(double value, int precision = 6) {
-  if (value == 0) return "0";
+// Appends a number for an attribute: to three decimals, without trailing zeros (what rounds to
+// zero is "0"); beyond a trillion in at most nine significant digits.
+void AppendNumber(std::string& out, double value) {
   char buffer[64];
-  const auto result =
-      std::to_chars(buffer, buffer + sizeof buffer, value, std::chars_format::general, precision);
-  if (result.ec != std::errc()) return "0";
-  return std::string(buffer, result.ptr);
+  char* end = buffer;
+  if (std::fabs(value) < 1e12) {
+    long long thousandths = std::llround(value * 1000);
+    if (thousandths < 0) {
+      *end++ = '-';
+      thousandths = -thousandths;
+    }
+    end = std::to_chars(end, buffer + sizeof buffer, thousandths / 1000).ptr;
+    int fraction = static_cast<int>(thousandths % 1000);
+    if (fraction != 0) {
+      *end++ = '.';
+      for (int digit = 100; digit > 0 && fraction != 0; digit /= 10) {
+        *end++ = static_cast<char>('0' + fraction / digit);
+        fraction %= digit;
+      }
+    }
+  } else {
+    end = std::to_chars(buffer, buffer + sizeof buffer, value, std::chars_format::general, 9).ptr;
+  }
+  out.append(buffer, end);
+}
+
+std::string Number(double value) {
+  std::string text;
+  AppendNumber(text, value);
+  return text;
 }
 
 std::string Attribute(std::string_view name, std::string_view value) {
-  return " " + std::string(name) + "=\"" + std::string(value) + "\"";
+  std::string text;
+  text.reserve(name.size() + value.size() + 4);
+  text.append(" ").append(name).append("=\"").append(value).append("\"");
+  return text;
 }
+
+// One element's start tag built in place, for the elements drawn hundreds of times.
+class Tag {
+ public:
+  explicit Tag(std::string_view name) {
+    text_.reserve(112);
+    text_.append("<").append(name);
+  }
+  Tag& Set(std::string_view key, std::string_view value) {
+    text_.append(" ").append(key).append("=\"").append(value).append("\"");
+    return *this;
+  }
+  Tag& Set(std::string_view key, double value) {
+    text_.append(" ").append(key).append("=\"");
+    AppendNumber(text_, value);
+    text_.append("\"");
+    return *this;
+  }
+  std::string Empty() { return std::move(text_.append("/>")); }
+  std::string Containing(std::string_view content, std::string_view name) {
+    return std::move(text_.append(">").append(content).append("</").append(name).append(">"));
+  }
+
+ private:
+  std::string text_;
+};
 
 // A rectangle as drawn: only those that can hold planets, with finite bounds.
 struct DrawnRectangle {
@@ -147,6 +197,11 @@ class PictureWriter {
  public:
   explicit PictureWriter(const RunState& state)
       : state_(state), rectangles_(DrawnRectangles(state.sectors)) {
+    const int last = std::min<int>(state.sectors.highestSector, PlanetCounts::size() - 1);
+    completing_.resize(static_cast<std::size_t>(std::max(last, 0)) + 1);
+    for (int sector = 1; sector <= last; ++sector) {
+      completing_[static_cast<std::size_t>(sector)] = CompletingRaces(state, sector);
+    }
     extent_ = MapExtent(state, rectangles_);
     mapWidth_ = kMapMaxWidth;
     mapHeight_ = kMapMaxWidth * extent_.height / extent_.width;
@@ -161,8 +216,8 @@ class PictureWriter {
     const double height = std::max(kMapTop + mapHeight_, LegendBottom()) + kPad;
     Add("<?xml version=\"1.0\" encoding=\"UTF-8\"?>");
     Add("<svg xmlns=\"http://www.w3.org/2000/svg\"" + Attribute("width", Number(kWidth)) +
-        Attribute("height", Number(height, 5)) +
-        Attribute("viewBox", "0 0 " + Number(kWidth) + " " + Number(height, 5)) +
+        Attribute("height", Number(height)) +
+        Attribute("viewBox", "0 0 " + Number(kWidth) + " " + Number(height)) +
         " font-family=\"DejaVu Sans, Verdana, Arial, sans-serif\">");
     Add("<title>" + TitleText() + "</title>");
     Add("<rect width=\"100%\" height=\"100%\"" + Attribute("fill", kBackground) + "/>");
@@ -176,7 +231,7 @@ class PictureWriter {
  private:
   void Add(std::string line) { lines_.push_back(std::move(line)); }
 
-  std::string Pixels(double pixels) const { return Number(pixels * unit_, 4); }
+  std::string Pixels(double pixels) const { return Number(pixels * unit_); }
 
   std::string GameName() const { return ToXmlText(TrimSpaces(state_.settings.gameName)); }
   std::string TurnText() const { return "Turno: " + NumberText(state_.turnNumber); }
@@ -194,24 +249,25 @@ class PictureWriter {
 
   void AddMap() {
     Add("<svg" + Attribute("x", Number(kPad)) + Attribute("y", Number(kMapTop)) +
-        Attribute("width", Number(mapWidth_, 5)) + Attribute("height", Number(mapHeight_, 5)) +
-        Attribute("viewBox", Number(extent_.left, 9) + " " + Number(extent_.top, 9) + " " +
-                                 Number(extent_.width, 9) + " " + Number(extent_.height, 9)) +
+        Attribute("width", Number(mapWidth_)) + Attribute("height", Number(mapHeight_)) +
+        Attribute("viewBox", Number(extent_.left) + " " + Number(extent_.top) + " " +
+                                 Number(extent_.width) + " " + Number(extent_.height)) +
         ">");
     AddStripePatterns();
     AddCompletedSectors();
     Add("<g fill=\"none\"" + Attribute("stroke", kOutline) +
         Attribute("stroke-width", Pixels(kOutlineWidth)) + ">");
-    for (const DrawnRectangle& r : rectangles_) Add("<rect" + Geometry(r) + "/>");
+    for (const DrawnRectangle& r : rectangles_) Add(RectangleTag(r).Empty());
     Add("</g>");
     AddPlanets();
     AddSectorNumbers();
     Add("</svg>");
   }
 
-  static std::string Geometry(const DrawnRectangle& r) {
-    return Attribute("x", Number(r.x1, 9)) + Attribute("y", Number(-r.y1, 9)) +
-           Attribute("width", Number(r.x2 - r.x1, 9)) + Attribute("height", Number(r.y1 - r.y2, 9));
+  static Tag RectangleTag(const DrawnRectangle& r) {
+    Tag tag("rect");
+    tag.Set("x", r.x1).Set("y", -r.y1).Set("width", r.x2 - r.x1).Set("height", r.y1 - r.y2);
+    return tag;
   }
 
   static std::string PatternId(const std::vector<int>& races) {
@@ -224,7 +280,7 @@ class PictureWriter {
   void AddStripePatterns() {
     std::map<std::string, std::vector<int>> patterns;
     for (const DrawnRectangle& r : rectangles_) {
-      const std::vector<int> races = CompletingRaces(state_, r.sector);
+      const std::vector<int>& races = Completing(r.sector);
       if (races.size() > 1) patterns.emplace(PatternId(races), races);
     }
     if (patterns.empty()) return;
@@ -234,10 +290,10 @@ class PictureWriter {
       const double period = stripe * static_cast<double>(races.size());
       Add("<pattern" + Attribute("id", id) +
           " patternUnits=\"userSpaceOnUse\" patternTransform=\"rotate(45)\"" +
-          Attribute("width", Number(period, 6)) + Attribute("height", Number(period, 6)) + ">");
+          Attribute("width", Number(period)) + Attribute("height", Number(period)) + ">");
       for (std::size_t k = 0; k < races.size(); ++k) {
-        Add("<rect" + Attribute("x", Number(stripe * static_cast<double>(k), 6)) +
-            Attribute("width", Number(stripe, 6)) + Attribute("height", Number(period, 6)) +
+        Add("<rect" + Attribute("x", Number(stripe * static_cast<double>(k))) +
+            Attribute("width", Number(stripe)) + Attribute("height", Number(period)) +
             Attribute("fill", RaceColour(races[k])) + "/>");
       }
       Add("</pattern>");
@@ -248,30 +304,32 @@ class PictureWriter {
   void AddCompletedSectors() {
     Add("<g" + Attribute("fill-opacity", kCompletedOpacity) + ">");
     for (const DrawnRectangle& r : rectangles_) {
-      const std::vector<int> races = CompletingRaces(state_, r.sector);
+      const std::vector<int>& races = Completing(r.sector);
       if (races.empty()) continue;
       const std::string fill =
           races.size() == 1 ? std::string(RaceColour(races[0])) : "url(#" + PatternId(races) + ")";
-      Add("<rect" + Geometry(r) + Attribute("fill", fill) + "/>");
+      Add(RectangleTag(r).Set("fill", fill).Empty());
     }
     Add("</g>");
   }
 
   // Unowned planets first, so that owned ones lie on top; one group per colour.
   void AddPlanets() {
+    std::array<std::vector<int>, kRaceCount + 1> planetsOf;
+    for (int planet = 1; planet <= kHighestPlanetId; ++planet) {
+      if (IsDrawnPlanet(state_.starMap[planet]))
+        planetsOf.at(static_cast<std::size_t>(state_.planetOwners[planet])).push_back(planet);
+    }
     for (int owner = 0; owner <= kRaceCount; ++owner) {
-      std::string group = "<g" + Attribute("fill", RaceColour(owner)) + ">";
-      bool any = false;
+      const std::vector<int>& planets = planetsOf[static_cast<std::size_t>(owner)];
+      if (planets.empty()) continue;
+      Add("<g" + Attribute("fill", RaceColour(owner)) + ">");
       const std::string radius = Pixels(owner == 0 ? kUnownedRadius : kOwnedRadius);
-      for (int planet = 1; planet <= kHighestPlanetId; ++planet) {
+      for (const int planet : planets) {
         const StarMapEntry& position = state_.starMap[planet];
-        if (!IsDrawnPlanet(position) || state_.planetOwners[planet] != owner) continue;
-        if (!any) Add(group);
-        any = true;
-        Add("<circle" + Attribute("cx", NumberText(position.x)) +
-            Attribute("cy", NumberText(-position.y)) + Attribute("r", radius) + "/>");
+        Add(Tag("circle").Set("cx", position.x).Set("cy", -position.y).Set("r", radius).Empty());
       }
-      if (any) Add("</g>");
+      Add("</g>");
     }
   }
 
@@ -291,8 +349,11 @@ class PictureWriter {
       const double size = std::min(16 * unit_, std::max(10 * unit_, smaller * 0.4));
       const double x = (r.x1 + r.x2) / 2;
       const double y = -(r.y1 + r.y2) / 2 + size * 0.35;
-      Add("<text" + Attribute("x", Number(x, 9)) + Attribute("y", Number(y, 9)) +
-          Attribute("font-size", Number(size, 4)) + ">" + NumberText(sector) + "</text>");
+      Add(Tag("text")
+              .Set("x", x)
+              .Set("y", y)
+              .Set("font-size", size)
+              .Containing(NumberText(sector), "text"));
     }
     Add("</g>");
   }
@@ -305,11 +366,15 @@ class PictureWriter {
     return races;
   }
 
+  const std::vector<int>& Completing(int sector) const {
+    static const std::vector<int> kNone;
+    const auto index = static_cast<std::size_t>(sector);
+    return index < completing_.size() ? completing_[index] : kNone;
+  }
+
   int CompletedSectors(int race) const {
     int completed = 0;
-    const int last = std::min<int>(state_.sectors.highestSector, PlanetCounts::size() - 1);
-    for (int sector = 1; sector <= last; ++sector) {
-      const std::vector<int> races = CompletingRaces(state_, sector);
+    for (const std::vector<int>& races : completing_) {
       completed += static_cast<int>(std::count(races.begin(), races.end(), race));
     }
     return completed;
@@ -366,6 +431,7 @@ class PictureWriter {
 
   const RunState& state_;
   const std::vector<DrawnRectangle> rectangles_;
+  std::vector<std::vector<int>> completing_;  // by sector number, up to the counts table's end
   Extent extent_{};
   double mapWidth_ = 0;
   double mapHeight_ = 0;
