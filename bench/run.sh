@@ -102,4 +102,16 @@ measure_game "One rectangle numbered 32000, no planet in it" high HIGH RESULT.TX
 "$quorbix" '/?' >help.console
 : >help.report
 alternate "Help screen" help "quorbix=$quorbix /?" "floor=$work/floor help.out help.report help.console"
+# The star-map picture's share: the worst game with /SVG against the same run without it. The
+# target is at most a tenth of the whole run.
+hyperfine --shell=none --warmup 5 --min-runs 30 --export-json picture.json \
+  --command-name "quorbix WORST" "$quorbix WORST" \
+  --command-name "quorbix WORST /SVG" "$quorbix WORST /SVG" >&2
+python3 - picture.json <<'PY'
+import json, sys
+results = {r["command"]: r["mean"] for r in json.load(open(sys.argv[1]))["results"]}
+plain, picture = results["quorbix WORST"], results["quorbix WORST /SVG"]
+print(f"Worst legal game with /SVG: {picture * 1000:.2f} ms against {plain * 1000:.2f} ms: "
+      f"the picture costs {(picture - plain) / picture * 100:.1f} % of the run")
+PY
 echo "($(nproc) cores)"

@@ -5,9 +5,10 @@
 // run as a history (/HIST=GEN15.DAT).
 //
 // The guarantee checked: the run ends with status 0 and a complete report, or with exactly one
-// error block, last on the console, and its status; no file but the report, the census CSV and
-// the history ever changes. A CSV written parses back to the census; a history written holds
-// the census rows of this turn and every row of other turns it held before, in order.
+// error block, last on the console, and its status; no file but the report, the census CSV,
+// the history and the star-map picture ever changes. A CSV written parses back to the census;
+// a history written holds the census rows of this turn and every row of other turns it held
+// before, in order; a picture written is well-formed XML.
 #include <algorithm>
 #include <iterator>
 #include <set>
@@ -25,6 +26,7 @@
 #include "state/error_blocks.h"
 #include "testing/recording_console.h"
 #include "testing/recording_diagnostics.h"
+#include "testing/xml_document.h"
 
 namespace quorbix::fuzz {
 
@@ -60,6 +62,7 @@ void RequireOneErrorBlock(const std::vector<std::string>& lines, int status) {
   const std::size_t messageLines = status == ExitStatus(ErrorCode::kMissingSection) ? 2 : 1;
   // Error 5 quotes the offending line, errors 7 and 8 name the result file or the history.
   const std::size_t quoted = status == ExitStatus(ErrorCode::kIncompleteRectangleLine) ||
+                                     status == ExitStatus(ErrorCode::kReportReplacesGameFile) ||
                                      status == ExitStatus(ErrorCode::kDamagedResultFile) ||
                                      status == ExitStatus(ErrorCode::kDamagedHistory)
                                  ? 1
@@ -163,6 +166,14 @@ void RequireHistory(const RunState& state, const std::string& before, const std:
   Require(kept == earlier, "the history lost or changed rows of other turns");
 }
 
+void RequireWellFormedPicture(const std::string& picture) {
+  try {
+    testing::ParseXml(picture);
+  } catch (const testing::XmlError& error) {
+    throw GuaranteeBroken(std::string("the picture is not well-formed XML: ") + error.what());
+  }
+}
+
 }  // namespace
 
 void CheckWholeRun(std::string_view input) {
@@ -186,7 +197,7 @@ void CheckWholeRun(std::string_view input) {
   Require(state.unexpectedFailure != UnexpectedFailure::kLimit || !diagnostics.lines.empty(),
           "a limit without its diagnostic");
 
-  const std::vector<int> allowed = {0, 1, 2, 3, 4, 5, 7, 8, 99};
+  const std::vector<int> allowed = {0, 1, 2, 3, 4, 5, 6, 7, 8, 99};
   Require(std::find(allowed.begin(), allowed.end(), status) != allowed.end(),
           "status " + std::to_string(status));
   const std::vector<std::string> lines = Lines(console.Text(), "\n");
@@ -203,9 +214,17 @@ void CheckWholeRun(std::string_view input) {
     return;
   }
   const std::string reportKey = MemoryFileSystem::Key(state.settings.reportPath);
+  std::vector<std::string> written = {reportKey};
+  if (state.settings.drawStarMap) {
+    const std::string pictureKey = MemoryFileSystem::Key(state.settings.picturePath);
+    Require(after.count(pictureKey) != 0, "status 0 without a picture");
+    RequireWellFormedPicture(after[pictureKey]);
+    // A report named like its picture, neither existing before, is replaced by it.
+    if (pictureKey == reportKey) return;
+    written.push_back(pictureKey);
+  }
   Require(after.count(reportKey) != 0, "status 0 without a report at " + state.settings.reportPath);
   RequireCompleteReport(state, after[reportKey]);
-  std::vector<std::string> written = {reportKey};
   if (state.settings.writeCensusCsv) {
     const std::string csvKey = MemoryFileSystem::Key(state.settings.censusCsvPath);
     Require(after.count(csvKey) != 0, "no CSV at " + state.settings.censusCsvPath);
@@ -224,6 +243,8 @@ void CheckWholeRun(std::string_view input) {
     after.erase(key);
     unchanged.erase(key);
   }
+  after.erase(reportKey);
+  unchanged.erase(reportKey);
   Require(after == unchanged, "a file other than the report changed");
   Require(std::none_of(lines.begin(), lines.end(),
                        [](const std::string& line) { return line.rfind("Error 0", 0) == 0; }),

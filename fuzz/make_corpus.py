@@ -210,6 +210,23 @@ def whole_run_seeds():
                                        race_file(15 | GEN, history.replace(b"25,1,1", b"25,1,x"))))
     write(t, "history_settings", joined(b"C:\\G /R=C:\\OUT\\A.TXT", ini("CSV=SI", "HISTORIAL=C:\\OUT\\H.CSV",
                                         "[SECTORES]", "1 0 3000 3000 0", "[COMENTARIOS]"), star_map(), *own))
+    write(t, "picture_example", joined(b"C:\\G /SVG", game_ini, game_map, *files))
+    hostile_ini = ini(
+        "NOMPARTIDA=<svg_onload='x'>&amp;\"\x01\x1b[0m\x7f]]>",
+        "SVG=SI",
+        "NUMPLAN=1",
+        "RAZA1=<b>&</b>",
+        "RAZA5=\"'\x0c\x00\x1f",
+        "[SECTORES]",
+        "1 0 3000 1500 1500",
+        "2 1500 3000 3000 1500",
+        "2 0 1500 1500 0",
+        "3 -1E38 1E38 1E38 -1E38",
+        "[COMENTARIOS]",
+        "<script>alert('&')</script> <!-- ]]> -->",
+    )
+    write(t, "picture_hostile", joined(b"C:\\G /NP=<&>\"'", hostile_ini, star_map(), *own))
+    write(t, "picture_html_report_name", joined(b"C:\\G /HTML /R=C:\\OUT\\MAPA", hostile_ini, star_map(), *own))
     write(t, "unreadable_planets", joined(b"C:\\G /NP=X /P=1", SAMPLE_INI, star_map(),
                                           race_file(4 | UNREADABLE, planet_file([(4, 1)]))))
 

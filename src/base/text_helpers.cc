@@ -179,15 +179,22 @@ std::string FileNamePart(std::string_view path) {
   return TrimSpaces(UpperCase(name));
 }
 
-std::string HtmlReportName(std::string_view path) { return ReportSiblingName(path, "HTM"); }
+namespace {
 
-std::string ReportSiblingName(std::string_view path, std::string_view extension) {
+// The file name up to its first dot, then the new extension.
+std::string NameWithExtension(std::string_view path, std::string_view extension) {
   std::string name = FileNamePart(path);
   const std::size_t dot = name.find('.');
   if (dot != std::string::npos) name.erase(dot);
-  name += '.';
-  name += extension;
-  return name;
+  return name + "." + std::string(extension);
+}
+
+}  // namespace
+
+std::string HtmlReportName(std::string_view path) { return NameWithExtension(path, "HTM"); }
+
+std::string ReportSiblingName(std::string_view path, std::string_view extension) {
+  return DirectoryPart(path) + NameWithExtension(path, extension);
 }
 
 double RoundHalfEven(double value) {

@@ -23,8 +23,8 @@ double NumericValue(std::string_view text);
 std::string DirectoryPart(std::string_view path);
 std::string FileNamePart(std::string_view path);
 std::string HtmlReportName(std::string_view path);
-// The file name of `path` (upper-cased) cut at its first dot, followed by a dot and `extension`:
-// the name of a file written beside the report ("RESULT.TXT", "CSV" gives "RESULT.CSV").
+// The path of a file written beside the report: the report's directory and its name up to the
+// first dot, then "." and `extension` (RESULT.TXT and "SVG" give RESULT.SVG).
 std::string ReportSiblingName(std::string_view path, std::string_view extension);
 
 // Letters a to z turned into A to Z; every other byte unchanged.

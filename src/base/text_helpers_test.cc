@@ -16,6 +16,8 @@ struct TextCase {
   std::string expected;
 };
 
+std::string ToSvg(std::string_view path) { return ReportSiblingName(path, "SVG"); }
+
 TEST(TextHelpers, EdgeCaseTable) {
   const std::vector<TextCase> cases = {
       {"TrimSpaces", TrimSpaces, "", ""},
@@ -46,12 +48,11 @@ TEST(TextHelpers, EdgeCaseTable) {
       {"HtmlReportName", HtmlReportName, "C:\\JUEGO\\A.B.C", "A.HTM"},
       {"HtmlReportName", HtmlReportName, "C:\\JUEGO\\.TXT", ".HTM"},
       {"HtmlReportName", HtmlReportName, "C:\\JUEGO\\", ".HTM"},
-      {"ReportSiblingName CSV", [](std::string_view p) { return ReportSiblingName(p, "CSV"); },
-       "c:\\juego\\result.txt", "RESULT.CSV"},
-      {"ReportSiblingName CSV", [](std::string_view p) { return ReportSiblingName(p, "CSV"); },
-       "C:\\JUEGO\\A.B.HTM", "A.CSV"},
-      {"ReportSiblingName CSV", [](std::string_view p) { return ReportSiblingName(p, "CSV"); },
-       "INFORME", "INFORME.CSV"},
+      {"ReportSiblingName", ToSvg, "C:\\JUEGO\\result.txt", "C:\\JUEGO\\RESULT.SVG"},
+      {"ReportSiblingName", ToSvg, "C:\\JUEGO\\RESULT.HTM", "C:\\JUEGO\\RESULT.SVG"},
+      {"ReportSiblingName", ToSvg, "C:\\JUEGO\\INFORME  ", "C:\\JUEGO\\INFORME.SVG"},
+      {"ReportSiblingName", ToSvg, "..\\OUT\\A.B.C", "..\\OUT\\A.SVG"},
+      {"ReportSiblingName", ToSvg, "RESULT.TXT", "RESULT.SVG"},
   };
   for (const TextCase& c : cases) {
     EXPECT_EQ(c.apply(c.input), c.expected) << c.helper << "(\"" << c.input << "\")";

@@ -95,6 +95,7 @@ void ApplySettingLine(RunState& state, const std::string& field) {
   if (ValueAfterKey(field, "RST=SI")) settings.readResultFiles = true;
   if (ValueAfterKey(field, "CSV=SI")) settings.writeCensusCsv = true;
   if (auto value = ValueAfterKey(field, "HISTORIAL=")) settings.historyPath = *value;
+  if (ValueAfterKey(field, "SVG=SI")) settings.drawStarMap = true;
   for (int race = 1; race <= kRaceCount; ++race) {
     if (auto value = ValueAfterKey(field, "RAZA" + NumberText(race) + "="))
       state.raceNames[race] = *value;

@@ -80,6 +80,7 @@ TEST(ConfigurationFile, SettingsLines) {
   const Getter html = [](const RunState& s) {
     return s.settings.reportFormat == ReportFormat::kHtml ? "1" : "0";
   };
+  const Getter svg = [](const RunState& s) { return s.settings.drawStarMap ? "1" : "0"; };
   const auto race = [](int n) { return Getter([n](const RunState& s) { return s.raceNames[n]; }); };
   const Getter csv = [](const RunState& s) { return s.settings.writeCensusCsv ? "1" : "0"; };
   const Getter history = [](const RunState& s) { return s.settings.historyPath; };
@@ -115,6 +116,10 @@ TEST(ConfigurationFile, SettingsLines) {
       {{"HTML = S I"}, html, "1"},
       {{"HTML=NO"}, html, "0"},
       {{"HTML=SI", "HTML=NO"}, html, "1"},
+      {{"svg = si"}, svg, "1"},
+      {{"SVG=NO"}, svg, "0"},
+      {{"SVG=SI", "SVG=NO"}, svg, "1"},
+      {{"HTML=SI"}, svg, "0"},
       {{"; NOMPARTIDA=Comentada"}, gameName, ""},
       {{"csv = si"}, csv, "1"},
       {{"CSV=NO"}, csv, "0"},

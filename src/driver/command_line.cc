@@ -93,6 +93,7 @@ void ApplyOptions(RunState& state) {
     if (key == "RST") settings.readResultFiles = true;
     if (key == "CSV") settings.writeCensusCsv = true;
     if (key == "HIST") settings.historyPath = value;
+    if (key == "SVG") settings.drawStarMap = true;
     if (i > 1 && !key.empty() && !IsOptionKey(key)) WarnOfIgnoredArgument(state, record, key);
   }
 }

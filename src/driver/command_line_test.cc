@@ -89,9 +89,13 @@ TEST(CommandLine, AppliesOptions) {
     std::string mapPath;
     int planets;
     int html;
+    int svg = 0;
   };
   const std::vector<Case> cases = {
       {"C:\\JUEGO /NP=MI_PARTIDA /HTML", "MI PARTIDA", "", "", 0, 1},
+      {"X /SVG", "", "", "", 0, 0, 1},
+      {"X -svg=NO /HTML", "", "", "", 0, 1, 1},
+      {"X /SVGA", "", "", "", 0, 0, 0},
       {"X /np=Mi_Partida", "MI PARTIDA", "", "", 0, 0},
       {"X /NP=_", " ", "", "", 0, 0},
       {"X /P=7", "", "", "", 7, 0},
@@ -117,6 +121,7 @@ TEST(CommandLine, AppliesOptions) {
     EXPECT_EQ(s.mapPath, c.mapPath) << c.tail;
     EXPECT_EQ(s.planetsToComplete, c.planets) << c.tail;
     EXPECT_EQ(s.reportFormat == ReportFormat::kHtml, c.html == 1) << c.tail;
+    EXPECT_EQ(s.drawStarMap, c.svg == 1) << c.tail;
   }
 }
 

@@ -14,6 +14,7 @@
 #include "report/census_csv.h"
 #include "report/census_history.h"
 #include "report/html_report.h"
+#include "report/star_map_picture.h"
 #include "report/text_report.h"
 #include "state/error_blocks.h"
 
@@ -169,6 +170,7 @@ void Run(RunState& state) {
   }
   ResolveReportPath(state);
   ResolveCensusPaths(state);
+  ResolvePicturePath(state);
   ResolveMapPath(state);
   if (settings.planetsToComplete == 0) {
     state.diagnostics.Report(Cp850("un sector se completa con 1000 planetas: el número se da "
@@ -200,6 +202,7 @@ void Run(RunState& state) {
     if (settings.writeCensusCsv) WriteCensusCsv(state, rows);
     if (keepsHistory) WriteCensusHistory(state, history, rows);
   }
+  if (settings.drawStarMap) WriteStarMapPicture(state);
   ShowBanner(state.console, true);
 }
 
@@ -239,8 +242,7 @@ void ResolveReportPath(RunState& state) {
 void ResolveCensusPaths(RunState& state) {
   RunSettings& settings = state.settings;
   if (settings.writeCensusCsv) {
-    settings.censusCsvPath =
-        DirectoryPart(settings.reportPath) + ReportSiblingName(settings.reportPath, "CSV");
+    settings.censusCsvPath = ReportSiblingName(settings.reportPath, "CSV");
     state.outputFiles.push_back(settings.censusCsvPath);
   }
   settings.historyPath = TrimSpaces(settings.historyPath);

@@ -107,6 +107,7 @@ void CountPlanetRecords(RunState& state, SectorFinder& finder, std::vector<std::
       }
       const StarMapEntry& position = state.starMap[block.planetId];
       if (block.owner != race) continue;
+      state.planetOwners[block.planetId] = static_cast<std::int8_t>(race);
       // Ascending, so a sector above the last row of PlanetCounts ends the run after the lower
       // ones are counted.
       for (const int sector : finder.SectorsHolding(block.planetId, position)) {

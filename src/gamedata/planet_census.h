@@ -10,9 +10,10 @@ namespace quorbix {
 
 // For races 1 to 11: marks the races without a planet file in MissingRaces, and adds each
 // planet that a race's own file says it owns to PlanetCounts once in every sector that holds
-// the planet's position. Writes the " Contando planetas..." console line. Reading result
-// files, it also takes the turn number from them (see ReadTurnNumber); reading planet files,
-// it warns of a result file newer than its planet file.
+// the planet's position, and enters the race as the planet's owner in PlanetOwners (when
+// several races claim one planet, the highest-numbered). Writes the " Contando planetas..."
+// console line. Reading result files, it also takes the turn number from them (see
+// ReadTurnNumber); reading planet files, it warns of a result file newer than its planet file.
 void CountPlanets(RunState& state);
 
 // Whether some rectangle bearing the number `sector` contains (x, y), bounds included. The

@@ -127,6 +127,25 @@ TEST(PlanetCensus, CountsOnlyTheRacesOwnPlanetsButChecksEveryPlanetId) {
   }
 }
 
+// The owner table takes each planet from the records the census counts, inside a sector or not;
+// a record naming another race as owner claims nothing.
+TEST(PlanetCensus, EntersTheOwnerOfEachCountedPlanet) {
+  Game game;
+  game.AddRectangle(1, 0, 100, 100, 0);
+  game.PlacePlanet(1, 50, 50);
+  game.PlacePlanet(2, 900, 900);  // in no sector
+  game.PlacePlanet(3, 60, 60);
+  game.fs.AddFile(PlanetFilePath(2), PlanetFile({{2, 1}, {2, 2}, {5, 3}}));
+  game.fs.AddFile(PlanetFilePath(4), PlanetFile({{4, 4}, {2, 3}}));
+  game.fs.AddFile(PlanetFilePath(7), PlanetFile({{7, 4}}));
+  CountPlanets(game.state);
+  const std::vector<int> expected = {0, 2, 2, 0, 7, 0};
+  for (std::size_t planet = 0; planet < expected.size(); ++planet) {
+    EXPECT_EQ(game.state.planetOwners[static_cast<long long>(planet)], expected[planet])
+        << "planet " << planet;
+  }
+}
+
 TEST(PlanetCensus, RectanglesIncludeTheirEdgesAndCornersAndReversedOnesHoldNothing) {
   struct Case {
     int x;

@@ -35,6 +35,8 @@ struct RunSettings {
   bool writeCensusCsv = false;  // the census also as CSV, beside the report
   std::string censusCsvPath;    // resolved from the report path
   std::string historyPath;      // the history of the census over the turns; empty for none
+  bool drawStarMap = false;     // the star-map picture beside the report
+  std::string picturePath;      // resolved once the report's path is
 };
 
 // Short race names, indexed 0 to 11; 1 to 11 are used.
@@ -85,6 +87,12 @@ using StarMap = FixedTable<StarMapEntry, kMaxPlanetId + 1>;
 // Owned planets by sector number 0 to 255 and race number 0 to 11; row and column 0 unused.
 using PlanetCounts = FixedTable<FixedTable<float, kRaceCount + 1>, kMaxCountedSector + 1>;
 
+inline constexpr int kHighestPlanetId = 500;
+
+// The race that owns each planet by its own planet file, indexed by planet id 0 to 500; 0 when
+// no counted record claims the planet.
+using PlanetOwners = FixedTable<std::int8_t, kHighestPlanetId + 1>;
+
 // True for a race whose planet file does not exist.
 using MissingRaces = FixedTable<bool, kRaceCount + 1>;
 
@@ -109,6 +117,7 @@ struct RunState {
   CommentLines comments;
   StarMap starMap;
   PlanetCounts planetCounts;
+  PlanetOwners planetOwners;
   MissingRaces missingRaces;
   std::int16_t turnNumber = 0;
 

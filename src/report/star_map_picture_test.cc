@@ -1,0 +1,212 @@
+#include "report/star_map_picture.h"
+
+#include <gtest/gtest.h>
+
+#include <limits>
+#include <map>
+#include <set>
+#include <string>
+#include <vector>
+
+#include "base/cp850.h"
+#include "state/error_blocks.h"
+#include "testing/report_fixture.h"
+#include "testing/xml_document.h"
+
+namespace quorbix {
+namespace {
+
+using testing::ParseXml;
+using testing::ReportFixture;
+using testing::VisitElements;
+using testing::XmlElement;
+
+std::string Joined(const std::vector<std::string>& lines) {
+  std::string text;
+  for (const std::string& line : lines) text += line + "\r\n";
+  return text;
+}
+
+XmlElement Picture(const RunState& state) { return ParseXml(Joined(BuildStarMapPicture(state))); }
+
+// The nested map element: the outer picture holds the title and the legend around it.
+const XmlElement& MapOf(const XmlElement& root) {
+  for (const XmlElement& child : root.children) {
+    if (child.name == "svg") return child;
+  }
+  throw testing::XmlError("no map");
+}
+
+// The fill of each planet dot on the map, counted.
+std::map<std::string, int> DotsByColour(const XmlElement& map) {
+  std::map<std::string, int> dots;
+  VisitElements(map, [&](const XmlElement& e, const XmlElement& parent) {
+    if (e.name == "circle") ++dots[e.Attribute("fill", parent.Attribute("fill"))];
+  });
+  return dots;
+}
+
+// Every text of the element and below, in document order.
+std::vector<std::string> Texts(const XmlElement& root) {
+  std::vector<std::string> texts;
+  VisitElements(root, [&](const XmlElement& e, const XmlElement&) {
+    if (e.name == "text" || e.name == "title") texts.push_back(e.text);
+  });
+  return texts;
+}
+
+void AddRectangle(RunState& state, float sector, float x1, float y1, float x2, float y2) {
+  state.sectors.rectangles[state.sectors.rectangleCount++] =
+      SectorRectangle{sector, x1, y1, x2, y2};
+  if (sector > state.sectors.highestSector)
+    state.sectors.highestSector = static_cast<std::int16_t>(sector);
+}
+
+// Sector 1 of two rectangles completed by races 1 and 2, sector 2 by race 5 alone, sector 3 by
+// nobody; planets owned by 1, 2 and 5 and some that no race owns.
+struct SmallGame : ReportFixture {
+  SmallGame() {
+    state.settings.gameName = FixedField("Orion", 69);
+    state.settings.planetsToComplete = 2;
+    state.turnNumber = 25;
+    Present({1, 2, 5});
+    AddRectangle(state, 1, 0, 100, 50, 0);
+    AddRectangle(state, 1, 50, 100, 200, 0);  // the larger one
+    AddRectangle(state, 2, 200, 100, 300, 0);
+    AddRectangle(state, 3, 0, 200, 300, 100);
+    state.planetCounts[1][1] = 2;
+    state.planetCounts[1][2] = 3;
+    state.planetCounts[2][5] = 2;
+    state.planetCounts[3][5] = 1;
+    const int owners[] = {0, 1, 1, 2, 2, 2, 5, 5, 0, 0, 0};
+    for (int planet = 1; planet <= 10; ++planet) {
+      state.starMap[planet] = StarMapEntry{static_cast<std::int16_t>(planet * 25),
+                                           static_cast<std::int16_t>(planet * 15), 0};
+      state.planetOwners[planet] = static_cast<std::int8_t>(owners[planet]);
+    }
+    state.starMap[10] = StarMapEntry{0, 0, 0};  // at (0, 0): not on the map
+  }
+};
+
+TEST(StarMapPicture, DrawsPlanetsInTheirOwnersColoursAndFillsCompletedSectors) {
+  SmallGame game;
+  const XmlElement root = Picture(game.state);
+  EXPECT_EQ(root.name, "svg");
+  const XmlElement& map = MapOf(root);
+  const std::map<std::string, int> expected = {{std::string(RaceColour(0)), 2},
+                                               {std::string(RaceColour(1)), 2},
+                                               {std::string(RaceColour(2)), 3},
+                                               {std::string(RaceColour(5)), 2}};
+  EXPECT_EQ(DotsByColour(map), expected);
+
+  // y grows upward on the map: a planet at y = 15 is drawn at -15.
+  bool found = false;
+  VisitElements(map, [&](const XmlElement& e, const XmlElement&) {
+    found =
+        found || (e.name == "circle" && e.Attribute("cx") == "25" && e.Attribute("cy") == "-15");
+  });
+  EXPECT_TRUE(found);
+
+  // Filled rectangles: both of sector 1 striped, sector 2 in race 5's colour, none for sector 3.
+  std::vector<std::string> fills;
+  std::set<std::string> outlines;
+  std::map<std::string, std::vector<std::string>> stripes;
+  VisitElements(map, [&](const XmlElement& e, const XmlElement& parent) {
+    if (e.name == "rect" && parent.name == "pattern")
+      stripes[parent.Attribute("id")].push_back(e.Attribute("fill"));
+    if (e.name == "rect" && e.Attribute("fill") != "" && parent.name == "g")
+      fills.push_back(e.Attribute("fill"));
+    if (e.name == "rect" && parent.Attribute("fill") == "none")
+      outlines.insert(e.Attribute("x") + "," + e.Attribute("y"));
+  });
+  ASSERT_EQ(stripes.size(), 1u);
+  const std::string pattern = stripes.begin()->first;
+  EXPECT_EQ(stripes.begin()->second,
+            (std::vector<std::string>{std::string(RaceColour(1)), std::string(RaceColour(2))}));
+  EXPECT_EQ(fills, (std::vector<std::string>{"url(#" + pattern + ")", "url(#" + pattern + ")",
+                                             std::string(RaceColour(5))}));
+  EXPECT_EQ(outlines, (std::set<std::string>{"0,-100", "50,-100", "200,-100", "0,-200"}));
+
+  // Each number once, the first at the centre of the larger rectangle of sector 1.
+  std::vector<std::string> numbers;
+  VisitElements(map, [&](const XmlElement& e, const XmlElement&) {
+    if (e.name == "text") numbers.push_back(e.text + "@" + e.Attribute("x"));
+  });
+  EXPECT_EQ(numbers, (std::vector<std::string>{"1@125", "2@250", "3@150"}));
+
+  const std::vector<std::string> texts = Texts(root);
+  EXPECT_EQ(texts.front(), "Orion - Turno: 25");
+  for (const char* legend : {"Fed", "2 planetas, 1 sector", "Liz", "3 planetas, 1 sector", "Pri",
+                             "3 planetas, 1 sector"}) {
+    EXPECT_NE(std::find(texts.begin(), texts.end(), legend), texts.end()) << legend;
+  }
+}
+
+TEST(StarMapPicture, IsWrittenBesideTheReportAfterItsConsoleLine) {
+  SmallGame game;
+  game.state.settings.drawStarMap = true;
+  game.state.settings.reportPath = FixedField("C:\\JUEGO\\informe.txt", 73);
+  ResolvePicturePath(game.state);
+  EXPECT_EQ(game.state.settings.picturePath, "C:\\JUEGO\\INFORME.SVG");
+  EXPECT_EQ(game.state.outputFiles, std::vector<std::string>{"C:\\JUEGO\\INFORME.SVG"});
+  ASSERT_EQ(RunWithCatchAll(game.state, WriteStarMapPicture), 0);
+  EXPECT_EQ(game.fileSystem.Contents("C:\\JUEGO\\INFORME.SVG"),
+            Joined(BuildStarMapPicture(game.state)));
+  EXPECT_EQ(game.console.Text(), " Dibujando el mapa...\n");
+
+  ReportFixture without;
+  ResolvePicturePath(without.state);
+  EXPECT_TRUE(without.state.settings.picturePath.empty());
+  EXPECT_TRUE(without.state.outputFiles.empty());
+}
+
+TEST(StarMapPicture, HostileTextStaysText) {
+  SmallGame game;
+  const std::string hostile = std::string("<b a='1'>&amp;\"x\x01\x1b[31m\x7f]]>\xa4");
+  game.state.settings.gameName = FixedField(hostile, 69);
+  game.state.raceNames[1] = hostile;
+  const XmlElement root = Picture(game.state);
+  const std::string shown = "<b a='1'>&amp;\"x??[31m?]]>\xC3\xB1";
+  const std::vector<std::string> texts = Texts(root);
+  EXPECT_EQ(texts.front(), shown + " - Turno: 25");
+  EXPECT_EQ(std::count(texts.begin(), texts.end(), shown), 2);  // the title and the legend
+}
+
+TEST(StarMapPicture, OddGeometryStillMakesAPicture) {
+  struct Case {
+    const char* name;
+    std::vector<SectorRectangle> rectangles;
+    std::size_t outlined;
+  };
+  const float inf = std::numeric_limits<float>::infinity();
+  const Case cases[] = {
+      {"nothing at all", {}, 0},
+      {"one point", {{1, 5, 5, 5, 5}}, 1},
+      {"huge", {{1, -3e38f, 3e38f, 3e38f, -3e38f}}, 1},
+      {"fractional", {{1, 0.25f, 10.5f, 7.75f, 0.1f}}, 1},
+      {"skipped: infinite, reversed, sector 0, fractional sector",
+       {{1, 0, inf, 10, 0}, {1, 10, 0, 0, 10}, {0, 0, 10, 10, 0}, {1.5f, 0, 10, 10, 0}},
+       0},
+  };
+  for (const Case& c : cases) {
+    ReportFixture f;
+    f.Present({3});
+    f.state.settings.planetsToComplete = -5;  // every count completes
+    for (const SectorRectangle& r : c.rectangles)
+      AddRectangle(f.state, r.sector, r.x1, r.y1, r.x2, r.y2);
+    f.state.sectors.highestSector = 2;
+    XmlElement root;
+    ASSERT_NO_THROW(root = Picture(f.state)) << c.name;
+    std::size_t outlined = 0;
+    VisitElements(MapOf(root), [&](const XmlElement& e, const XmlElement& parent) {
+      if (e.name == "rect" && parent.Attribute("fill") == "none") ++outlined;
+      for (const char* key : {"x", "y", "width", "height", "viewBox"}) {
+        EXPECT_EQ(e.Attribute(key).find_first_of("ni"), std::string::npos) << c.name << " " << key;
+      }
+    });
+    EXPECT_EQ(outlined, c.outlined) << c.name;
+  }
+}
+
+}  // namespace
+}  // namespace quorbix
