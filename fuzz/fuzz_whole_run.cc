@@ -60,7 +60,8 @@ std::string Header(int status) {
 // offending line that error 5 quotes is the file's text and may read like anything.
 void RequireOneErrorBlock(const std::vector<std::string>& lines, int status) {
   const std::size_t messageLines = status == ExitStatus(ErrorCode::kMissingSection) ? 2 : 1;
-  // Error 5 quotes the offending line, errors 7 and 8 name the result file or the history.
+  // Error 5 quotes the offending line, error 6 names the report, errors 7 and 8 the result file
+  // or the history.
   const std::size_t quoted = status == ExitStatus(ErrorCode::kIncompleteRectangleLine) ||
                                      status == ExitStatus(ErrorCode::kReportReplacesGameFile) ||
                                      status == ExitStatus(ErrorCode::kDamagedResultFile) ||
