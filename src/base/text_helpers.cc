@@ -202,7 +202,9 @@ double RoundHalfEven(double value) {
   const double fraction = value - floor;
   if (fraction > 0.5) return floor + 1;
   if (fraction < 0.5) return floor;
-  return std::fmod(floor, 2.0) == 0 ? floor : floor + 1;
+  // A tie goes to the even neighbour; half of an integer is whole only when it is even.
+  const double half = floor / 2;
+  return std::floor(half) == half ? floor : floor + 1;
 }
 
 std::int16_t RoundToInt16(double value) {

@@ -122,19 +122,21 @@ void AppendUtf8(std::string& out, char32_t code) {
 }
 
 std::string Cp850ToUtf8(std::string_view cp850, bool controlGlyphs) {
+  const auto converted = [controlGlyphs](unsigned char byte) {
+    return byte >= 0x80 || (controlGlyphs && IsControlCode(byte));
+  };
   std::string out;
-  // Every character takes at most three bytes in UTF-8.
-  out.reserve(cp850.size() * 3);
-  for (const char c : cp850) {
-    const auto byte = static_cast<unsigned char>(c);
-    if (controlGlyphs && IsControlCode(byte)) {
-      AppendUtf8(out, ControlGlyph(byte));
-    } else if (byte < 0x80) {
-      out.push_back(c);
-    } else {
-      AppendUtf8(out, kCp850HighCodePoints[byte - 0x80]);
-    }
+  out.reserve(cp850.size() + 16);
+  // Runs of bytes that stay as they are go over whole: most text is plain ASCII.
+  std::size_t start = 0;
+  for (std::size_t i = 0; i < cp850.size(); ++i) {
+    const auto byte = static_cast<unsigned char>(cp850[i]);
+    if (!converted(byte)) continue;
+    out.append(cp850.substr(start, i - start));
+    AppendUtf8(out, byte < 0x80 ? ControlGlyph(byte) : kCp850HighCodePoints[byte - 0x80]);
+    start = i + 1;
   }
+  out.append(cp850.substr(start));
   return out;
 }
 

@@ -1,5 +1,6 @@
 #include "platform/posix_console.h"
 
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -26,7 +27,19 @@ bool WriteAll(int fd, std::string_view bytes) {
 
 }  // namespace
 
-StdoutSink::StdoutSink() { buffer_.reserve(kBufferSize); }
+namespace {
+
+// A terminal or a pipe shows each line as it ends; a file, a device such as /dev/null, or an
+// output that cannot be checked, does not need to.
+bool WatchedOutput() {
+  struct stat status;
+  if (fstat(STDOUT_FILENO, &status) != 0) return false;
+  return isatty(STDOUT_FILENO) != 0 || S_ISFIFO(status.st_mode) || S_ISSOCK(status.st_mode);
+}
+
+}  // namespace
+
+StdoutSink::StdoutSink() : lineFlushed_(WatchedOutput()) { buffer_.reserve(kBufferSize); }
 
 StdoutSink::~StdoutSink() { Flush(); }
 

@@ -10,16 +10,19 @@
 
 namespace quorbix {
 
-// Collects the console's bytes in one large buffer and writes them to standard output at the
-// end of each line, when it fills and on Flush, never splitting one Append across two writes (so a
-// signal's reset escape cannot land inside another escape). Output that cannot be written is
-// dropped: the console has nowhere to report it.
+// Collects the console's bytes in one large buffer and writes them to standard output when it
+// fills, on Flush, and at the end of each line when standard output is a terminal or a pipe
+// (someone watches the progress; a file or /dev/null takes the text in large writes), never
+// splitting one Append across two writes (so a signal's reset escape cannot land inside another
+// escape). Output that cannot be written is dropped: the console has nowhere to report it.
 class StdoutSink : public ByteSink {
  public:
   StdoutSink();
   ~StdoutSink() override;
   void Append(std::string_view bytes) override;
-  void LineEnded() override { Flush(); }
+  void LineEnded() override {
+    if (lineFlushed_) Flush();
+  }
   void Flush();
 
  private:
@@ -27,6 +30,7 @@ class StdoutSink : public ByteSink {
 
   std::string buffer_;
   bool broken_ = false;
+  bool lineFlushed_;
 };
 
 // Diagnostics on standard error, converted as the console's text is; each line goes out in one

@@ -16,11 +16,12 @@ std::string LocaleToCp850(const std::string& text) {
   return conversion.ToCp850(text);
 }
 
-// The system's text for `error` in the user's language. The run starts with only the character
-// type taken from the locale; the messages' category is set up here, when a failure needs it.
+// The system's text for `error` in the user's language. A run reads no locale files it can do
+// without; the character type and the messages are set up here, when a failure needs them.
 std::string SystemErrorText(int error) {
-  static const bool messagesSetUp = std::setlocale(LC_MESSAGES, "") != nullptr;
-  static_cast<void>(messagesSetUp);
+  static const bool localeSetUp =
+      std::setlocale(LC_CTYPE, "") != nullptr && std::setlocale(LC_MESSAGES, "") != nullptr;
+  static_cast<void>(localeSetUp);
   return std::strerror(error);
 }
 

@@ -64,7 +64,7 @@ std::unique_ptr<FileDescriptor> OpenForReading(const std::string& hostPath,
 }
 
 // The status of what the path names, after symbolic links; nullopt when nothing is there.
-std::optional<struct stat> StatusOf(const std::string& hostPath) {
+std::optional<struct stat> ReadStatus(const std::string& hostPath) {
   struct stat status;
   if (stat(hostPath.c_str(), &status) != 0) {
     RejectUnlessMissing(errno, hostPath);
@@ -124,34 +124,36 @@ PosixFileSystem::PosixFileSystem(Cp850Conversion& conversion)
   reportMode_ = 0666 & ~mask;
 }
 
+const std::optional<struct stat>& PosixFileSystem::StatusOf(const std::string& hostPath) {
+  const auto known = statuses_.find(hostPath);
+  if (known != statuses_.end()) return known->second;
+  return statuses_.emplace(hostPath, ReadStatus(hostPath)).first->second;
+}
+
 std::optional<std::string> PosixFileSystem::FindOrdinaryFile(std::string_view path) {
   const HostPath host = mapper_.Map(path);
-  const std::optional<struct stat> status = StatusOf(host.path);
+  const std::optional<struct stat>& status = StatusOf(host.path);
   if (!status || !S_ISREG(status->st_mode)) return std::nullopt;
   return UpperCase(conversion_.ToCp850(host.entryName));
 }
 
 std::optional<std::int64_t> PosixFileSystem::ModificationTime(std::string_view path) {
-  const std::optional<struct stat> status = StatusOf(mapper_.Map(path).path);
+  const std::optional<struct stat>& status = StatusOf(mapper_.Map(path).path);
   if (!status || !S_ISREG(status->st_mode)) return std::nullopt;
   return static_cast<std::int64_t>(status->st_mtim.tv_sec) * 1'000'000'000 +
          status->st_mtim.tv_nsec;
 }
 
 bool PosixFileSystem::DirectoryExists(std::string_view path) {
-  const std::optional<struct stat> status = StatusOf(mapper_.Map(path).path);
+  const std::optional<struct stat>& status = StatusOf(mapper_.Map(path).path);
   return status && S_ISDIR(status->st_mode);
 }
 
 std::optional<FileIdentity> PosixFileSystem::IdentityOf(std::string_view path) {
-  const HostPath host = mapper_.Map(path);
-  struct stat status;
-  if (stat(host.path.c_str(), &status) != 0) {
-    RejectUnlessMissing(errno, host.path);
-    return std::nullopt;
-  }
-  return FileIdentity{static_cast<std::uint64_t>(status.st_dev),
-                      static_cast<std::uint64_t>(status.st_ino)};
+  const std::optional<struct stat>& status = StatusOf(mapper_.Map(path).path);
+  if (!status) return std::nullopt;
+  return FileIdentity{static_cast<std::uint64_t>(status->st_dev),
+                      static_cast<std::uint64_t>(status->st_ino)};
 }
 
 std::string PosixFileSystem::HostPathText(std::string_view path) {

@@ -1,6 +1,7 @@
 // The DOS file system the program sees, on a POSIX host (paths mapped as in posix_path.h).
 #pragma once
 
+#include <sys/stat.h>
 #include <sys/types.h>
 
 #include "platform/file_system.h"
@@ -29,6 +30,10 @@ class PosixFileSystem : public FileSystem {
   Cp850Conversion& conversion_;
   DosPathMapper mapper_;
   mode_t reportMode_;
+  // What each host path names, taken once per run like the paths themselves: the existence
+  // checks, the times and the identities of one file share one stat().
+  const std::optional<struct stat>& StatusOf(const std::string& hostPath);
+  std::unordered_map<std::string, std::optional<struct stat>> statuses_;
 };
 
 }  // namespace quorbix

@@ -1,6 +1,9 @@
 // The host on POSIX systems: the terminal on standard output, the DOS file system mapped onto
 // the host's, and the command tail from argv, all converted between CP850 and the locale.
 #include <clocale>
+#include <cstdlib>
+#include <string>
+#include <string_view>
 
 #include "platform/ansi_console.h"
 #include "platform/argument_blanks.h"
@@ -15,9 +18,33 @@ namespace quorbix {
 
 namespace {
 
+// The locale the environment names for the character type, as setlocale reads it: LC_ALL,
+// else LC_CTYPE, else LANG; empty for none.
+std::string_view CharacterTypeLocale() {
+  for (const char* variable : {"LC_ALL", "LC_CTYPE", "LANG"}) {
+    const char* value = std::getenv(variable);
+    if (value != nullptr && *value != '\0') return value;
+  }
+  return {};
+}
+
+// True for no locale, the C and POSIX locales, and a locale of the UTF-8 character set: the
+// program converts those with its own tables, so the locale's files need not be read.
+bool TakenAsUtf8(std::string_view locale) {
+  if (locale.empty() || locale == "C" || locale == "POSIX") return true;
+  const std::size_t dot = locale.find('.');
+  if (dot == std::string_view::npos) return false;
+  std::string codeset;
+  for (char c : locale.substr(dot + 1, locale.find('@', dot) - dot - 1)) {
+    if (c != '-' && c != '_') codeset.push_back(c >= 'a' && c <= 'z' ? c - 'a' + 'A' : c);
+  }
+  return codeset == "UTF8";
+}
+
 // Takes the character set from the user's locale, and nothing else: numbers, messages and
 // the rest stay in the C locale (and their locale files unread).
 std::string SetUpLocale() {
+  if (TakenAsUtf8(CharacterTypeLocale())) return "UTF-8";
   std::setlocale(LC_CTYPE, "");
   return LocaleCodeset();
 }

@@ -8,6 +8,7 @@
 #include <cstring>
 #include <memory>
 #include <optional>
+#include <vector>
 
 #include "base/cp850.h"
 #include "platform/file_system.h"
@@ -45,28 +46,15 @@ struct DirectoryCloser {
   void operator()(DIR* directory) const { closedir(directory); }
 };
 
-// The host entry of `directory` that component `name` names. Clears `reachable` once it is
-// clear that the directory does not exist, so that later components are taken as written.
-std::string MatchEntry(const std::string& directory, const std::string& name, bool& reachable) {
-  const std::string exact = Join(directory, name);
-  struct stat status;
-  if (lstat(exact.c_str(), &status) == 0) return name;
-  if (errno == ENOTDIR) {
-    reachable = false;
-    return name;
-  }
-  if (errno != ENOENT) Reject("no se puede consultar", exact, errno);
-
+// The names in `directory` but "." and "..", or nullopt when it does not exist.
+std::optional<std::vector<std::string>> ListDirectory(const std::string& directory) {
   const std::string listed = directory.empty() ? "." : directory;
   const std::unique_ptr<DIR, DirectoryCloser> handle(opendir(listed.c_str()));
   if (!handle) {
-    if (errno == ENOENT || errno == ENOTDIR) {
-      reachable = false;
-      return name;
-    }
+    if (errno == ENOENT || errno == ENOTDIR) return std::nullopt;
     Reject("no se puede leer el directorio", listed, errno);
   }
-  std::optional<std::string> best;
+  std::vector<std::string> names;
   for (;;) {
     errno = 0;
     const dirent* entry = readdir(handle.get());
@@ -74,27 +62,50 @@ std::string MatchEntry(const std::string& directory, const std::string& name, bo
       if (errno != 0) Reject("no se puede leer el directorio", listed, errno);
       break;
     }
-    const std::string_view candidate = entry->d_name;
-    if (candidate == "." || candidate == "..") continue;
-    if (EqualIgnoringAZCase(candidate, name) && (!best || candidate < *best)) best = candidate;
+    const std::string_view name = entry->d_name;
+    if (name != "." && name != "..") names.emplace_back(name);
   }
-  if (!best) {
-    reachable = false;
-    return name;
-  }
-  return *best;
+  return names;
 }
 
 }  // namespace
+
+const std::optional<std::vector<std::string>>& DosPathMapper::Listing(
+    const std::string& directory) {
+  const auto known = listings_.find(directory);
+  if (known != listings_.end()) return known->second;
+  return listings_.emplace(directory, ListDirectory(directory)).first->second;
+}
+
+// The entry spelled exactly as `name` when there is one; else the first in byte order that
+// matches it without regard to the case of a to z, from the folder's listing, which is read
+// once however many names are looked for in it.
+DosPathMapper::Entry DosPathMapper::MatchEntry(const std::string& directory,
+                                               const std::string& name) {
+  const std::string exact = Join(directory, name);
+  struct stat status;
+  if (lstat(exact.c_str(), &status) == 0) return Entry{name, true};
+  if (errno == ENOTDIR) return Entry{name, false};
+  if (errno != ENOENT) Reject("no se puede consultar", exact, errno);
+
+  const std::optional<std::vector<std::string>>& names = Listing(directory);
+  if (!names) return Entry{name, false};
+  const std::string* best = nullptr;
+  for (const std::string& candidate : *names) {
+    if (EqualIgnoringAZCase(candidate, name) && (best == nullptr || candidate < *best)) {
+      best = &candidate;
+    }
+  }
+  if (best == nullptr) return Entry{name, false};
+  return Entry{*best, true};
+}
 
 const DosPathMapper::Entry& DosPathMapper::Lookup(const std::string& directory,
                                                   const std::string& name) {
   const std::string key = Join(directory, name);
   const auto known = entries_.find(key);
   if (known != entries_.end()) return known->second;
-  bool reachable = true;
-  std::string entry = MatchEntry(directory, name, reachable);
-  return entries_.emplace(key, Entry{std::move(entry), reachable}).first->second;
+  return entries_.emplace(key, MatchEntry(directory, name)).first->second;
 }
 
 void RejectUnlessMissing(int error, const std::string& hostPath) {

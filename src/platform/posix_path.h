@@ -9,9 +9,11 @@
 // are ordinary characters.
 #pragma once
 
+#include <optional>
 #include <string>
 #include <string_view>
 #include <unordered_map>
+#include <vector>
 
 #include "platform/posix_charset.h"
 
@@ -42,10 +44,14 @@ class DosPathMapper {
     bool reachable;
   };
   const Entry& Lookup(const std::string& directory, const std::string& name);
+  Entry MatchEntry(const std::string& directory, const std::string& name);
+  const std::optional<std::vector<std::string>>& Listing(const std::string& directory);
 
   Cp850Conversion& conversion_;
   // By the host path of the folder and the component as written, joined.
   std::unordered_map<std::string, Entry> entries_;
+  // By the host path of the folder: its names, or nullopt when it does not exist.
+  std::unordered_map<std::string, std::optional<std::vector<std::string>>> listings_;
 };
 
 // Throws PlatformError unless `error` (an errno value) means that a path does not exist.

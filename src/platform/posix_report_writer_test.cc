@@ -64,7 +64,9 @@ TEST_F(PosixFilesTest, ReportCannotReplaceADirectoryNorGoWhereNoDirectoryIs) {
 }
 
 TEST_F(PosixFilesTest, ReadsTextAndRecordFiles) {
+  // The file system takes a folder's listing once per run: both files are there from the start.
   directory.AddFile("quorbix.ini", "[SECTORES]\r\n1=0,10,10,0\n");
+  directory.AddFile("gen1.dat", std::string("\x01\x02\x03", 3));
   auto text = fileSystem.OpenTextFile("T:\\QUORBIX.INI");
   std::string line;
   ASSERT_TRUE(text->ReadLine(line, 80));
@@ -73,7 +75,6 @@ TEST_F(PosixFilesTest, ReadsTextAndRecordFiles) {
   EXPECT_EQ(line, "1=0,10,10,0");
   EXPECT_FALSE(text->ReadLine(line, 80));
 
-  directory.AddFile("gen1.dat", std::string("\x01\x02\x03", 3));
   auto records = fileSystem.OpenRecordFile("T:\\GEN1.DAT");
   std::uint8_t out[4] = {9, 9, 9, 9};
   EXPECT_EQ(records->ReadAt(1, out), 2u);
