@@ -220,8 +220,7 @@ void CheckWholeRun(std::string_view input) {
     const std::string pictureKey = MemoryFileSystem::Key(state.settings.picturePath);
     Require(after.count(pictureKey) != 0, "status 0 without a picture");
     RequireWellFormedPicture(after[pictureKey]);
-    // A report named like its picture, neither existing before, is replaced by it.
-    if (pictureKey == reportKey) return;
+    Require(pictureKey != reportKey, "the picture written over the report");
     written.push_back(pictureKey);
   }
   Require(after.count(reportKey) != 0, "status 0 without a report at " + state.settings.reportPath);

@@ -25,6 +25,17 @@ namespace {
 
 void CheckOutputsReplaceNoInput(RunState& state) {
   FileSystem& files = state.fileSystem;
+  // Two outputs of one name would be written one over the other, whether the file exists yet
+  // or not.
+  for (std::size_t k = 0; k < state.outputFiles.size(); ++k) {
+    for (std::size_t j = k + 1; j < state.outputFiles.size(); ++j) {
+      if (UpperCase(TrimSpaces(state.outputFiles[k])) ==
+          UpperCase(TrimSpaces(state.outputFiles[j]))) {
+        RefuseOutput(state, state.outputFiles[j], state.outputFiles[k],
+                     Cp850("que también se escribe"));
+      }
+    }
+  }
   // Only outputs that exist can be some other file: most runs look no further.
   std::vector<std::optional<FileIdentity>> outputs;
   bool anyExists = false;

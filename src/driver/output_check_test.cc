@@ -86,5 +86,14 @@ TEST(OutputCheck, TwoOutputsThatAreOneFile) {
                                          .str()});
 }
 
+TEST(OutputCheck, TwoOutputsOfOneNameThatDoesNotExistYet) {
+  // The picture is named as the report with .SVG: a report of that name would be overwritten.
+  Game game("C:\\JUEGO /R=MAPA.SVG /SVG");
+  const std::size_t files = game.fs.FilePaths().size();
+  EXPECT_EQ(RunProgram(game.state), 6);
+  EXPECT_EQ(game.fs.FilePaths().size(), files);
+  EXPECT_NE(game.console.Text().find("Error 006"), std::string::npos);
+}
+
 }  // namespace
 }  // namespace quorbix

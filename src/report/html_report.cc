@@ -1,6 +1,7 @@
 #include "report/html_report.h"
 
 #include <algorithm>
+#include <functional>
 #include <memory>
 #include <string_view>
 
@@ -61,7 +62,7 @@ std::string AuthorCredit() {
 
 std::string_view HomePageAddress() { return kHomePageAddress; }
 
-std::vector<std::string> BuildHtmlPage(const RunState& state) {
+void EmitHtmlPage(const RunState& state, const std::function<void(std::string_view)>& emit) {
   const RunSettings& settings = state.settings;
   int presentRaces = 0;
   for (int race = 1; race <= kRaceCount; ++race) {
@@ -71,56 +72,50 @@ std::vector<std::string> BuildHtmlPage(const RunState& state) {
   const std::string gameName = ToHtmlText(settings.gameName);
   const std::string product(kProductLabel);
 
-  std::vector<std::string> page = {
-      "<html>",
-      "",
-      "<head>",
-      MetaLine("HTTP-EQUIV", "Content-Type", "text/html; charset=iso-8859-1"),
-      MetaLine("NAME", "Author", AuthorCredit()),
-      MetaLine("NAME", "GENERATOR", product),
-      "   <TITLE>" + gameName + " - " + product + "</TITLE>",
-      "</head>",
-      "",
-      "<body bgcolor=FFFFFF>",
-      "",
-      std::string(kTableOpening),
-      std::string(kRowStart),
-      HeadingCell("33%") + gameName + "</p> </th>",
-      HeadingCell("33%") + " <A HREF=" + Quoted(HomePageAddress()) + "> " + product + " </A>" +
-          "</p> </th>",
-      HeadingCell("33%") + "Turno: " + ConsoleNumber(state.turnNumber) + "</p> </th>",
-      std::string(kRowEnd),
-      "</table>",
-      "</P>",
-      std::string(kTableOpening),
-      std::string(kRowStart),
-      HeadingCell(width) + ToHtmlText("Sector") + "</p> </th>",
-  };
+  emit("<html>");
+  emit("");
+  emit("<head>");
+  emit(MetaLine("HTTP-EQUIV", "Content-Type", "text/html; charset=iso-8859-1"));
+  emit(MetaLine("NAME", "Author", AuthorCredit()));
+  emit(MetaLine("NAME", "GENERATOR", product));
+  emit("   <TITLE>" + gameName + " - " + product + "</TITLE>");
+  emit("</head>");
+  emit("");
+  emit("<body bgcolor=FFFFFF>");
+  emit("");
+  emit(kTableOpening);
+  emit(kRowStart);
+  emit(HeadingCell("33%") + gameName + "</p> </th>");
+  emit(HeadingCell("33%") + " <A HREF=" + Quoted(HomePageAddress()) + "> " + product + " </A>" +
+       "</p> </th>");
+  emit(HeadingCell("33%") + "Turno: " + ConsoleNumber(state.turnNumber) + "</p> </th>");
+  emit(kRowEnd);
+  emit("</table>");
+  emit("</P>");
+  emit(kTableOpening);
+  emit(kRowStart);
+  emit(HeadingCell(width) + ToHtmlText("Sector") + "</p> </th>");
   for (int race = 1; race <= kRaceCount; ++race) {
     if (!IsRacePresent(state, race)) continue;
-    page.push_back(HeadingCell(width) + ToHtmlText(UnderscoresToSpaces(state.raceNames[race])) +
-                   "</p> </th>");
+    emit(HeadingCell(width) + ToHtmlText(UnderscoresToSpaces(state.raceNames[race])) +
+         "</p> </th>");
   }
-  page.emplace_back(kRowEnd);
+  emit(kRowEnd);
 
   // The cells of the sector rows, built into one string each from prefixes made once.
   const std::string sectorCell = SectorNumberCell(width);
   const std::string countCell = CountCell(width);
   const std::string markedCell = MarkedCountCell(width);
-  page.reserve(
-      page.size() +
-      static_cast<std::size_t>(std::max<int>(state.sectors.highestSector, 0) * (presentRaces + 3) +
-                               presentRaces + 60));
   std::string text;
+  std::string line;  // kept from cell to cell, so that a cell costs no allocation
   const auto cell = [&](const std::string& prefix, std::string_view inner, std::string_view end) {
-    std::string& line = page.emplace_back();
-    line.reserve(prefix.size() + inner.size() + end.size() + 8);
-    line += prefix;
+    line.assign(prefix);
     AppendHtmlText(line, inner);
     line += end;
+    emit(line);
   };
   for (int sector = 1; sector <= state.sectors.highestSector; ++sector) {
-    page.emplace_back(kRowStart);
+    emit(kRowStart);
     text.assign(1, ' ');
     AppendCountDigits(text, static_cast<float>(sector));
     cell(sectorCell, text, "</p> </td>");
@@ -138,23 +133,27 @@ std::vector<std::string> BuildHtmlPage(const RunState& state) {
         cell(countCell, text, "</p> </td>");
       }
     }
-    page.emplace_back(kRowEnd);
+    emit(kRowEnd);
   }
 
-  page.emplace_back(kRowStart);
-  page.push_back(TotalsLabelCell(width) + ToHtmlText("Total: ") + "</p> </td>");
+  emit(kRowStart);
+  emit(TotalsLabelCell(width) + ToHtmlText("Total: ") + "</p> </td>");
   for (int race = 1; race <= kRaceCount; ++race) {
     if (!IsRacePresent(state, race)) continue;
-    page.push_back(CountCell(width) + ToHtmlText(NumberWithSign(RaceTotal(state, race))) +
-                   "</p> </td>");
+    emit(CountCell(width) + ToHtmlText(NumberWithSign(RaceTotal(state, race))) + "</p> </td>");
   }
-  page.emplace_back(kRowEnd);
-  page.emplace_back("</table>");
+  emit(kRowEnd);
+  emit("</table>");
   for (int i = 1; i <= state.comments.commentCount; ++i) {
-    page.push_back(ToHtmlText(state.comments.lines[i]) + "</p>");
+    emit(ToHtmlText(state.comments.lines[i]) + "</p>");
   }
-  page.emplace_back("");
-  page.emplace_back("</body>");
+  emit("");
+  emit("</body>");
+}
+
+std::vector<std::string> BuildHtmlPage(const RunState& state) {
+  std::vector<std::string> page;
+  EmitHtmlPage(state, [&](std::string_view line) { page.emplace_back(line); });
   return page;
 }
 
@@ -170,7 +169,7 @@ void WriteHtmlReport(RunState& state) {
 
   const std::unique_ptr<ReportFileWriter> report =
       state.fileSystem.CreateReportFile(TrimTrailingSpaces(state.settings.reportPath));
-  for (const std::string& line : BuildHtmlPage(state)) report->WriteLine(line);
+  EmitHtmlPage(state, [&](std::string_view line) { report->WriteLine(line); });
   report->Commit();
 }
 

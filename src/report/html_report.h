@@ -1,6 +1,7 @@
 // The HTML report: the census table on the console, then the page.
 #pragma once
 
+#include <functional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -16,6 +17,9 @@ std::string_view HomePageAddress();
 
 // The lines of the page, each to end in CR LF.
 std::vector<std::string> BuildHtmlPage(const RunState& state);
+// The same lines handed one by one to `emit`, which must not keep the view: the report is
+// written from them without a line of its own each.
+void EmitHtmlPage(const RunState& state, const std::function<void(std::string_view)>& emit);
 
 void WriteHtmlReport(RunState& state);
 
