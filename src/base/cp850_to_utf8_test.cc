@@ -22,5 +22,20 @@ TEST(Cp850ToUtf8, KeepsAsciiAndConvertsEveryHighByte) {
   }
 }
 
+TEST(Cp850ToUtf8, EveryByteAtEveryPlaceOfALongerText) {
+  // Plain text goes eight bytes at a time: each byte must be found wherever it stands.
+  for (int byte = 0; byte <= 0xFF; ++byte) {
+    for (const bool glyphs : {false, true}) {
+      const std::string one = Cp850ToUtf8(std::string(1, static_cast<char>(byte)), glyphs);
+      for (std::size_t at = 0; at < 20; ++at) {
+        std::string text(20, 'a');
+        text[at] = static_cast<char>(byte);
+        const std::string expected = std::string(at, 'a') + one + std::string(19 - at, 'a');
+        ASSERT_EQ(Cp850ToUtf8(text, glyphs), expected) << byte << " at " << at;
+      }
+    }
+  }
+}
+
 }  // namespace
 }  // namespace quorbix

@@ -148,6 +148,16 @@ double NumericValue(std::string_view text) {
   }
   const std::string_view number(packed, length);
   if (!number.empty() && number[0] == '&') return BasedConstant(number.substr(1));
+  // Most numbers are plain whole ones, exact in a double up to 15 digits: read directly.
+  std::size_t i = number.empty() || (number[0] != '+' && number[0] != '-') ? 0 : 1;
+  const std::size_t digitsStart = i;
+  double whole = 0;
+  while (i < number.size() && i - digitsStart < 15 && IsDigit(number[i])) {
+    whole = whole * 10 + (number[i++] - '0');
+  }
+  const bool plainEnd = i == number.size() || !(IsDigit(number[i]) || number[i] == '.' ||
+                                                Upper(number[i]) == 'E' || Upper(number[i]) == 'D');
+  if (i > digitsStart && plainEnd) return digitsStart == 1 && number[0] == '-' ? -whole : whole;
   return DecimalNumber(number);
 }
 

@@ -98,10 +98,21 @@ TEST(TextHelpers, NumericValueReadsLikeBasicVal) {
       {"1e400", INFINITY},
       {"-1e400", -INFINITY},
       {"1e-400", 0},
+      // Whole numbers, read without the decimal parser up to 15 digits.
+      {"999999999999999", 999999999999999.0},
+      {"9999999999999999", 10000000000000000.0},
+      {"123456789012345678", 123456789012345678.0},
+      {"-000000000000000012", -12},
+      {"12.", 12},
+      {"12e1", 120},
+      {"12d", 12},
+      {"12-3", 12},
+      {"12 000 ; comentario", 12000},
   };
   for (const auto& [input, expected] : cases) {
     EXPECT_EQ(NumericValue(input), expected) << "NumericValue(\"" << input << "\")";
   }
+  EXPECT_TRUE(std::signbit(NumericValue("-0")));
 }
 
 TEST(TextHelpers, RoundToInt16GoesHalfToEvenAndChecksTheRange) {

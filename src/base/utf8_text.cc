@@ -1,6 +1,9 @@
 #include "base/utf8_text.h"
 
+#include <algorithm>
 #include <array>
+#include <cstdint>
+#include <cstring>
 
 #include "base/cp850_code_points.h"
 
@@ -121,20 +124,47 @@ void AppendUtf8(std::string& out, char32_t code) {
   }
 }
 
+namespace {
+
+// False when none of the eight bytes of `word` can need converting: all are below 0x80 and,
+// with control glyphs, none is below 0x20 or 0x7F. A true answer is checked byte by byte.
+bool MayNeedConverting(std::uint64_t word, bool controlGlyphs) {
+  constexpr std::uint64_t kOnes = 0x0101010101010101;
+  constexpr std::uint64_t kHigh = 0x8080808080808080;
+  if ((word & kHigh) != 0) return true;
+  if (!controlGlyphs) return false;
+  const std::uint64_t below20 = (word - kOnes * 0x20) & ~word & kHigh;
+  const std::uint64_t delete7f =
+      ((word ^ (kOnes * 0x7F)) - kOnes) & ~(word ^ (kOnes * 0x7F)) & kHigh;
+  return (below20 | delete7f) != 0;
+}
+
+}  // namespace
+
 std::string Cp850ToUtf8(std::string_view cp850, bool controlGlyphs) {
-  const auto converted = [controlGlyphs](unsigned char byte) {
-    return byte >= 0x80 || (controlGlyphs && IsControlCode(byte));
-  };
   std::string out;
   out.reserve(cp850.size() + 16);
-  // Runs of bytes that stay as they are go over whole: most text is plain ASCII.
+  // Runs of bytes that stay as they are go over whole, eight bytes tested at a time: most text
+  // is plain ASCII.
   std::size_t start = 0;
-  for (std::size_t i = 0; i < cp850.size(); ++i) {
-    const auto byte = static_cast<unsigned char>(cp850[i]);
-    if (!converted(byte)) continue;
-    out.append(cp850.substr(start, i - start));
-    AppendUtf8(out, byte < 0x80 ? ControlGlyph(byte) : kCp850HighCodePoints[byte - 0x80]);
-    start = i + 1;
+  std::size_t i = 0;
+  while (i < cp850.size()) {
+    if (i + 8 <= cp850.size()) {
+      std::uint64_t word;
+      std::memcpy(&word, cp850.data() + i, sizeof word);
+      if (!MayNeedConverting(word, controlGlyphs)) {
+        i += 8;
+        continue;
+      }
+    }
+    const std::size_t end = std::min(cp850.size(), i + 8);
+    for (; i < end; ++i) {
+      const auto byte = static_cast<unsigned char>(cp850[i]);
+      if (byte < 0x80 && !(controlGlyphs && IsControlCode(byte))) continue;
+      out.append(cp850.substr(start, i - start));
+      AppendUtf8(out, byte < 0x80 ? ControlGlyph(byte) : kCp850HighCodePoints[byte - 0x80]);
+      start = i + 1;
+    }
   }
   out.append(cp850.substr(start));
   return out;

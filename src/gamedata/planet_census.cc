@@ -91,7 +91,8 @@ void CountPlanetRecords(RunState& state, SectorFinder& finder, std::vector<std::
   for (std::uint64_t offset = countOffset; blocksLeft > 0;) {
     const auto wanted =
         static_cast<std::size_t>(std::min(blocksLeft, blocksPerRead)) * kPlanetBlockSize;
-    const std::size_t held = file.ReadAt(offset, std::span<std::uint8_t>(buffer).first(wanted));
+    // Only the complete blocks held are read: the rest of the buffer needs no zeros.
+    const std::size_t held = file.ReadSome(offset, std::span<std::uint8_t>(buffer).first(wanted));
     const std::size_t completeBlocks = held / kPlanetBlockSize;
     for (std::size_t k = 0; k < completeBlocks; ++k) {
       const PlanetBlock block = DecodePlanetBlock(

@@ -68,7 +68,7 @@ BufferedRecordReader::BufferedRecordReader(std::unique_ptr<PositionalSource> sou
   window_.reset(new char[windowSize_]);
 }
 
-std::size_t BufferedRecordReader::ReadAt(std::uint64_t offset, std::span<std::uint8_t> out) {
+std::size_t BufferedRecordReader::ReadSome(std::uint64_t offset, std::span<std::uint8_t> out) {
   std::size_t delivered = 0;
   while (delivered < out.size()) {
     const std::uint64_t want = offset + delivered;
@@ -95,8 +95,6 @@ std::size_t BufferedRecordReader::ReadAt(std::uint64_t offset, std::span<std::ui
     std::memcpy(out.data() + delivered, window_.get() + from, n);
     delivered += n;
   }
-  // The bytes the file does not hold read as zero.
-  std::fill(out.begin() + static_cast<std::ptrdiff_t>(delivered), out.end(), std::uint8_t{0});
   return delivered;
 }
 

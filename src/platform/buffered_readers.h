@@ -52,7 +52,7 @@ class BufferedRecordReader : public RecordFileReader {
  public:
   explicit BufferedRecordReader(std::unique_ptr<PositionalSource> source,
                                 std::size_t windowSize = 64 * 1024);
-  std::size_t ReadAt(std::uint64_t offset, std::span<std::uint8_t> out) override;
+  std::size_t ReadSome(std::uint64_t offset, std::span<std::uint8_t> out) override;
 
  private:
   std::unique_ptr<PositionalSource> source_;

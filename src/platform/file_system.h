@@ -5,6 +5,7 @@
 // other exception): the run's catch-all reports them as error 99.
 #pragma once
 
+#include <algorithm>
 #include <cstddef>
 #include <cstdint>
 #include <memory>
@@ -46,9 +47,15 @@ class TextFileReader {
 class RecordFileReader {
  public:
   virtual ~RecordFileReader() = default;
-  // Fills `out` with the bytes at `offset`; bytes past the end of the file read as zero.
-  // Returns how many bytes the file held (fewer than out.size() for a short read).
-  virtual std::size_t ReadAt(std::uint64_t offset, std::span<std::uint8_t> out) = 0;
+  // Fills the start of `out` with the bytes at `offset` and returns how many the file held
+  // (fewer than out.size() for a short read); the rest of `out` is left as it was.
+  virtual std::size_t ReadSome(std::uint64_t offset, std::span<std::uint8_t> out) = 0;
+  // As ReadSome, with the bytes past the end of the file read as zero.
+  std::size_t ReadAt(std::uint64_t offset, std::span<std::uint8_t> out) {
+    const std::size_t held = ReadSome(offset, out);
+    std::fill(out.begin() + static_cast<std::ptrdiff_t>(held), out.end(), std::uint8_t{0});
+    return held;
+  }
 };
 
 // A report being written. Lines end in CR LF. The report replaces any file of its name only
