@@ -249,16 +249,13 @@ void ResolveCensusPaths(RunState& state) {
   if (settings.historyPath.empty()) return;
   settings.historyPath = InGameDirectoryWhenBare(settings, settings.historyPath);
   // The report's own error 3 is kept for the report: a history that cannot be put where it is
-  // named is an unforeseen failure, with a diagnostic that says why.
+  // named is a file that cannot be written, error 99 with a diagnostic that says why.
   if (FileNamePart(settings.historyPath).empty()) {
-    state.diagnostics.Report(settings.historyPath +
-                             Cp850(": el historial no nombra un archivo").str());
-    ReportError(state, ErrorCode::kUnexpected);
+    throw PlatformError(settings.historyPath + Cp850(": el historial no nombra un archivo").str());
   }
   if (!state.fileSystem.DirectoryExists(DirectoryPart(settings.historyPath))) {
-    state.diagnostics.Report(DirectoryPart(settings.historyPath) +
-                             Cp850(": no existe el directorio del historial").str());
-    ReportError(state, ErrorCode::kUnexpected);
+    throw PlatformError(DirectoryPart(settings.historyPath) +
+                        Cp850(": no existe el directorio del historial").str());
   }
   state.outputFiles.push_back(settings.historyPath);
 }

@@ -113,8 +113,8 @@ CensusHistory ReadCensusHistory(RunState& state) {
   CensusHistory history;
   if (!state.fileSystem.FindOrdinaryFile(path)) {
     if (state.fileSystem.DirectoryExists(path)) {
-      state.diagnostics.Report(path + Cp850(": el historial es un directorio").str());
-      ReportError(state, ErrorCode::kUnexpected);
+      // A file that cannot be written: error 99, whose diagnostic is this text.
+      throw PlatformError(path + Cp850(": el historial es un directorio").str());
     }
     return history;
   }
