@@ -205,7 +205,9 @@ void CheckWholeRun(std::string_view input) {
   auto after = Snapshot(fs);
 
   const std::string tail = ReadCommandTail(parts[0]);
-  if (tail.empty() || tail == "/H" || tail == "/?") {
+  // The help screen and the version, in any letter case, show themselves and touch nothing.
+  if (tail.empty() || tail == "/H" || tail == "/?" || tail == "--HELP" || tail == "-H" ||
+      tail == "--VERSION") {
     Require(status == 0 && after == before, "the help screen did more than show itself");
     return;
   }
