@@ -15,6 +15,7 @@
 #include <tuple>
 
 #include "base/cp850.h"
+#include "base/text_helpers.h"
 #include "base/utf8_text.h"
 #include "driver/command_line.h"
 #include "driver/run_sequence.h"
@@ -216,7 +217,10 @@ void CheckWholeRun(std::string_view input) {
     RequireOneErrorBlock(lines, status);
     return;
   }
-  const std::string reportKey = MemoryFileSystem::Key(state.settings.reportPath);
+  // A report path with a folder keeps the blanks of its field; the report is written without
+  // them.
+  const std::string reportKey =
+      MemoryFileSystem::Key(TrimTrailingSpaces(state.settings.reportPath));
   std::vector<std::string> written = {reportKey};
   if (state.settings.drawStarMap) {
     const std::string pictureKey = MemoryFileSystem::Key(state.settings.picturePath);
