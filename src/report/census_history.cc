@@ -112,9 +112,16 @@ CensusHistory ReadCensusHistory(RunState& state) {
   const std::string path = TrimTrailingSpaces(state.settings.historyPath);
   CensusHistory history;
   if (!state.fileSystem.FindOrdinaryFile(path)) {
+    // Something there that is no ordinary file (a folder, or on Windows a hidden or system file)
+    // may be the history itself: it is never replaced by this turn's rows alone. A file that
+    // cannot be written: error 99, whose diagnostic is this text.
     if (state.fileSystem.DirectoryExists(path)) {
-      // A file that cannot be written: error 99, whose diagnostic is this text.
       throw PlatformError(path + Cp850(": el historial es un directorio").str());
+    }
+    if (state.fileSystem.IdentityOf(path)) {
+      throw PlatformError(path + Cp850(": el historial no es un archivo normal (oculto o de "
+                                       "sistema)")
+                                     .str());
     }
     return history;
   }

@@ -117,6 +117,16 @@ TEST(CensusHistory, AMissingFileIsAnEmptyHistoryAndADirectoryIsRefused) {
   EXPECT_EQ(RunWithCatchAll(f.state, [](RunState& s) { ReadCensusHistory(s); }), 99);
 }
 
+TEST(CensusHistory, AHiddenFileIsRefusedNotReplaced) {
+  // On Windows a hidden or system file is no ordinary file; it may be the history itself.
+  ReportFixture f;
+  f.state.settings.historyPath = std::string(kPath);
+  const std::string old = kHeader + "1,1,1,Fed,0,0\r\n";
+  f.fileSystem.AddFile(kPath, old, /*hidden=*/true);
+  EXPECT_EQ(RunWithCatchAll(f.state, [](RunState& s) { ReadCensusHistory(s); }), 99);
+  EXPECT_EQ(f.fileSystem.Contents(kPath), old);
+}
+
 TEST(CensusHistory, ManyTurnsMergeInOneStretch) {
   // A hundred turns of the largest census: every row is kept and the new turn lands in order.
   std::string text = kHeader;
