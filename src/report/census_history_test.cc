@@ -23,6 +23,7 @@ constexpr std::string_view kPath = "C:\\JUEGO\\HIST.CSV";
 std::string Merged(const CensusHistory& history, std::int16_t turn,
                    const std::vector<std::string>& rows) {
   MemoryFileSystem fs;
+  fs.AddDirectory("C:\\JUEGO");
   const auto writer = fs.CreateReportFile(kPath);
   history.WriteMerged(*writer, turn, rows);
   writer->Commit();

@@ -168,7 +168,11 @@ std::unique_ptr<RecordFileReader> MemoryFileSystem::OpenRecordFile(std::string_v
 }
 
 std::unique_ptr<ReportFileWriter> MemoryFileSystem::CreateReportFile(std::string_view path) {
-  if (failReportCreation || DirectoryExists(path)) {
+  // As on a real disk, a file can be created only in a folder that exists ("C:" alone, a
+  // drive's root, always does).
+  const std::string parent = ParentKey(Key(path));
+  const bool folderExists = parent.empty() || parent.back() == ':' || DirectoryExists(parent);
+  if (failReportCreation || DirectoryExists(path) || !folderExists) {
     throw PlatformError("cannot create " + std::string(path));
   }
   return std::make_unique<MemoryReportWriter>(*this, std::string(path), failReportAfterLines);
