@@ -44,17 +44,17 @@ export NO_COLOR=1
 # expected says so as "!name=command".
 alternate() {
   local label="$1" tag="$2"; shift 2
-  local args=() spec name round
-  for spec in "$@"; do
-    name="${spec%%=*}"
+  local args=() entry name round
+  for entry in "$@"; do
+    name="${entry%%=*}"
     # Each command must work before it is timed: a failing command would time its failure.
     if [[ "$name" == !* ]]; then
       name="${name#!}"
-      ${spec#*=} >/dev/null && { echo "$name was expected to fail" >&2; exit 1; }
+      ${entry#*=} >/dev/null && { echo "$name was expected to fail" >&2; exit 1; }
     else
-      ${spec#*=} >/dev/null || { echo "$name failed: ${spec#*=}" >&2; exit 1; }
+      ${entry#*=} >/dev/null || { echo "$name failed: ${entry#*=}" >&2; exit 1; }
     fi
-    args+=(--command-name "$name" "${spec#*=}")
+    args+=(--command-name "$name" "${entry#*=}")
   done
   for ((round = 0; round < rounds; ++round)); do
     # Warnings go to a log that is shown only when hyperfine fails.

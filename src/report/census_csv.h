@@ -41,7 +41,7 @@ struct CensusCsvRow {
 // Reads one data row strictly, as this program writes them: six fields, the numbers in plain
 // decimal digits without leading zeros, sector 1 to 255, race 1 to 11, completion 0 or 1, the
 // name valid UTF-8 and quoted where it must be. Returns false with `problem` (Spanish, CP850)
-// telling what did not parse; `row` is then unspecified.
+// telling what did not parse; `row` then holds nothing to rely on.
 bool ParseCensusCsvRow(std::string_view line, CensusCsvRow& row, std::string& problem);
 
 }  // namespace quorbix
