@@ -10,7 +10,6 @@
 #include <iterator>
 #include <optional>
 
-#include "base/cp850_code_points.h"
 #include "base/utf8_text.h"
 
 namespace quorbix {
@@ -88,7 +87,9 @@ std::string Convert(iconv_t converter, std::string_view input,
   return output;
 }
 
-bool IsUtf8(const std::string& codeset) {
+}  // namespace
+
+bool IsUtf8Codeset(std::string_view codeset) {
   std::string name;
   for (char c : codeset) {
     if (c != '-' && c != '_')
@@ -96,6 +97,8 @@ bool IsUtf8(const std::string& codeset) {
   }
   return name == "UTF8";
 }
+
+namespace {
 
 // The length of the UTF-8 character that begins `text`; a malformed byte counts as one.
 std::size_t Utf8CharacterLength(std::string_view text) {
@@ -107,51 +110,17 @@ bool IsCOrPosixLocale() {
   return name != nullptr && (std::string_view(name) == "C" || std::string_view(name) == "POSIX");
 }
 
-// The CP850 byte of a code point of 0x80 or above, or "?" for one the code page lacks.
-char Cp850ByteOf(char32_t code) {
-  for (std::size_t i = 0; i < std::size(kCp850HighCodePoints); ++i) {
-    if (kCp850HighCodePoints[i] == code) return static_cast<char>(0x80 + i);
-  }
-  return '?';
-}
-
 // Well-formed UTF-8 to CP850 from the code page's table, a "?" for each character the code page
 // lacks. Nothing for text that is not well-formed (a stray or missing continuation byte, an
 // overlong form, a surrogate, a code point above U+10FFFF): that text takes iconv's way, which
 // decides where its faulty characters end.
 std::optional<std::string> WellFormedUtf8ToCp850(std::string_view text) {
-  std::string out;
-  out.reserve(text.size());
   for (std::size_t i = 0; i < text.size();) {
-    const auto lead = static_cast<unsigned char>(text[i]);
-    if (lead < 0x80) {
-      out.push_back(static_cast<char>(lead));
-      ++i;
-      continue;
-    }
-    std::size_t length;
-    char32_t code;
-    char32_t least;
-    if (lead >= 0xC2 && lead <= 0xDF) {
-      length = 2, code = lead & 0x1F, least = 0x80;
-    } else if (lead >= 0xE0 && lead <= 0xEF) {
-      length = 3, code = lead & 0x0F, least = 0x800;
-    } else if (lead >= 0xF0 && lead <= 0xF4) {
-      length = 4, code = lead & 0x07, least = 0x10000;
-    } else {
-      return std::nullopt;
-    }
-    if (text.size() - i < length) return std::nullopt;
-    for (std::size_t k = 1; k < length; ++k) {
-      const auto next = static_cast<unsigned char>(text[i + k]);
-      if ((next & 0xC0) != 0x80) return std::nullopt;
-      code = (code << 6) | (next & 0x3F);
-    }
-    if (code < least || code > 0x10FFFF || (code >= 0xD800 && code <= 0xDFFF)) return std::nullopt;
-    out.push_back(Cp850ByteOf(code));
+    const std::size_t length = Utf8SequenceLength(text.substr(i));
+    if (length == 0) return std::nullopt;
     i += length;
   }
-  return out;
+  return Utf8ToCp850(text);
 }
 
 }  // namespace
@@ -165,7 +134,7 @@ std::string LocaleCodeset() {
 }
 
 Cp850Conversion::Cp850Conversion(const std::string& localeCodeset)
-    : localeCodeset_(localeCodeset), hostIsUtf8_(IsUtf8(localeCodeset)) {}
+    : localeCodeset_(localeCodeset), hostIsUtf8_(IsUtf8Codeset(localeCodeset)) {}
 
 Cp850Conversion::~Cp850Conversion() {
   for (void* handle : {toCp850_, fromCp850_, fromUtf8_}) {

@@ -11,6 +11,10 @@ namespace quorbix {
 // POSIX locales.
 std::string LocaleCodeset();
 
+// True when a character set's name (as iconv or a locale name writes it: "UTF-8", "utf8", ...)
+// names UTF-8.
+bool IsUtf8Codeset(std::string_view codeset);
+
 class Cp850Conversion {
  public:
   // `localeCodeset` names the host side. Without iconv support for CP850 (or for the host

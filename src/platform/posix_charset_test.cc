@@ -116,3 +116,16 @@ TEST(Cp850Conversion, WithoutIconvSupportOnlyAsciiPasses) {
 
 }  // namespace
 }  // namespace quorbix
+
+namespace quorbix {
+namespace {
+
+TEST(Cp850Conversion, NamesOfUtf8InEitherSpelling) {
+  for (const char* name : {"UTF-8", "utf8", "Utf_8"}) EXPECT_TRUE(IsUtf8Codeset(name)) << name;
+  for (const char* name : {"ISO-8859-1", "ANSI_X3.4-1968", "", "UTF-16"}) {
+    EXPECT_FALSE(IsUtf8Codeset(name)) << name;
+  }
+}
+
+}  // namespace
+}  // namespace quorbix

@@ -33,12 +33,8 @@ std::string_view CharacterTypeLocale() {
 bool TakenAsUtf8(std::string_view locale) {
   if (locale.empty() || locale == "C" || locale == "POSIX") return true;
   const std::size_t dot = locale.find('.');
-  if (dot == std::string_view::npos) return false;
-  std::string codeset;
-  for (char c : locale.substr(dot + 1, locale.find('@', dot) - dot - 1)) {
-    if (c != '-' && c != '_') codeset.push_back(c >= 'a' && c <= 'z' ? c - 'a' + 'A' : c);
-  }
-  return codeset == "UTF8";
+  return dot != std::string_view::npos &&
+         IsUtf8Codeset(locale.substr(dot + 1, locale.find('@', dot) - dot - 1));
 }
 
 // Takes the character set from the user's locale, and nothing else: numbers, messages and
