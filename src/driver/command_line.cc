@@ -17,22 +17,40 @@ std::string_view TypedTail(std::string_view raw) {
   return raw.substr(start, end - start);
 }
 
-// The options that take a value after "=", and those whose value is ignored.
-bool IsValueOptionKey(std::string_view key) {
-  return key == "NP" || key == "R" || key == "M" || key == "P" || key == "HIST";
+// The command line's options, in the order the warnings list them; the others' value is ignored.
+struct OptionKey {
+  std::string_view key;
+  bool takesValue;
+};
+constexpr OptionKey kOptionKeys[] = {{"NP", true},   {"R", true},     {"M", true},
+                                     {"P", true},    {"HTML", false}, {"RST", false},
+                                     {"SVG", false}, {"CSV", false},  {"HIST", true}};
+
+const OptionKey* FindOptionKey(std::string_view key) {
+  for (const OptionKey& option : kOptionKeys) {
+    if (option.key == key) return &option;
+  }
+  return nullptr;
 }
 
-bool IsOptionKey(std::string_view key) {
-  return IsValueOptionKey(key) || key == "HTML" || key == "RST" || key == "SVG" || key == "CSV";
+// "/NP=, /R=, ... y /HIST=": every option as it is written.
+std::string OptionList() {
+  std::string list;
+  for (std::size_t i = 0; i < std::size(kOptionKeys); ++i) {
+    if (i > 0) list += i + 1 == std::size(kOptionKeys) ? " y " : ", ";
+    list += "/" + std::string(kOptionKeys[i].key) + (kOptionKeys[i].takesValue ? "=" : "");
+  }
+  return list;
 }
 
 // The warning for an argument after the first that is no option: it does nothing.
 void WarnOfIgnoredArgument(RunState& state, const ArgumentRecord& record, const std::string& key) {
   const std::size_t colon = key.find(':');
-  const std::string hint =
-      colon != std::string::npos && IsValueOptionKey(key.substr(0, colon))
-          ? "las opciones se escriben /" + key.substr(0, colon) + "=valor"
-          : "las opciones son /NP=, /R=, /M=, /P=, /HTML, /RST, /SVG, /CSV y /HIST=";
+  const OptionKey* typed =
+      colon == std::string::npos ? nullptr : FindOptionKey(key.substr(0, colon));
+  const std::string hint = typed != nullptr && typed->takesValue
+                               ? "las opciones se escriben /" + key.substr(0, colon) + "=valor"
+                               : "las opciones son " + OptionList();
   state.diagnostics.Report("se ignora el argumento " + record.text + " (" + hint + ")");
 }
 
@@ -94,7 +112,8 @@ void ApplyOptions(RunState& state) {
     if (key == "CSV") settings.writeCensusCsv = true;
     if (key == "HIST") settings.historyPath = value;
     if (key == "SVG") settings.drawStarMap = true;
-    if (i > 1 && !key.empty() && !IsOptionKey(key)) WarnOfIgnoredArgument(state, record, key);
+    if (i > 1 && !key.empty() && FindOptionKey(key) == nullptr)
+      WarnOfIgnoredArgument(state, record, key);
   }
 }
 
