@@ -64,9 +64,7 @@ bool BufferedTextReader::ReadLine(std::string& line, std::size_t maxLength) {
 
 BufferedRecordReader::BufferedRecordReader(std::unique_ptr<PositionalSource> source,
                                            std::size_t windowSize)
-    : source_(std::move(source)), windowSize_(std::max<std::size_t>(windowSize, 1)) {
-  window_.reset(new char[windowSize_]);
-}
+    : source_(std::move(source)), windowSize_(std::max<std::size_t>(windowSize, 1)) {}
 
 std::size_t BufferedRecordReader::ReadSome(std::uint64_t offset, std::span<std::uint8_t> out) {
   std::size_t delivered = 0;
@@ -85,6 +83,8 @@ std::size_t BufferedRecordReader::ReadSome(std::uint64_t offset, std::span<std::
       if (windowValid_ && windowFilled_ < windowSize_ && want >= windowStart_ + windowFilled_) {
         break;
       }
+      // Taken only when a read needs it: a file read in large pieces never does.
+      if (!window_) window_.reset(new char[windowSize_]);
       windowStart_ = want;
       windowFilled_ = source_->ReadAt(want, window_.get(), windowSize_);
       windowValid_ = true;

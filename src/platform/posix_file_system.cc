@@ -4,6 +4,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdint>
 #include <cstring>
@@ -24,7 +25,7 @@ namespace {
   ThrowSystemError(what, path, error);
 }
 
-// An open file descriptor, closed with its owner.
+// An open file descriptor, closed with its owner, and the size its file had when opened.
 class FileDescriptor {
  public:
   explicit FileDescriptor(int fd) : fd_(fd) {}
@@ -32,13 +33,15 @@ class FileDescriptor {
   FileDescriptor(const FileDescriptor&) = delete;
   FileDescriptor& operator=(const FileDescriptor&) = delete;
   int get() const { return fd_; }
+  std::uint64_t size = 0;
 
  private:
   int fd_;
 };
 
 // Opens an ordinary file for reading only. O_NONBLOCK keeps the open of a FIFO that took the
-// file's place from waiting for a writer; fstat then tells what was opened.
+// file's place from waiting for a writer; fstat then tells what was opened. The flag stays:
+// reads of an ordinary file never wait, whatever it says.
 std::unique_ptr<FileDescriptor> OpenForReading(const std::string& hostPath,
                                                std::string_view dosPath) {
   int fd;
@@ -57,9 +60,7 @@ std::unique_ptr<FileDescriptor> OpenForReading(const std::string& hostPath,
                         Cp850(" bytes (máximo ").str() +
                         NumberText(kMaxInputFileSize / (1024 * 1024)) + " MiB)");
   }
-  const int flags = fcntl(fd, F_GETFL);
-  if (flags < 0 || fcntl(fd, F_SETFL, flags & ~O_NONBLOCK) != 0)
-    Fail("no se puede leer", hostPath, errno);
+  file->size = static_cast<std::uint64_t>(status.st_size);
   return file;
 }
 
@@ -73,13 +74,19 @@ std::optional<struct stat> ReadStatus(const std::string& hostPath) {
   return status;
 }
 
+// Both sources read the file as it was when opened: its end is the size fstat gave then, so
+// that no read is spent on finding it. A file that shrank meanwhile ends where its bytes do.
 class FdByteSource : public ByteSource {
  public:
   FdByteSource(std::unique_ptr<FileDescriptor> file, std::string path)
       : file_(std::move(file)), path_(std::move(path)) {}
   std::size_t Read(char* buffer, std::size_t size) override {
+    if (consumed_ >= file_->size) return 0;
+    size = static_cast<std::size_t>(std::min<std::uint64_t>(size, file_->size - consumed_));
     for (;;) {
       const ssize_t n = read(file_->get(), buffer, size);
+      if (n > 0) consumed_ += static_cast<std::uint64_t>(n);
+      if (n == 0) consumed_ = file_->size;
       if (n >= 0) return static_cast<std::size_t>(n);
       if (errno != EINTR) Fail("no se puede leer", path_, errno);
     }
@@ -88,6 +95,7 @@ class FdByteSource : public ByteSource {
  private:
   std::unique_ptr<FileDescriptor> file_;
   std::string path_;
+  std::uint64_t consumed_ = 0;
 };
 
 class FdPositionalSource : public PositionalSource {
@@ -96,6 +104,8 @@ class FdPositionalSource : public PositionalSource {
       : file_(std::move(file)), path_(std::move(path)) {}
   // pread may return fewer bytes than asked before the end; keep reading until the end.
   std::size_t ReadAt(std::uint64_t offset, char* buffer, std::size_t size) override {
+    if (offset >= file_->size) return 0;
+    size = static_cast<std::size_t>(std::min<std::uint64_t>(size, file_->size - offset));
     std::size_t done = 0;
     while (done < size) {
       const ssize_t n =
@@ -115,6 +125,13 @@ class FdPositionalSource : public PositionalSource {
   std::string path_;
 };
 
+// A reader's buffer holds a whole small file and 64 KiB of a larger one: memory that is never
+// touched still costs a page fault for the allocation's bookkeeping.
+std::size_t BufferSizeFor(std::uint64_t fileSize) {
+  constexpr std::uint64_t kLargestBuffer = 64 * 1024;
+  return static_cast<std::size_t>(std::clamp<std::uint64_t>(fileSize, 1, kLargestBuffer));
+}
+
 }  // namespace
 
 PosixFileSystem::PosixFileSystem(Cp850Conversion& conversion)
@@ -124,33 +141,39 @@ PosixFileSystem::PosixFileSystem(Cp850Conversion& conversion)
   reportMode_ = 0666 & ~mask;
 }
 
-const std::optional<struct stat>& PosixFileSystem::StatusOf(const std::string& hostPath) {
-  const auto known = statuses_.find(hostPath);
+const std::optional<struct stat>& PosixFileSystem::StatusOf(const HostPath& host) {
+  const auto known = statuses_.find(host.path);
   if (known != statuses_.end()) return known->second;
-  return statuses_.emplace(hostPath, ReadStatus(hostPath)).first->second;
+  std::optional<struct stat> status;
+  if (host.entryStatus && !S_ISLNK(host.entryStatus->st_mode)) {
+    status = host.entryStatus;
+  } else if (host.found) {
+    status = ReadStatus(host.path);
+  }
+  return statuses_.emplace(host.path, status).first->second;
 }
 
 std::optional<std::string> PosixFileSystem::FindOrdinaryFile(std::string_view path) {
-  const HostPath host = mapper_.Map(path);
-  const std::optional<struct stat>& status = StatusOf(host.path);
+  const HostPath& host = mapper_.Map(path);
+  const std::optional<struct stat>& status = StatusOf(host);
   if (!status || !S_ISREG(status->st_mode)) return std::nullopt;
   return UpperCase(conversion_.ToCp850(host.entryName));
 }
 
 std::optional<std::int64_t> PosixFileSystem::ModificationTime(std::string_view path) {
-  const std::optional<struct stat>& status = StatusOf(mapper_.Map(path).path);
+  const std::optional<struct stat>& status = StatusOf(mapper_.Map(path));
   if (!status || !S_ISREG(status->st_mode)) return std::nullopt;
   return static_cast<std::int64_t>(status->st_mtim.tv_sec) * 1'000'000'000 +
          status->st_mtim.tv_nsec;
 }
 
 bool PosixFileSystem::DirectoryExists(std::string_view path) {
-  const std::optional<struct stat>& status = StatusOf(mapper_.Map(path).path);
+  const std::optional<struct stat>& status = StatusOf(mapper_.Map(path));
   return status && S_ISDIR(status->st_mode);
 }
 
 std::optional<FileIdentity> PosixFileSystem::IdentityOf(std::string_view path) {
-  const std::optional<struct stat>& status = StatusOf(mapper_.Map(path).path);
+  const std::optional<struct stat>& status = StatusOf(mapper_.Map(path));
   if (!status) return std::nullopt;
   return FileIdentity{static_cast<std::uint64_t>(status->st_dev),
                       static_cast<std::uint64_t>(status->st_ino)};
@@ -165,15 +188,19 @@ std::string PosixFileSystem::HostPathText(std::string_view path) {
 }
 
 std::unique_ptr<TextFileReader> PosixFileSystem::OpenTextFile(std::string_view path) {
-  const std::string hostPath = mapper_.Map(path).path;
+  const std::string& hostPath = mapper_.Map(path).path;
+  auto file = OpenForReading(hostPath, path);
+  const std::size_t bufferSize = BufferSizeFor(file->size);
   return std::make_unique<BufferedTextReader>(
-      std::make_unique<FdByteSource>(OpenForReading(hostPath, path), hostPath));
+      std::make_unique<FdByteSource>(std::move(file), hostPath), bufferSize);
 }
 
 std::unique_ptr<RecordFileReader> PosixFileSystem::OpenRecordFile(std::string_view path) {
-  const std::string hostPath = mapper_.Map(path).path;
+  const std::string& hostPath = mapper_.Map(path).path;
+  auto file = OpenForReading(hostPath, path);
+  const std::size_t windowSize = BufferSizeFor(file->size);
   return std::make_unique<BufferedRecordReader>(
-      std::make_unique<FdPositionalSource>(OpenForReading(hostPath, path), hostPath));
+      std::make_unique<FdPositionalSource>(std::move(file), hostPath), windowSize);
 }
 
 std::unique_ptr<ReportFileWriter> PosixFileSystem::CreateReportFile(std::string_view path) {

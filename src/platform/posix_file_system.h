@@ -32,7 +32,9 @@ class PosixFileSystem : public FileSystem {
   mode_t reportMode_;
   // What each host path names, taken once per run like the paths themselves: the existence
   // checks, the times and the identities of one file share one stat().
-  const std::optional<struct stat>& StatusOf(const std::string& hostPath);
+  // A path whose lookup found nothing costs no stat(), nor one whose entry's own status is no
+  // symbolic link.
+  const std::optional<struct stat>& StatusOf(const HostPath& host);
   std::unordered_map<std::string, std::optional<struct stat>> statuses_;
 };
 

@@ -4,6 +4,7 @@
 #include <sys/stat.h>
 
 #include <cerrno>
+#include <climits>
 #include <cstdlib>
 #include <cstring>
 #include <memory>
@@ -79,25 +80,30 @@ const std::optional<std::vector<std::string>>& DosPathMapper::Listing(
 
 // The entry spelled exactly as `name` when there is one; else the first in byte order that
 // matches it without regard to the case of a to z, from the folder's listing, which is read
-// once however many names are looked for in it.
+// once however many names are looked for in it. A folder already listed answers from its
+// listing alone, but for a name too long for any entry, which the host itself refuses.
 DosPathMapper::Entry DosPathMapper::MatchEntry(const std::string& directory,
                                                const std::string& name) {
-  const std::string exact = Join(directory, name);
-  struct stat status;
-  if (lstat(exact.c_str(), &status) == 0) return Entry{name, true};
-  if (errno == ENOTDIR) return Entry{name, false};
-  if (errno != ENOENT) Reject("no se puede consultar", exact, errno);
-
-  const std::optional<std::vector<std::string>>& names = Listing(directory);
-  if (!names) return Entry{name, false};
+  const auto listed = name.size() > NAME_MAX ? listings_.end() : listings_.find(directory);
+  if (listed == listings_.end()) {
+    const std::string exact = Join(directory, name);
+    struct stat status;
+    if (lstat(exact.c_str(), &status) == 0) return Entry{name, true, status};
+    if (errno == ENOTDIR) return Entry{name, false, std::nullopt};
+    if (errno != ENOENT) Reject("no se puede consultar", exact, errno);
+  }
+  const std::optional<std::vector<std::string>>& names =
+      listed != listings_.end() ? listed->second : Listing(directory);
+  if (!names) return Entry{name, false, std::nullopt};
   const std::string* best = nullptr;
   for (const std::string& candidate : *names) {
+    if (candidate == name) return Entry{name, true, std::nullopt};
     if (EqualIgnoringAZCase(candidate, name) && (best == nullptr || candidate < *best)) {
       best = &candidate;
     }
   }
-  if (best == nullptr) return Entry{name, false};
-  return Entry{*best, true};
+  if (best == nullptr) return Entry{name, false, std::nullopt};
+  return Entry{*best, true, std::nullopt};
 }
 
 const DosPathMapper::Entry& DosPathMapper::Lookup(const std::string& directory,
@@ -112,7 +118,14 @@ void RejectUnlessMissing(int error, const std::string& hostPath) {
   if (error != ENOENT && error != ENOTDIR) Reject("no se puede acceder a", hostPath, error);
 }
 
-HostPath DosPathMapper::Map(std::string_view dosPath) {
+const HostPath& DosPathMapper::Map(std::string_view dosPath) {
+  const std::string key(dosPath);
+  const auto known = paths_.find(key);
+  if (known != paths_.end()) return known->second;
+  return paths_.emplace(key, MapComponents(dosPath)).first->second;
+}
+
+HostPath DosPathMapper::MapComponents(std::string_view dosPath) {
   if (dosPath.find('\0') != std::string_view::npos)
     throw PlatformError("la ruta contiene un byte NUL");
   HostPath result;
@@ -139,15 +152,18 @@ HostPath DosPathMapper::Map(std::string_view dosPath) {
     if (component.empty()) continue;
 
     std::string name = conversion_.FromCp850(component);
+    result.entryStatus.reset();
     if (reachable && component != "." && component != "..") {
       const Entry& entry = Lookup(result.path, name);
       name = entry.name;
       reachable = entry.reachable;
+      result.entryStatus = entry.status;
     }
     result.path = Join(result.path, name);
     result.entryName = name;
   }
   if (result.path.empty()) result.path.assign(1, '.');
+  result.found = reachable;
   return result;
 }
 

@@ -9,6 +9,8 @@
 // are ordinary characters.
 #pragma once
 
+#include <sys/stat.h>
+
 #include <optional>
 #include <string>
 #include <string_view>
@@ -22,11 +24,17 @@ namespace quorbix {
 struct HostPath {
   std::string path;       // in the locale's character set
   std::string entryName;  // the host's name for the last component, empty when there is none
+  // False when the lookup found no entry for the last component or one before it: nothing is
+  // there. True for a path without components to look up (".", "/", a drive's folder).
+  bool found = true;
+  // The last component's own status (not following a symbolic link), when its lookup took one.
+  std::optional<struct stat> entryStatus;
 };
 
-// Each component is looked up on the host once per mapper and the answer kept, so that the
-// existence check and the opening of a file cost one lookup: a run's files and folders, and its
-// working directory, stay put while it lasts.
+// Each component is looked up on the host once per mapper and the answer kept, and so is each
+// path's mapping, so that the existence check and the opening of a file cost one lookup: a
+// run's files and folders, and its working directory, stay put while it lasts. Once a folder has
+// been listed, its listing answers every later lookup in it.
 class DosPathMapper {
  public:
   explicit DosPathMapper(Cp850Conversion& conversion) : conversion_(conversion) {}
@@ -34,7 +42,7 @@ class DosPathMapper {
   // Throws PlatformError for a path the file system rejects outright: an unmapped drive, or a
   // lookup failing otherwise than with "no such file" (unreadable directory, name too long,
   // symbolic link loop, ...).
-  HostPath Map(std::string_view dosPath);
+  const HostPath& Map(std::string_view dosPath);
 
  private:
   // The host's entry for a component in a folder, and whether that entry exists (else the
@@ -42,7 +50,9 @@ class DosPathMapper {
   struct Entry {
     std::string name;
     bool reachable;
+    std::optional<struct stat> status;
   };
+  HostPath MapComponents(std::string_view dosPath);
   const Entry& Lookup(const std::string& directory, const std::string& name);
   Entry MatchEntry(const std::string& directory, const std::string& name);
   const std::optional<std::vector<std::string>>& Listing(const std::string& directory);
@@ -52,6 +62,8 @@ class DosPathMapper {
   std::unordered_map<std::string, Entry> entries_;
   // By the host path of the folder: its names, or nullopt when it does not exist.
   std::unordered_map<std::string, std::optional<std::vector<std::string>>> listings_;
+  // By the DOS path as given.
+  std::unordered_map<std::string, HostPath> paths_;
 };
 
 // Throws PlatformError unless `error` (an errno value) means that a path does not exist.

@@ -7,6 +7,7 @@
 #include <cerrno>
 #include <cstdlib>
 #include <cstring>
+#include <optional>
 
 #include "base/cp850.h"
 #include "platform/posix_error.h"
@@ -29,12 +30,22 @@ std::string DirectoryOf(const std::string& path) {
   return path.substr(0, slash);
 }
 
-// The file a report path stands for: symbolic links followed to their final target, which
-// need not exist (a dangling link's target is created, as a shell's ">" does).
-std::string FollowLinks(std::string path) {
+// The file a report path stands for, symbolic links followed to their final target, which
+// need not exist (a dangling link's target is created, as a shell's ">" does); with the
+// target's status when it exists.
+struct LinkTarget {
+  std::string path;
+  std::optional<struct stat> status;
+};
+
+LinkTarget FollowLinks(std::string path) {
   for (int hops = 0; hops < 40; ++hops) {
     struct stat status;
-    if (lstat(path.c_str(), &status) != 0 || !S_ISLNK(status.st_mode)) return path;
+    if (lstat(path.c_str(), &status) != 0) {
+      if (errno != ENOENT) Fail("no se puede crear", path, errno);
+      return LinkTarget{std::move(path), std::nullopt};
+    }
+    if (!S_ISLNK(status.st_mode)) return LinkTarget{std::move(path), status};
     std::string target(static_cast<std::size_t>(status.st_size > 0 ? status.st_size : 255) + 1,
                        '\0');
     const ssize_t n = readlink(path.c_str(), target.data(), target.size());
@@ -49,18 +60,17 @@ std::string FollowLinks(std::string path) {
 
 class PosixReportWriter : public ReportFileWriter {
  public:
-  PosixReportWriter(const std::string& requested, mode_t mode) : target_(FollowLinks(requested)) {
-    struct stat status;
-    if (stat(target_.c_str(), &status) == 0) {
-      if (!S_ISREG(status.st_mode))
+  PosixReportWriter(const std::string& requested, mode_t mode) {
+    LinkTarget target = FollowLinks(requested);
+    target_ = std::move(target.path);
+    if (const auto& status = target.status) {
+      if (!S_ISREG(status->st_mode))
         ThrowPathError("no se puede sustituir", target_, "no es un archivo normal");
       // As on DOS and Windows, a read-only report stays as it is, whoever runs the program.
-      if ((status.st_mode & S_IWUSR) == 0)
+      if ((status->st_mode & S_IWUSR) == 0)
         ThrowPathError("no se puede sustituir", target_, "el archivo es de solo lectura");
       // The new report keeps the permissions of the one it replaces.
-      mode = status.st_mode & (S_IRWXU | S_IRWXG | S_IRWXO);
-    } else if (errno != ENOENT) {
-      Fail("no se puede crear", target_, errno);
+      mode = status->st_mode & (S_IRWXU | S_IRWXG | S_IRWXO);
     }
     buffer_.reserve(kBufferSize);
     // A name that no run of the program reports under, in the same directory so that the
@@ -91,9 +101,10 @@ class PosixReportWriter : public ReportFileWriter {
 
   void WriteLine(std::string_view text) override {
     if (fd_ < 0) ThrowPathError("el informe", target_, Cp850("ya está cerrado"));
+    if (buffer_.size() + text.size() + 2 > kBufferSize) Flush();
     buffer_.append(text);
-    buffer_.append("\r\n");
-    if (buffer_.size() >= kBufferSize) Flush();
+    buffer_ += '\r';
+    buffer_ += '\n';
   }
 
   void Commit() override {

@@ -58,17 +58,20 @@ void InstallTerminationHandlers() {
   // goes away (a closed pipe) ends the console's output quietly, not the process.
   std::signal(SIGXFSZ, SIG_IGN);
   std::signal(SIGPIPE, SIG_IGN);
+  // A signal the process was started with ignored (nohup, a background job) stays ignored: the
+  // handler goes in, and the previous action comes back where it was SIG_IGN. The signals are
+  // held meanwhile, so that one arriving in between meets the restored action.
+  struct sigaction action;
+  std::memset(&action, 0, sizeof action);
+  action.sa_handler = OnTerminationSignal;
+  // One handler at a time: a second signal waits until the first has done its work.
+  action.sa_mask = TerminationSignalSet();
+  action.sa_flags = SA_RESETHAND;
+  const TerminationSignalsHeld held;
   for (const int signalNumber : kTerminationSignals) {
     struct sigaction previous;
-    if (sigaction(signalNumber, nullptr, &previous) != 0 || previous.sa_handler == SIG_IGN)
-      continue;
-    struct sigaction action;
-    std::memset(&action, 0, sizeof action);
-    action.sa_handler = OnTerminationSignal;
-    // One handler at a time: a second signal waits until the first has done its work.
-    action.sa_mask = TerminationSignalSet();
-    action.sa_flags = SA_RESETHAND;
-    sigaction(signalNumber, &action, nullptr);
+    if (sigaction(signalNumber, &action, &previous) == 0 && previous.sa_handler == SIG_IGN)
+      sigaction(signalNumber, &previous, nullptr);
   }
 }
 
