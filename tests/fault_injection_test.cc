@@ -153,15 +153,31 @@ TEST(FaultInjection, AMapThatShrinksOrGoesAfterItsTest) {
 }
 
 TEST(FaultInjection, AConfigurationThatChangesBetweenItsTwoReadings) {
-  // The section check passes; the second reading meets a file without its sections.
+  // A configuration file of over a mebibyte is read twice: the section check passes, the
+  // second reading meets a file without its sections. Long lines of no setting make it large.
+  std::string padding;
+  for (int i = 0; i < 1100; ++i) padding += std::string(1000, 'X') + "\r\n";
   for (const char* changed : {"", "[SECTORES]\r\n1 0 10 10 0\r\n", "NOMPARTIDA=X\r\n"}) {
     ExampleRun run("C:\\G");
+    const std::string original = run.fs.Contents("C:\\G\\QUORBIX.INI");
+    run.fs.AddFile("C:\\G\\QUORBIX.INI", padding + original);
     int opens = 0;
     run.fs.onOpen = [&](const std::string& key) {
       if (key == "C:\\G\\QUORBIX.INI" && ++opens == 2) run.fs.AddFile(key, changed);
     };
     ExpectCleanFailure(run, ExitStatus(ErrorCode::kUnexpected), {"C:\\G\\QUORBIX.INI"});
   }
+}
+
+TEST(FaultInjection, ASmallConfigurationIsReadOnce) {
+  // Its lines are kept from the section check: a change after the first opening is not seen.
+  ExampleRun run("C:\\G");
+  int opens = 0;
+  run.fs.onOpen = [&](const std::string& key) {
+    if (key == "C:\\G\\QUORBIX.INI" && ++opens == 2) run.fs.AddFile(key, "");
+  };
+  EXPECT_EQ(run.Run(), 0);
+  EXPECT_EQ(opens, 1);
 }
 
 // The real program on real files, with the file size limit so low that writing the report

@@ -4,6 +4,7 @@
 #include <charconv>
 #include <cmath>
 #include <limits>
+#include <optional>
 
 namespace quorbix {
 
@@ -11,7 +12,6 @@ namespace {
 
 bool IsSkippedInNumber(char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\r'; }
 bool IsDigit(char c) { return c >= '0' && c <= '9'; }
-char Upper(char c) { return (c >= 'a' && c <= 'z') ? static_cast<char>(c - 'a' + 'A') : c; }
 
 int DigitValue(char c, int base) {
   c = Upper(c);
@@ -103,12 +103,14 @@ double DecimalNumber(std::string_view text) {
 
 }  // namespace
 
-std::string TrimSpaces(std::string_view text) {
+std::string_view TrimmedView(std::string_view text) {
   const std::size_t first = text.find_first_not_of(' ');
-  if (first == std::string_view::npos) return std::string();
+  if (first == std::string_view::npos) return std::string_view();
   const std::size_t last = text.find_last_not_of(' ');
-  return std::string(text.substr(first, last - first + 1));
+  return text.substr(first, last - first + 1);
 }
+
+std::string TrimSpaces(std::string_view text) { return std::string(TrimmedView(text)); }
 
 std::string TrimTrailingSpaces(std::string_view text) {
   const std::size_t last = text.find_last_not_of(' ');
@@ -132,7 +134,30 @@ std::string UnderscoresToSpaces(std::string_view text) {
   return out;
 }
 
+namespace {
+
+// A whole number of up to 15 digits, with blanks only around it and a sign only in front: the
+// usual number, read without packing. Nullopt for any other text.
+std::optional<double> PlainWholeNumber(std::string_view text) {
+  std::size_t i = 0;
+  while (i < text.size() && IsSkippedInNumber(text[i])) ++i;
+  const bool negative = i < text.size() && text[i] == '-';
+  if (i < text.size() && (text[i] == '-' || text[i] == '+')) ++i;
+  const std::size_t digitsStart = i;
+  long long whole = 0;
+  while (i < text.size() && i - digitsStart < 15 && IsDigit(text[i])) {
+    whole = whole * 10 + (text[i++] - '0');
+  }
+  if (i == digitsStart) return std::nullopt;
+  while (i < text.size() && IsSkippedInNumber(text[i])) ++i;
+  if (i != text.size()) return std::nullopt;
+  return negative ? -static_cast<double>(whole) : static_cast<double>(whole);
+}
+
+}  // namespace
+
 double NumericValue(std::string_view text) {
+  if (const auto plain = PlainWholeNumber(text)) return *plain;
   // Blanks, tabs and line ends never end a number: they are skipped wherever they stand. A
   // text as long as a line field is packed on the stack.
   char local[2 * kFieldWidth];

@@ -15,6 +15,8 @@ namespace quorbix {
 inline constexpr std::size_t kFieldWidth = 80;
 
 std::string TrimSpaces(std::string_view text);
+// The part of `text` between its leading and trailing blanks, as a view into it.
+std::string_view TrimmedView(std::string_view text);
 std::string RemoveSpaces(std::string_view text);
 std::string UnderscoresToSpaces(std::string_view text);
 // BASIC's VAL: the number at the start of the text, 0 when there is none.
@@ -29,6 +31,7 @@ std::string ReportSiblingName(std::string_view path, std::string_view extension)
 
 // Letters a to z turned into A to Z; every other byte unchanged.
 std::string UpperCase(std::string_view text);
+inline char Upper(char c) { return (c >= 'a' && c <= 'z') ? static_cast<char>(c - 'a' + 'A') : c; }
 // The text cut after `width` characters or padded with blanks to `width`.
 std::string FixedField(std::string_view text, std::size_t width = kFieldWidth);
 // The text without its trailing blanks.

@@ -1,5 +1,6 @@
 #include "config/configuration_file.h"
 
+#include <algorithm>
 #include <memory>
 #include <optional>
 #include <string>
@@ -18,6 +19,44 @@ namespace {
 
 constexpr std::string_view kConfigurationFileName = "QUORBIX.INI";
 
+// A file of up to this many bytes of lines is read from the disk once: the survey keeps its
+// lines for the reading that follows.
+constexpr std::size_t kKeptFileSize = 1024 * 1024;
+
+// The lines the survey read, each followed by a line feed (which no line holds), handed out
+// again as a file's lines.
+class KeptLines final : public TextFileReader {
+ public:
+  // False, and nothing kept from then on, once the lines outgrow kKeptFileSize.
+  bool Keep(std::string_view line) {
+    if (overflowed_ || text_.size() + line.size() + 1 > kKeptFileSize) {
+      overflowed_ = true;
+      text_.clear();
+      return false;
+    }
+    text_ += line;
+    text_ += '\n';
+    return true;
+  }
+  bool complete() const { return !overflowed_; }
+
+  bool ReadLine(std::string& line, std::size_t maxLength) override {
+    if (next_ >= text_.size()) {
+      line.clear();
+      return false;
+    }
+    const std::size_t end = text_.find('\n', next_);
+    line.assign(text_, next_, std::min(end - next_, maxLength));
+    next_ = end + 1;
+    return true;
+  }
+
+ private:
+  std::string text_;
+  std::size_t next_ = 0;
+  bool overflowed_ = false;
+};
+
 // What the first reading of the file finds.
 struct FileSurvey {
   bool sectors = false;
@@ -28,7 +67,7 @@ struct FileSurvey {
 // Both headers must begin some line in the first column; text after them does not matter.
 // The lines are taken whole, to tell whether the file is UTF-8; the headers are ASCII, which
 // UTF-8 and CP850 spell alike.
-FileSurvey SurveyFile(TextFileReader& reader) {
+FileSurvey SurveyFile(TextFileReader& reader, KeptLines& kept) {
   FileSurvey survey;
   Utf8Detector detector;
   std::string line;
@@ -36,6 +75,7 @@ FileSurvey SurveyFile(TextFileReader& reader) {
     detector.Feed(line);
     survey.sectors = survey.sectors || BeginsWithHeader(line, kSectorsHeader);
     survey.comments = survey.comments || BeginsWithHeader(line, kCommentsHeader);
+    kept.Keep(line);
   }
   survey.utf8 = detector.IsUtf8();
   return survey;
@@ -133,15 +173,17 @@ void ReadConfiguration(RunState& state) {
   const std::string path = state.settings.gameDirectory + std::string(kConfigurationFileName);
   state.inputFiles.push_back(path);
   FileSurvey survey;
+  KeptLines kept;
   {
     const auto reader = OpenConfiguration(state, path);
-    survey = SurveyFile(*reader);
+    survey = SurveyFile(*reader, kept);
   }
   if (!survey.sectors || !survey.comments) {
     state.diagnostics.Report(MissingSectionsText(survey, state.fileSystem.HostPathText(path)));
     ReportError(state, ErrorCode::kMissingSection);
   }
-  const auto file = OpenConfiguration(state, path);
+  const auto reopened = kept.complete() ? nullptr : OpenConfiguration(state, path);
+  TextFileReader* const file = reopened ? reopened.get() : &kept;
   Utf8LineReader utf8File(*file);
   TextFileReader& reader = survey.utf8 ? static_cast<TextFileReader&>(utf8File) : *file;
   const long long sectorsHeaderLine = ReadSettingsPart(state, reader);

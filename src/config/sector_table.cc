@@ -21,7 +21,7 @@ namespace {
 
 // Lines of the sectors section that hold no rectangle, once trimmed: empty ones and those
 // that begin with a comment mark.
-bool IsSkippedLine(const std::string& trimmed) {
+bool IsSkippedLine(std::string_view trimmed) {
   if (trimmed.empty()) return true;
   const char first = trimmed.front();
   return first == ';' || first == '\'' || first == '#' || first == '\r';
@@ -57,15 +57,17 @@ float SingleValue(std::string_view piece) {
 }
 
 // The five numbers of a rectangle line. Each piece runs from the blank that ended the previous
-// number; NumericValue skips blanks, and the fifth number runs to the end of the field.
-SectorRectangle ReadRectangle(const std::string& field, const std::array<std::size_t, 4>& ends) {
+// number; NumericValue skips blanks, and the fifth number runs to the end of the field, whose
+// first `used` characters hold all but blanks.
+SectorRectangle ReadRectangle(const std::string& field, const std::array<std::size_t, 4>& ends,
+                              std::size_t used) {
   const std::string_view text(field);
   SectorRectangle row;
   row.sector = SingleValue(text.substr(0, ends[0] + 1));
   row.x1 = SingleValue(text.substr(ends[0], ends[1] - ends[0]));
   row.y1 = SingleValue(text.substr(ends[1], ends[2] - ends[1]));
   row.x2 = SingleValue(text.substr(ends[2], ends[3] - ends[2]));
-  row.y2 = SingleValue(text.substr(ends[3]));
+  row.y2 = SingleValue(text.substr(ends[3], used - ends[3]));
   return row;
 }
 
@@ -94,20 +96,24 @@ void AddRectangle(RunState& state, const SectorRectangle& row, long long line) {
 // Rectangle lines up to the comments header, which must follow.
 // Returns the number of the comments header's line.
 long long ReadSectorsSection(RunState& state, TextFileReader& reader, long long line) {
+  // Each line is taken as its 80-character field, but left unpadded: the header has no
+  // blanks and trimming removes the padding.
   std::string field;
+  std::string numbers;
   while (true) {
-    if (!ReadLineField(reader, field)) {
+    if (!reader.ReadLine(field, kFieldWidth)) {
       throw PlatformError("QUORBIX.INI ended before its comments header");
     }
     ++line;
     if (BeginsWithHeader(field, kCommentsHeader)) return line;
-    const std::string trimmed = TrimSpaces(field);
+    const std::string_view trimmed = TrimmedView(field);
     if (IsSkippedLine(trimmed)) continue;
     // The first number now begins in the first column.
-    const std::string numbers = FixedField(trimmed);
+    numbers.assign(trimmed);
+    numbers.resize(kFieldWidth, ' ');
     const auto ends = FindNumberEnds(numbers);
     if (!ends) ReportIncompleteRectangleLine(state, trimmed);
-    AddRectangle(state, ReadRectangle(numbers, *ends), line);
+    AddRectangle(state, ReadRectangle(numbers, *ends, trimmed.size()), line);
   }
 }
 
