@@ -144,6 +144,11 @@ bool MayNeedConverting(std::uint64_t word, bool controlGlyphs) {
 std::string Cp850ToUtf8(std::string_view cp850, bool controlGlyphs) {
   std::string out;
   out.reserve(cp850.size() + 16);
+  AppendCp850AsUtf8(out, cp850, controlGlyphs);
+  return out;
+}
+
+void AppendCp850AsUtf8(std::string& out, std::string_view cp850, bool controlGlyphs) {
   // Runs of bytes that stay as they are go over whole, eight bytes tested at a time: most text
   // is plain ASCII.
   std::size_t start = 0;
@@ -167,7 +172,6 @@ std::string Cp850ToUtf8(std::string_view cp850, bool controlGlyphs) {
     }
   }
   out.append(cp850.substr(start));
-  return out;
 }
 
 }  // namespace quorbix

@@ -33,6 +33,8 @@ std::string Utf8ToCp850(std::string_view utf8);
 // the glyphs the DOS screen shows for them (U+263A for 1, U+2302 for 127, ...), so that no
 // terminal reads them as controls.
 std::string Cp850ToUtf8(std::string_view cp850, bool controlGlyphs);
+// As Cp850ToUtf8, appended to `out`.
+void AppendCp850AsUtf8(std::string& out, std::string_view cp850, bool controlGlyphs);
 
 // True for the codes that Cp850ToUtf8 shows as glyphs.
 constexpr bool IsControlCode(unsigned char byte) {

@@ -37,7 +37,10 @@ void AnsiConsole::SetColour(int colour, int normalBase, int brightBase) {
 }
 
 void AnsiConsole::Write(std::string_view text) {
-  if (!text.empty()) sink_.Append(toHost_(text));
+  if (text.empty()) return;
+  converted_.clear();
+  toHost_(converted_, text);
+  sink_.Append(converted_);
 }
 
 void AnsiConsole::EndLine() {

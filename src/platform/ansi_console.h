@@ -30,7 +30,8 @@ class AnsiConsole : public Console {
   // The escape that gives the terminal back its own colours.
   static constexpr std::string_view kReset = "\x1b[0m";
 
-  using Encoder = std::function<std::string(std::string_view cp850)>;
+  // Appends the host's bytes for the CP850 text to `out`.
+  using Encoder = std::function<void(std::string& out, std::string_view cp850)>;
 
   // Without colour mode, colours and clearing write nothing.
   AnsiConsole(ByteSink& sink, bool colourMode, Encoder toHost);
@@ -53,6 +54,7 @@ class AnsiConsole : public Console {
   ByteSink& sink_;
   bool colourMode_;
   Encoder toHost_;
+  std::string converted_;  // reused for every text written
 };
 
 }  // namespace quorbix

@@ -163,6 +163,14 @@ std::string Cp850Conversion::FromCp850(std::string_view cp850) {
                  SingleByteLength);
 }
 
+void Cp850Conversion::AppendForTerminal(std::string& out, std::string_view cp850) {
+  if (hostIsUtf8_) {
+    AppendCp850AsUtf8(out, cp850, true);
+  } else {
+    out += ForTerminal(cp850);
+  }
+}
+
 std::string Cp850Conversion::ForTerminal(std::string_view cp850) {
   if (hostIsUtf8_) return Cp850ToUtf8(cp850, true);
   std::string out;

@@ -33,6 +33,8 @@ class Cp850Conversion {
   // Like FromCp850, for a terminal: control codes other than the tab show as the DOS screen's
   // glyphs for them ("?" where the host set lacks one), so none reaches it as a control.
   std::string ForTerminal(std::string_view cp850);
+  // As ForTerminal, appended to `out`.
+  void AppendForTerminal(std::string& out, std::string_view cp850);
 
  private:
   // Opens the iconv conversion in `handle` when it is still null.

@@ -50,7 +50,9 @@ class PosixHost final : public Host {
   PosixHost(int argc, char** argv)
       : conversion_(SetUpLocale()),
         console_(sink_, ColourModeFromEnvironment(),
-                 [this](std::string_view text) { return conversion_.ForTerminal(text); }),
+                 [this](std::string& out, std::string_view text) {
+                   conversion_.AppendForTerminal(out, text);
+                 }),
         diagnostics_(conversion_),
         fileSystem_(conversion_),
         commandTail_(CommandTailFromArgv(argc, argv, conversion_)) {

@@ -104,7 +104,9 @@ void HandleSink::Flush() {
 }
 
 RedirectedConsole::RedirectedConsole(ByteSink& sink, bool colourMode)
-    : AnsiConsole(sink, colourMode, [](std::string_view text) { return Cp850ToUtf8(text, true); }),
+    : AnsiConsole(
+          sink, colourMode,
+          [](std::string& out, std::string_view text) { AppendCp850AsUtf8(out, text, true); }),
       sink_(sink) {}
 
 void RedirectedConsole::EndLine() {
