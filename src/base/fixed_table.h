@@ -33,15 +33,19 @@ class FixedTable {
   auto end() const { return items_.end(); }
 
  private:
+  // The check is a compare and a branch, inlined; the failure is kept out of line.
   static std::size_t Checked(long long index) {
-    if (index < 0 || static_cast<unsigned long long>(index) >= N) {
-#ifdef QUORBIX_ABORT_ON_INDEX_VIOLATION
-      std::abort();
-#endif
-      throw TableBoundsError("table index " + std::to_string(index) + " outside 0 to " +
-                             std::to_string(N - 1));
-    }
+    if (index < 0 || static_cast<unsigned long long>(index) >= N) [[unlikely]]
+      OutOfBounds(index);
     return static_cast<std::size_t>(index);
+  }
+
+  [[noreturn, gnu::cold, gnu::noinline]] static void OutOfBounds(long long index) {
+#ifdef QUORBIX_ABORT_ON_INDEX_VIOLATION
+    std::abort();
+#endif
+    throw TableBoundsError("table index " + std::to_string(index) + " outside 0 to " +
+                           std::to_string(N - 1));
   }
 
   std::array<T, N> items_{};

@@ -83,7 +83,7 @@ class SectorFinder {
 // `recordLimit` of them. A planet file is read from offset 0 to its end; the planet section of
 // a result file, whose records are laid out the same, from its offset, and only the records
 // its count announces.
-void CountPlanetRecords(RunState& state, SectorFinder& finder, std::vector<std::uint8_t>& buffer,
+void CountPlanetRecords(RunState& state, SectorFinder& finder, std::span<std::uint8_t> buffer,
                         int race, const std::string& path, RecordFileReader& file,
                         std::uint64_t countOffset, std::optional<std::uint64_t> recordLimit) {
   const std::uint64_t blocksPerRead = buffer.size() / kPlanetBlockSize;
@@ -92,11 +92,11 @@ void CountPlanetRecords(RunState& state, SectorFinder& finder, std::vector<std::
     const auto wanted =
         static_cast<std::size_t>(std::min(blocksLeft, blocksPerRead)) * kPlanetBlockSize;
     // Only the complete blocks held are read: the rest of the buffer needs no zeros.
-    const std::size_t held = file.ReadSome(offset, std::span<std::uint8_t>(buffer).first(wanted));
+    const std::size_t held = file.ReadSome(offset, buffer.first(wanted));
     const std::size_t completeBlocks = held / kPlanetBlockSize;
     for (std::size_t k = 0; k < completeBlocks; ++k) {
-      const PlanetBlock block = DecodePlanetBlock(
-          std::span<const std::uint8_t>(buffer).subspan(k * kPlanetBlockSize, kPlanetBlockSize));
+      const PlanetBlock block =
+          DecodePlanetBlock(buffer.subspan(k * kPlanetBlockSize, kPlanetBlockSize));
       // Every record's id must name a star map entry, whoever owns the planet.
       if (block.planetId < kMinPlanetId || block.planetId > kMaxPlanetId) {
         const auto record =
@@ -106,8 +106,8 @@ void CountPlanetRecords(RunState& state, SectorFinder& finder, std::vector<std::
                             Cp850(" (de ").str() + NumberText(kMinPlanetId) + " a " +
                             NumberText(kMaxPlanetId) + ")");
       }
-      const StarMapEntry& position = state.starMap[block.planetId];
       if (block.owner != race) continue;
+      const StarMapEntry& position = state.starMap[block.planetId];
       state.planetOwners[block.planetId] = static_cast<std::int8_t>(race);
       // Ascending, so a sector above the last row of PlanetCounts ends the run after the lower
       // ones are counted.
@@ -192,7 +192,10 @@ void CountPlanets(RunState& state) {
   console.SetForeground(kLightCyan);
 
   SectorFinder finder(state.sectors);
-  std::vector<std::uint8_t> buffer(kPlanetBlockSize * kBlocksPerRead);
+  // Left uninitialised: only the bytes a read delivers are looked at.
+  const std::unique_ptr<std::uint8_t[]> storage(
+      new std::uint8_t[kPlanetBlockSize * kBlocksPerRead]);
+  const std::span<std::uint8_t> buffer(storage.get(), kPlanetBlockSize * kBlocksPerRead);
   const RunSettings& settings = state.settings;
   FixedTable<std::optional<std::int16_t>, 12> resultFileTurns;
   for (int race = 1; race <= kRaceCount; ++race) {

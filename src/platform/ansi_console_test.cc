@@ -11,7 +11,11 @@ class StringSink : public ByteSink {
   std::string bytes_;
 };
 
-std::string MarkEncoding(std::string_view text) { return "<" + std::string(text) + ">"; }
+void MarkEncoding(std::string& out, std::string_view text) {
+  out += '<';
+  out += text;
+  out += '>';
+}
 
 TEST(AnsiConsole, ColoursAndClearingInColourMode) {
   StringSink sink;
@@ -83,7 +87,7 @@ class LineNotingSink : public ByteSink {
 
 TEST(AnsiConsole, EveryLineEndReachesTheSink) {
   LineNotingSink sink;
-  AnsiConsole console(sink, false, [](std::string_view text) { return std::string(text); });
+  AnsiConsole console(sink, false, [](std::string& out, std::string_view text) { out += text; });
   console.Write("a");
   console.WriteLine("b");
   console.EndLine();

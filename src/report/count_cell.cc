@@ -50,37 +50,38 @@ void AppendCountCell(std::string& line, float count, int width, CountCellKind ki
                      int planetsToComplete) {
   char buffer[64];
   const std::string_view digits = DigitsInto(buffer, count);
-  const bool marked = IsMarked(count, kind, planetsToComplete);
+  bool marked = IsMarked(count, kind, planetsToComplete);
   const bool shortNumber = digits.size() <= 3;
 
+  // The cell is laid out in blanks at the line's end, in one step, then its marks and digits
+  // put in place: cells are short, and byte loops beat library calls on them.
+  std::size_t size;
+  std::size_t digitsAt;
   if (width < kFormWidth) {
     // A column narrower than the form keeps its number and its marks, right-aligned; a text
     // that does not fit is used whole.
     const bool withMarks = marked && shortNumber;
-    const std::size_t size = digits.size() + (withMarks ? 2 : 0);
-    const std::size_t columns = static_cast<std::size_t>(std::max(width, 0) + 2);
-    if (size < columns) line.append(columns - size, ' ');
-    if (withMarks) line += '<';
-    line += digits;
-    if (withMarks) line += '>';
-    return;
-  }
-
-  const std::size_t spare = static_cast<std::size_t>(width - kFormWidth);
-  const std::size_t left = spare / 2;
-  line.append(left, ' ');
-  if (shortNumber) {
-    // Three digits or fewer: the digits end at the fourth character and the fifth is ">" or a
-    // blank.
-    const std::size_t lead = 4 - digits.size();
-    line.append(marked ? lead - 1 : lead, ' ');
-    if (marked) line += '<';
-    line += digits;
-    line += marked ? '>' : ' ';
+    const std::size_t text = digits.size() + (withMarks ? 2 : 0);
+    size = std::max(text, static_cast<std::size_t>(std::max(width, 0) + 2));
+    digitsAt = size - text + (withMarks ? 1 : 0);
+    marked = withMarks;
   } else {
-    line += digits;
+    // Three digits or fewer take five characters: the digits end at the fourth and the fifth
+    // is ">" or a blank.
+    const std::size_t spare = static_cast<std::size_t>(width - kFormWidth);
+    const std::size_t left = spare / 2;
+    size = left + (shortNumber ? 5 : digits.size()) + (spare - left);
+    digitsAt = left + (shortNumber ? 4 - digits.size() : 0);
+    marked = marked && shortNumber;
   }
-  line.append(spare - left, ' ');
+  const std::size_t start = line.size();
+  line.resize(start + size, ' ');
+  char* const out = line.data() + start + digitsAt;
+  for (std::size_t i = 0; i < digits.size(); ++i) out[i] = digits[i];
+  if (marked) {
+    out[-1] = '<';
+    out[digits.size()] = '>';
+  }
 }
 
 std::string FormatCountCell(float count, int width, CountCellKind kind, int planetsToComplete) {

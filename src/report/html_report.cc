@@ -102,36 +102,32 @@ void EmitHtmlPage(const RunState& state, const std::function<void(std::string_vi
   }
   emit(kRowEnd);
 
-  // The cells of the sector rows, built into one string each from prefixes made once.
+  // The cells of the sector rows, built into one string each from prefixes made once. Their
+  // numbers are digits alone, which the page's text conversion leaves as they are.
   const std::string sectorCell = SectorNumberCell(width);
   const std::string countCell = CountCell(width);
   const std::string markedCell = MarkedCountCell(width);
-  std::string text;
   std::string line;  // kept from cell to cell, so that a cell costs no allocation
-  const auto cell = [&](const std::string& prefix, std::string_view inner, std::string_view end) {
-    line.assign(prefix);
-    AppendHtmlText(line, inner);
-    line += end;
-    emit(line);
-  };
   for (int sector = 1; sector <= state.sectors.highestSector; ++sector) {
     emit(kRowStart);
-    text.assign(1, ' ');
-    AppendCountDigits(text, static_cast<float>(sector));
-    cell(sectorCell, text, "</p> </td>");
+    line.assign(sectorCell);
+    AppendCountDigits(line, static_cast<float>(sector));
+    line += "</p> </td>";
+    emit(line);
     for (int race = 1; race <= kRaceCount; ++race) {
       if (!IsRacePresent(state, race)) continue;
       const float count = state.planetCounts[sector][race];
       if (count >= static_cast<float>(settings.planetsToComplete)) {
-        text.assign("-  ");
-        AppendCountDigits(text, count);
-        text += " -";
-        cell(markedCell, text, "</p> </font></strong> </td>");
+        line.assign(markedCell);
+        line += "-  ";
+        AppendCountDigits(line, count);
+        line += " -</p> </font></strong> </td>";
       } else {
-        text.assign(1, ' ');
-        AppendCountDigits(text, count);
-        cell(countCell, text, "</p> </td>");
+        line.assign(countCell);
+        AppendCountDigits(line, count);
+        line += "</p> </td>";
       }
+      emit(line);
     }
     emit(kRowEnd);
   }
@@ -164,8 +160,8 @@ void WriteHtmlReport(RunState& state) {
   console.SetForeground(kLightGrey);
   // The console table is complete before the report is created.
   std::string consoleLine;
-  for (const std::string& line : BuildCensusTable(state))
-    WriteTableLine(console, consoleLine, line);
+  EmitCensusTable(state,
+                  [&](std::string_view line) { WriteTableLine(console, consoleLine, line); });
 
   const std::unique_ptr<ReportFileWriter> report =
       state.fileSystem.CreateReportFile(TrimTrailingSpaces(state.settings.reportPath));

@@ -1,26 +1,26 @@
 #include "report/html_text.h"
 
+#include "base/text_helpers.h"
+
 namespace quorbix {
 
 void AppendHtmlText(std::string& out, std::string_view text) {
-  const std::size_t first = text.find_first_not_of(' ');
-  if (first == std::string_view::npos) return;
-  const std::string_view trimmed = text.substr(first, text.find_last_not_of(' ') - first + 1);
-  for (const char c : trimmed) {
-    const auto byte = static_cast<unsigned char>(c);
-    bool replaced = false;
-    // Every entity's byte is above 0x7F.
-    if (byte >= 0x80) {
-      for (const HtmlEntity& entity : HtmlEntityTable) {
-        if (entity.byte == byte) {
-          out += entity.reference;
-          replaced = true;
-          break;
-        }
+  const std::string_view trimmed = TrimmedView(text);
+  // Runs of bytes without a reference go over whole. Every entity's byte is above 0x7F.
+  std::size_t start = 0;
+  for (std::size_t i = 0; i < trimmed.size(); ++i) {
+    const auto byte = static_cast<unsigned char>(trimmed[i]);
+    if (byte < 0x80) continue;
+    for (const HtmlEntity& entity : HtmlEntityTable) {
+      if (entity.byte == byte) {
+        out.append(trimmed.substr(start, i - start));
+        out += entity.reference;
+        start = i + 1;
+        break;
       }
     }
-    if (!replaced) out.push_back(c);
   }
+  out.append(trimmed.substr(start));
 }
 
 std::string ToHtmlText(std::string_view text) {

@@ -2,6 +2,8 @@
 
 #include <algorithm>
 #include <array>
+#include <charconv>
+#include <functional>
 #include <memory>
 #include <string_view>
 #include <utility>
@@ -62,37 +64,37 @@ std::string HeadingLine(const RunState& state) {
   return heading;
 }
 
-// A row of counts after its `start`, one cell per present race, framed to `width` and `end`.
+// A row of counts after the `start` already in `line`, one cell per present race, framed to
+// `width` and `end`.
 template <typename CountOf>
-std::string CountsLine(const RunState& state, const RaceColumns& columns, std::string start,
-                       CountCellKind kind, CountOf countOf, std::size_t width,
-                       std::string_view end) {
-  std::string line = std::move(start);
-  line.reserve(kTableLineWidth + 8);
+void AppendCounts(std::string& line, const RunState& state, const RaceColumns& columns,
+                  CountCellKind kind, CountOf countOf, std::size_t width, std::string_view end) {
   for (int column = 0; column < columns.count; ++column) {
     const auto index = static_cast<std::size_t>(column);
     AppendCountCell(line, countOf(columns.races[index]), columns.widths[index], kind,
                     state.settings.planetsToComplete);
   }
   Frame(line, width, end);
-  return line;
 }
 
-std::string SectorLine(const RunState& state, const RaceColumns& columns, int sector) {
-  const std::string number = NumberText(sector);
-  std::string start = "=  ";
-  start.append(number.size() < 3 ? 3 - number.size() : 0, ' ');
-  start += number;
-  start += "    ";
-  return CountsLine(
-      state, columns, std::move(start), CountCellKind::kSector,
+void SectorLine(std::string& line, const RunState& state, const RaceColumns& columns, int sector) {
+  char digits[8];
+  const auto number =
+      static_cast<std::size_t>(std::to_chars(digits, digits + sizeof digits, sector).ptr - digits);
+  line.assign("=  ");
+  line.append(number < 3 ? 3 - number : 0, ' ');
+  line.append(digits, number);
+  line += "    ";
+  AppendCounts(
+      line, state, columns, CountCellKind::kSector,
       [&](int race) { return state.planetCounts[sector][race]; }, kTableLineWidth - 1, "=");
 }
 
-std::string TotalsLine(const RunState& state, const RaceColumns& columns) {
-  return CountsLine(
-      state, columns, std::string(kTotalsStart), CountCellKind::kTotal,
-      [&](int race) { return RaceTotal(state, race); }, kTableLineWidth - 2, " =");
+void TotalsLine(std::string& line, const RunState& state, const RaceColumns& columns) {
+  line.assign(kTotalsStart);
+  AppendCounts(
+      line, state, columns, CountCellKind::kTotal, [&](int race) { return RaceTotal(state, race); },
+      kTableLineWidth - 2, " =");
 }
 
 }  // namespace
@@ -127,7 +129,7 @@ float RaceTotal(const RunState& state, int race) {
   return total;
 }
 
-std::vector<std::string> BuildCensusTable(const RunState& state) {
+void EmitCensusTable(const RunState& state, const std::function<void(std::string_view)>& emit) {
   RequireRowsWithinCounts(state);
   const std::string rule(kTableLineWidth, '=');
   const std::string heading = HeadingLine(state);
@@ -135,19 +137,30 @@ std::vector<std::string> BuildCensusTable(const RunState& state) {
 
   const RaceColumns columns = PresentRaceColumns(state);
 
-  std::vector<std::string> lines;
-  lines.reserve(static_cast<std::size_t>(8 + std::max<int>(state.sectors.highestSector, 0) +
-                                         std::max<int>(state.comments.commentCount, 0)));
-  lines.insert(lines.end(), {rule, TitleLine(state), rule, heading, headingRule});
+  emit(rule);
+  emit(TitleLine(state));
+  emit(rule);
+  emit(heading);
+  emit(headingRule);
+  // Every row is built in one buffer.
+  std::string line;
+  line.reserve(kTableLineWidth + 64);
   for (int sector = 1; sector <= state.sectors.highestSector; ++sector) {
-    lines.push_back(SectorLine(state, columns, sector));
+    SectorLine(line, state, columns, sector);
+    emit(line);
   }
-  lines.push_back(headingRule);
-  lines.push_back(TotalsLine(state, columns));
-  lines.push_back(headingRule);
+  emit(headingRule);
+  TotalsLine(line, state, columns);
+  emit(line);
+  emit(headingRule);
   for (int i = 1; i <= state.comments.commentCount; ++i) {
-    lines.push_back(TrimSpaces(state.comments.lines[i]));
+    emit(TrimmedView(state.comments.lines[i]));
   }
+}
+
+std::vector<std::string> BuildCensusTable(const RunState& state) {
+  std::vector<std::string> lines;
+  EmitCensusTable(state, [&](std::string_view line) { lines.emplace_back(line); });
   return lines;
 }
 
@@ -160,10 +173,10 @@ void WriteTextReport(RunState& state) {
       state.fileSystem.CreateReportFile(TrimTrailingSpaces(state.settings.reportPath));
   console.SetForeground(kLightGrey);
   std::string consoleLine;
-  for (const std::string& line : BuildCensusTable(state)) {
+  EmitCensusTable(state, [&](std::string_view line) {
     report->WriteLine(line);
     WriteTableLine(console, consoleLine, line);
-  }
+  });
   report->Commit();
 }
 

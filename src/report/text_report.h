@@ -1,6 +1,7 @@
 // The text report and the census table it shares with the console.
 #pragma once
 
+#include <functional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -15,6 +16,8 @@ inline constexpr std::size_t kTableLineWidth = 77;
 // The lines of the text report: the framed census table (title, heading, one line per sector
 // from 1 to the highest, totals) and the comment lines, trimmed.
 std::vector<std::string> BuildCensusTable(const RunState& state);
+// The same lines, each handed to `emit` as it is made.
+void EmitCensusTable(const RunState& state, const std::function<void(std::string_view)>& emit);
 
 // Writes the census table to the report file and, each line after one blank, to the console.
 void WriteTextReport(RunState& state);
