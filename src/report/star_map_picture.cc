@@ -2,12 +2,15 @@
 
 #include <algorithm>
 #include <array>
+#include <bit>
 #include <charconv>
 #include <cmath>
+#include <cstdint>
 #include <limits>
 #include <map>
 #include <memory>
-#include <system_error>
+#include <stdexcept>
+#include <string>
 
 #include "base/text_helpers.h"
 #include "report/count_cell.h"
@@ -56,69 +59,117 @@ constexpr double kUnownedRadius = 2.2;
 constexpr double kOutlineWidth = 1.2;
 constexpr double kStripeWidth = 7;
 
-// Appends a number for an attribute: to three decimals, without trailing zeros (what rounds to
-// zero is "0"); beyond a trillion in at most nine significant digits.
-void AppendNumber(std::string& out, double value) {
-  char buffer[64];
-  char* end = buffer;
-  if (std::fabs(value) < 1e12) {
-    long long thousandths = std::llround(value * 1000);
-    if (thousandths < 0) {
-      *end++ = '-';
-      thousandths = -thousandths;
-    }
-    end = std::to_chars(end, buffer + sizeof buffer, thousandths / 1000).ptr;
-    int fraction = static_cast<int>(thousandths % 1000);
-    if (fraction != 0) {
-      *end++ = '.';
-      for (int digit = 100; digit > 0 && fraction != 0; digit /= 10) {
-        *end++ = static_cast<char>('0' + fraction / digit);
-        fraction %= digit;
-      }
-    }
-  } else {
-    end = std::to_chars(buffer, buffer + sizeof buffer, value, std::chars_format::general, 9).ptr;
+// The most characters a number takes: a sign, twelve digits, a point and three decimals, or
+// nine significant digits with a point, a sign and an exponent.
+constexpr std::size_t kMaxNumberLength = 24;
+
+// Writes a number for an attribute at `out` and returns its end: to three decimals, without
+// trailing zeros (what rounds to zero is "0"); beyond a trillion in at most nine significant
+// digits.
+char* WriteNumber(char* out, double value) {
+  char* const limit = out + kMaxNumberLength;
+  if (!(std::fabs(value) < 1e12))
+    return std::to_chars(out, limit, value, std::chars_format::general, 9).ptr;
+  // Whole numbers, most of a map's, skip the rounding to thousandths.
+  const auto whole = static_cast<long long>(value);
+  if (static_cast<double>(whole) == value) return std::to_chars(out, limit, whole).ptr;
+  // Rounded half away from zero; the part below a unit is exact in a double of this size.
+  const double scaled = value * 1000;
+  long long thousandths = static_cast<long long>(scaled);
+  const double rest = scaled - static_cast<double>(thousandths);
+  if (rest >= 0.5) ++thousandths;
+  if (rest <= -0.5) --thousandths;
+  if (thousandths < 0) {
+    *out++ = '-';
+    thousandths = -thousandths;
   }
-  out.append(buffer, end);
+  out = std::to_chars(out, limit, thousandths / 1000).ptr;
+  const int fraction = static_cast<int>(thousandths % 1000);
+  if (fraction == 0) return out;
+  const std::array<char, 4> decimals = {'.', static_cast<char>('0' + fraction / 100),
+                                        static_cast<char>('0' + fraction / 10 % 10),
+                                        static_cast<char>('0' + fraction % 10)};
+  const int kept = fraction % 100 == 0 ? 2 : fraction % 10 == 0 ? 3 : 4;
+  return std::copy_n(decimals.begin(), kept, out);
 }
 
-std::string Number(double value) {
-  std::string text;
-  AppendNumber(text, value);
-  return text;
-}
-
-std::string Attribute(std::string_view name, std::string_view value) {
-  std::string text;
-  text.reserve(name.size() + value.size() + 4);
-  text.append(" ").append(name).append("=\"").append(value).append("\"");
-  return text;
-}
-
-// One element's start tag built in place, for the elements drawn hundreds of times.
-class Tag {
+// A number as WriteNumber writes it, kept for the lines that repeat it.
+class FixedNumber {
  public:
-  explicit Tag(std::string_view name) {
-    text_.reserve(112);
-    text_.append("<").append(name);
-  }
-  Tag& Set(std::string_view key, std::string_view value) {
-    text_.append(" ").append(key).append("=\"").append(value).append("\"");
-    return *this;
-  }
-  Tag& Set(std::string_view key, double value) {
-    text_.append(" ").append(key).append("=\"");
-    AppendNumber(text_, value);
-    text_.append("\"");
-    return *this;
-  }
-  std::string Empty() { return std::move(text_.append("/>")); }
-  std::string Containing(std::string_view content, std::string_view name) {
-    return std::move(text_.append(">").append(content).append("</").append(name).append(">"));
-  }
+  explicit FixedNumber(double value)
+      : length_(static_cast<std::size_t>(WriteNumber(chars_.data(), value) - chars_.data())) {}
+  std::string_view View() const { return {chars_.data(), length_}; }
 
  private:
-  std::string text_;
+  std::array<char, kMaxNumberLength> chars_{};
+  std::size_t length_;
+};
+
+// The picture's lines, each built in one buffer kept from line to line and handed to the
+// report writer once complete, so that a line costs no allocation.
+class LineBuilder {
+ public:
+  explicit LineBuilder(ReportFileWriter& out) : out_(out), text_(512, '\0') { Rewind(); }
+  LineBuilder(const LineBuilder&) = delete;
+  LineBuilder& operator=(const LineBuilder&) = delete;
+
+  LineBuilder& operator<<(std::string_view text) {
+    Room(text.size());
+    end_ = std::copy(text.begin(), text.end(), end_);
+    return *this;
+  }
+  // A literal, whose length is known here: the copy needs no call.
+  template <std::size_t N>
+  LineBuilder& operator<<(const char (&literal)[N]) {
+    Room(N - 1);
+    end_ = std::copy_n(literal, N - 1, end_);
+    return *this;
+  }
+  LineBuilder& operator<<(double value) {
+    Room(kMaxNumberLength);
+    end_ = WriteNumber(end_, value);
+    return *this;
+  }
+  LineBuilder& operator<<(int value) {
+    Room(kMaxNumberLength);
+    end_ = std::to_chars(end_, end_ + kMaxNumberLength, value).ptr;
+    return *this;
+  }
+  LineBuilder& operator<<(const FixedNumber& number) { return *this << number.View(); }
+
+  // An attribute, with the blank before it.
+  template <std::size_t N, typename Value>
+  LineBuilder& Set(const char (&key)[N], const Value& value) {
+    return *this << " " << key << "=\"" << value << "\"";
+  }
+
+  // Writes the line built so far and starts the next.
+  void End() {
+    out_.WriteLine(std::string_view(text_.data(), static_cast<std::size_t>(end_ - text_.data())));
+    end_ = text_.data();
+  }
+  // Writes a line given whole.
+  void Write(std::string_view line) { out_.WriteLine(line); }
+
+ private:
+  void Room(std::size_t more) {
+    if (static_cast<std::size_t>(limit_ - end_) < more) Grow(more);
+  }
+  void Grow(std::size_t more) {
+    const auto used = static_cast<std::size_t>(end_ - text_.data());
+    text_.resize(std::max(2 * text_.size(), used + more));
+    Rewind();
+    end_ += used;
+  }
+  void Rewind() {
+    end_ = text_.data();
+    limit_ = text_.data() + text_.size();
+  }
+
+  ReportFileWriter& out_;
+  std::string text_;  // the line from its start to end_; room up to limit_
+  char* end_ = nullptr;
+  char* limit_ = nullptr;
 };
 
 // A rectangle as drawn: only those that can hold planets, with finite bounds.
@@ -130,6 +181,7 @@ struct DrawnRectangle {
 
 std::vector<DrawnRectangle> DrawnRectangles(const SectorTable& sectors) {
   std::vector<DrawnRectangle> drawn;
+  drawn.reserve(static_cast<std::size_t>(std::max(0, static_cast<int>(sectors.rectangleCount))));
   for (int row = 0; row < sectors.rectangleCount; ++row) {
     const SectorRectangle& r = sectors.rectangles[row];
     const bool finite =
@@ -144,17 +196,32 @@ std::vector<DrawnRectangle> DrawnRectangles(const SectorTable& sectors) {
 
 bool IsDrawnPlanet(const StarMapEntry& position) { return position.x != 0 || position.y != 0; }
 
+// A set of races 1 to 11, one bit each.
+using RaceSet = std::uint16_t;
+
+bool Holds(RaceSet races, int race) { return (races >> race & 1) != 0; }
+
 // The present races whose count in `sector` reaches the planets-to-complete value, as the
-// report marks them; sectors beyond the counts table have none.
-std::vector<int> CompletingRaces(const RunState& state, int sector) {
-  std::vector<int> races;
-  if (sector < 1 || static_cast<std::size_t>(sector) >= PlanetCounts::size()) return races;
-  for (int race = 1; race <= kRaceCount; ++race) {
-    if (IsRacePresent(state, race) &&
-        state.planetCounts[sector][race] >= static_cast<float>(state.settings.planetsToComplete))
-      races.push_back(race);
+// report marks them.
+RaceSet CompletingRaces(const RunState& state, RaceSet presentRaces, int sector) {
+  const auto needed = static_cast<float>(state.settings.planetsToComplete);
+  RaceSet races = 0;
+  int race = 0;
+  for (const float count : state.planetCounts[sector]) {
+    if (Holds(presentRaces, race) && count >= needed) races |= static_cast<RaceSet>(1u << race);
+    ++race;
   }
   return races;
+}
+
+bool HoldsSeveral(RaceSet races) { return (races & (races - 1)) != 0; }
+
+std::string PatternId(RaceSet races) {
+  std::string id = "rayas";
+  for (int race = 1; race <= kRaceCount; ++race) {
+    if (Holds(races, race)) id.append("-").append(NumberText(race));
+  }
+  return id;
 }
 
 // The map's extent in map units, north up: the box around planets and rectangles, widened
@@ -195,12 +262,17 @@ Extent MapExtent(const RunState& state, const std::vector<DrawnRectangle>& recta
 
 class PictureWriter {
  public:
-  explicit PictureWriter(const RunState& state)
-      : state_(state), rectangles_(DrawnRectangles(state.sectors)) {
+  PictureWriter(const RunState& state, ReportFileWriter& out)
+      : state_(state), line_(out), rectangles_(DrawnRectangles(state.sectors)) {
+    for (int race = 1; race <= kRaceCount; ++race) {
+      if (IsRacePresent(state, race)) presentRaces_ |= static_cast<RaceSet>(1u << race);
+    }
+    // Sectors beyond the counts table have no completing race.
     const int last = std::min<int>(state.sectors.highestSector, PlanetCounts::size() - 1);
-    completing_.resize(static_cast<std::size_t>(std::max(last, 0)) + 1);
     for (int sector = 1; sector <= last; ++sector) {
-      completing_[static_cast<std::size_t>(sector)] = CompletingRaces(state, sector);
+      const RaceSet races = CompletingRaces(state, presentRaces_, sector);
+      completing_[static_cast<std::size_t>(sector)] = races;
+      if (HoldsSeveral(races)) patternIds_[static_cast<std::size_t>(sector)] = PatternId(races);
     }
     extent_ = MapExtent(state, rectangles_);
     mapWidth_ = kMapMaxWidth;
@@ -210,233 +282,315 @@ class PictureWriter {
       mapWidth_ = kMapMaxHeight * extent_.width / extent_.height;
     }
     unit_ = extent_.width / mapWidth_;  // map units per pixel, the same both ways
+    AppendXmlText(gameName_, TrimSpaces(state.settings.gameName));
   }
 
-  std::vector<std::string> Lines() {
+  void Write() {
     const double height = std::max(kMapTop + mapHeight_, LegendBottom()) + kPad;
-    Add("<?xml version=\"1.0\" encoding=\"UTF-8\"?>");
-    Add("<svg xmlns=\"http://www.w3.org/2000/svg\"" + Attribute("width", Number(kWidth)) +
-        Attribute("height", Number(height)) +
-        Attribute("viewBox", "0 0 " + Number(kWidth) + " " + Number(height)) +
-        " font-family=\"DejaVu Sans, Verdana, Arial, sans-serif\">");
-    Add("<title>" + TitleText() + "</title>");
-    Add("<rect width=\"100%\" height=\"100%\"" + Attribute("fill", kBackground) + "/>");
-    AddTitle();
-    AddMap();
-    AddLegend();
-    Add("</svg>");
-    return std::move(lines_);
+    line_.Write("<?xml version=\"1.0\" encoding=\"UTF-8\"?>");
+    (line_ << "<svg xmlns=\"http://www.w3.org/2000/svg\"")
+            .Set("width", kWidth)
+            .Set("height", height)
+        << " viewBox=\"0 0 " << kWidth << " " << height
+        << "\" font-family=\"DejaVu Sans, Verdana, Arial, sans-serif\">";
+    line_.End();
+    line_ << "<title>";
+    if (!gameName_.empty()) line_ << gameName_ << " - ";
+    TurnText() << "</title>";
+    line_.End();
+    (line_ << "<rect width=\"100%\" height=\"100%\"").Set("fill", kBackground) << "/>";
+    line_.End();
+    WriteTitle();
+    WriteMap();
+    WriteLegend();
+    line_.Write("</svg>");
   }
 
  private:
-  void Add(std::string line) { lines_.push_back(std::move(line)); }
+  FixedNumber Pixels(double pixels) const { return FixedNumber(pixels * unit_); }
 
-  std::string Pixels(double pixels) const { return Number(pixels * unit_); }
+  LineBuilder& TurnText() { return line_ << "Turno: " << static_cast<int>(state_.turnNumber); }
 
-  std::string GameName() const { return ToXmlText(TrimSpaces(state_.settings.gameName)); }
-  std::string TurnText() const { return "Turno: " + NumberText(state_.turnNumber); }
-  std::string TitleText() const {
-    const std::string name = GameName();
-    return name.empty() ? TurnText() : name + " - " + TurnText();
+  void WriteTitle() {
+    (line_ << "<text x=\"20\" y=\"40\" font-size=\"24\" font-weight=\"bold\"")
+            .Set("fill", kTitleColour)
+        << ">" << gameName_ << "</text>";
+    line_.End();
+    (line_ << "<text x=\"980\" y=\"40\" font-size=\"20\" text-anchor=\"end\"")
+            .Set("fill", kTextColour)
+        << ">";
+    TurnText() << "</text>";
+    line_.End();
   }
 
-  void AddTitle() {
-    Add("<text x=\"20\" y=\"40\" font-size=\"24\" font-weight=\"bold\"" +
-        Attribute("fill", kTitleColour) + ">" + GameName() + "</text>");
-    Add("<text x=\"980\" y=\"40\" font-size=\"20\" text-anchor=\"end\"" +
-        Attribute("fill", kTextColour) + ">" + TurnText() + "</text>");
-  }
-
-  void AddMap() {
-    Add("<svg" + Attribute("x", Number(kPad)) + Attribute("y", Number(kMapTop)) +
-        Attribute("width", Number(mapWidth_)) + Attribute("height", Number(mapHeight_)) +
-        Attribute("viewBox", Number(extent_.left) + " " + Number(extent_.top) + " " +
-                                 Number(extent_.width) + " " + Number(extent_.height)) +
-        ">");
-    AddStripePatterns();
-    AddCompletedSectors();
-    Add("<g fill=\"none\"" + Attribute("stroke", kOutline) +
-        Attribute("stroke-width", Pixels(kOutlineWidth)) + ">");
-    for (const DrawnRectangle& r : rectangles_) Add(RectangleTag(r).Empty());
-    Add("</g>");
-    AddPlanets();
-    AddSectorNumbers();
-    Add("</svg>");
-  }
-
-  static Tag RectangleTag(const DrawnRectangle& r) {
-    Tag tag("rect");
-    tag.Set("x", r.x1).Set("y", -r.y1).Set("width", r.x2 - r.x1).Set("height", r.y1 - r.y2);
-    return tag;
-  }
-
-  static std::string PatternId(const std::vector<int>& races) {
-    std::string id = "rayas";
-    for (const int race : races) id += "-" + NumberText(race);
-    return id;
-  }
-
-  // One pattern of diagonal stripes for each set of several races completing a sector.
-  void AddStripePatterns() {
-    std::map<std::string, std::vector<int>> patterns;
+  void WriteMap() {
+    (line_ << "<svg")
+            .Set("x", kPad)
+            .Set("y", kMapTop)
+            .Set("width", mapWidth_)
+            .Set("height", mapHeight_)
+        << " viewBox=\"" << extent_.left << " " << extent_.top << " " << extent_.width << " "
+        << extent_.height << "\">";
+    line_.End();
+    WriteStripePatterns();
+    WriteCompletedSectors();
+    (line_ << "<g fill=\"none\"").Set("stroke", kOutline).Set("stroke-width", Pixels(kOutlineWidth))
+        << ">";
+    line_.End();
     for (const DrawnRectangle& r : rectangles_) {
-      const std::vector<int>& races = Completing(r.sector);
-      if (races.size() > 1) patterns.emplace(PatternId(races), races);
+      RectangleTag(r) << "/>";
+      line_.End();
+    }
+    line_.Write("</g>");
+    WritePlanets();
+    WriteSectorNumbers();
+    line_.Write("</svg>");
+  }
+
+  // Written hundreds of times, as one piece between each two numbers.
+  LineBuilder& RectangleTag(const DrawnRectangle& r) {
+    return line_ << "<rect x=\"" << r.x1 << "\" y=\"" << -r.y1 << "\" width=\"" << r.x2 - r.x1
+                 << "\" height=\"" << r.y1 - r.y2 << "\"";
+  }
+
+  RaceSet Completing(int sector) const {
+    const auto index = static_cast<std::size_t>(sector);
+    return index < completing_.size() ? completing_[index] : RaceSet{0};
+  }
+
+  // One pattern of diagonal stripes for each set of several races completing a sector, in the
+  // order of their names.
+  void WriteStripePatterns() {
+    std::map<std::string_view, RaceSet> patterns;
+    for (const DrawnRectangle& r : rectangles_) {
+      const RaceSet races = Completing(r.sector);
+      if (HoldsSeveral(races))
+        patterns.emplace(patternIds_[static_cast<std::size_t>(r.sector)], races);
     }
     if (patterns.empty()) return;
-    Add("<defs>");
+    line_.Write("<defs>");
+    const double stripe = kStripeWidth * unit_;
     for (const auto& [id, races] : patterns) {
-      const double stripe = kStripeWidth * unit_;
-      const double period = stripe * static_cast<double>(races.size());
-      Add("<pattern" + Attribute("id", id) +
-          " patternUnits=\"userSpaceOnUse\" patternTransform=\"rotate(45)\"" +
-          Attribute("width", Number(period)) + Attribute("height", Number(period)) + ">");
-      for (std::size_t k = 0; k < races.size(); ++k) {
-        Add("<rect" + Attribute("x", Number(stripe * static_cast<double>(k))) +
-            Attribute("width", Number(stripe)) + Attribute("height", Number(period)) +
-            Attribute("fill", RaceColour(races[k])) + "/>");
+      const FixedNumber period(stripe * std::popcount(races));
+      (line_ << "<pattern").Set("id", id)
+          << " patternUnits=\"userSpaceOnUse\" patternTransform=\"rotate(45)\"";
+      line_.Set("width", period).Set("height", period) << ">";
+      line_.End();
+      int k = 0;
+      for (int race = 1; race <= kRaceCount; ++race) {
+        if (!Holds(races, race)) continue;
+        (line_ << "<rect")
+                .Set("x", stripe * k++)
+                .Set("width", stripe)
+                .Set("height", period)
+                .Set("fill", RaceColour(race))
+            << "/>";
+        line_.End();
       }
-      Add("</pattern>");
+      line_.Write("</pattern>");
     }
-    Add("</defs>");
+    line_.Write("</defs>");
   }
 
-  void AddCompletedSectors() {
-    Add("<g" + Attribute("fill-opacity", kCompletedOpacity) + ">");
+  void WriteCompletedSectors() {
+    (line_ << "<g").Set("fill-opacity", kCompletedOpacity) << ">";
+    line_.End();
     for (const DrawnRectangle& r : rectangles_) {
-      const std::vector<int>& races = Completing(r.sector);
-      if (races.empty()) continue;
-      const std::string fill =
-          races.size() == 1 ? std::string(RaceColour(races[0])) : "url(#" + PatternId(races) + ")";
-      Add(RectangleTag(r).Set("fill", fill).Empty());
+      const RaceSet races = Completing(r.sector);
+      if (races == 0) continue;
+      RectangleTag(r) << " fill=\"";
+      if (!HoldsSeveral(races))
+        line_ << RaceColour(std::countr_zero(races));
+      else
+        line_ << "url(#" << patternIds_[static_cast<std::size_t>(r.sector)] << ")";
+      line_ << "\"/>";
+      line_.End();
     }
-    Add("</g>");
+    line_.Write("</g>");
   }
 
   // Unowned planets first, so that owned ones lie on top; one group per colour.
-  void AddPlanets() {
-    std::array<std::vector<int>, kRaceCount + 1> planetsOf;
-    for (int planet = 1; planet <= kHighestPlanetId; ++planet) {
-      if (IsDrawnPlanet(state_.starMap[planet]))
-        planetsOf.at(static_cast<std::size_t>(state_.planetOwners[planet])).push_back(planet);
+  void WritePlanets() {
+    // The drawn planets ordered by owner, each owner's in the order of their numbers.
+    struct Dot {
+      int x, y;
+      std::size_t group;  // the owner, or past the last owner when the planet is not drawn
+    };
+    constexpr std::size_t kNotDrawn = kRaceCount + 1;
+    std::array<Dot, kHighestPlanetId> dots;
+    std::array<int, kRaceCount + 3> firstOf{};  // of each group, and the end
+    for (std::size_t k = 0; k < dots.size(); ++k) {
+      const auto planet = static_cast<long long>(k + 1);
+      const StarMapEntry& position = state_.starMap[planet];
+      const std::size_t group = IsDrawnPlanet(position) ? OwnerOf(planet) : kNotDrawn;
+      ++firstOf[group + 1];
+      dots[k] = Dot{position.x, -position.y, group};
     }
-    for (int owner = 0; owner <= kRaceCount; ++owner) {
-      const std::vector<int>& planets = planetsOf[static_cast<std::size_t>(owner)];
-      if (planets.empty()) continue;
-      Add("<g" + Attribute("fill", RaceColour(owner)) + ">");
-      const std::string radius = Pixels(owner == 0 ? kUnownedRadius : kOwnedRadius);
-      for (const int planet : planets) {
-        const StarMapEntry& position = state_.starMap[planet];
-        Add(Tag("circle").Set("cx", position.x).Set("cy", -position.y).Set("r", radius).Empty());
+    for (std::size_t group = 1; group < firstOf.size(); ++group)
+      firstOf[group] += firstOf[group - 1];
+    std::array<int, kRaceCount + 2> next;
+    std::copy_n(firstOf.begin(), next.size(), next.begin());
+    std::array<const Dot*, kHighestPlanetId> ordered;
+    for (const Dot& dot : dots) ordered[static_cast<std::size_t>(next[dot.group]++)] = &dot;
+
+    const FixedNumber unownedRadius = Pixels(kUnownedRadius);
+    const FixedNumber ownedRadius = Pixels(kOwnedRadius);
+    for (std::size_t owner = 0; owner <= kRaceCount; ++owner) {
+      if (firstOf[owner] == firstOf[owner + 1]) continue;
+      (line_ << "<g").Set("fill", RaceColour(static_cast<int>(owner))) << ">";
+      line_.End();
+      const std::string_view radius = (owner == 0 ? unownedRadius : ownedRadius).View();
+      for (int k = firstOf[owner]; k < firstOf[owner + 1]; ++k) {
+        const Dot& dot = *ordered[static_cast<std::size_t>(k)];
+        line_ << "<circle cx=\"" << dot.x << "\" cy=\"" << dot.y << "\" r=\"" << radius << "\"/>";
+        line_.End();
       }
-      Add("</g>");
+      line_.Write("</g>");
     }
+  }
+
+  // The census enters only races as owners: anything else is a fault of the program's.
+  std::size_t OwnerOf(long long planet) const {
+    const int owner = state_.planetOwners[planet];
+    if (owner < 0 || owner > kRaceCount)
+      throw std::out_of_range("planet " + std::to_string(planet) + " has owner " +
+                              std::to_string(owner));
+    return static_cast<std::size_t>(owner);
   }
 
   // Each sector's number once, at the centre of its largest rectangle (the first of equals).
-  void AddSectorNumbers() {
-    std::map<int, DrawnRectangle> largest;
-    for (const DrawnRectangle& r : rectangles_) {
-      auto [it, inserted] = largest.emplace(r.sector, r);
-      if (!inserted && r.Area() > it->second.Area()) it->second = r;
+  void WriteSectorNumbers() {
+    if (rectangles_.empty()) return;
+    // The rectangles by sector, each sector's in their order: the sector number above the
+    // rectangle's index.
+    std::array<std::int32_t, kMaxRectangles> order;
+    const auto count = static_cast<std::ptrdiff_t>(rectangles_.size());
+    for (std::ptrdiff_t k = 0; k < count; ++k) {
+      order[static_cast<std::size_t>(k)] =
+          rectangles_[static_cast<std::size_t>(k)].sector << 16 | static_cast<std::int32_t>(k);
     }
-    if (largest.empty()) return;
-    Add("<g text-anchor=\"middle\" font-weight=\"bold\"" + Attribute("fill", kTitleColour) +
-        Attribute("stroke", kBackground) + Attribute("stroke-width", Pixels(3)) +
-        " stroke-linejoin=\"round\" paint-order=\"stroke\">");
-    for (const auto& [sector, r] : largest) {
+    std::sort(order.begin(), order.begin() + count);
+    (line_ << "<g text-anchor=\"middle\" font-weight=\"bold\"")
+            .Set("fill", kTitleColour)
+            .Set("stroke", kBackground)
+            .Set("stroke-width", Pixels(3))
+        << " stroke-linejoin=\"round\" paint-order=\"stroke\">";
+    line_.End();
+    const double smallest = 10 * unit_;
+    const double largest = 16 * unit_;
+    for (std::ptrdiff_t k = 0; k < count;) {
+      const DrawnRectangle* chosen = &RectangleOf(order[static_cast<std::size_t>(k)]);
+      for (++k; k < count; ++k) {
+        const DrawnRectangle& r = RectangleOf(order[static_cast<std::size_t>(k)]);
+        if (r.sector != chosen->sector) break;
+        if (r.Area() > chosen->Area()) chosen = &r;
+      }
+      const DrawnRectangle& r = *chosen;
       const double smaller = std::min(r.x2 - r.x1, r.y1 - r.y2);
-      const double size = std::min(16 * unit_, std::max(10 * unit_, smaller * 0.4));
-      const double x = (r.x1 + r.x2) / 2;
-      const double y = -(r.y1 + r.y2) / 2 + size * 0.35;
-      Add(Tag("text")
-              .Set("x", x)
-              .Set("y", y)
-              .Set("font-size", size)
-              .Containing(NumberText(sector), "text"));
+      const double size = std::min(largest, std::max(smallest, smaller * 0.4));
+      line_ << "<text x=\"" << (r.x1 + r.x2) / 2 << "\" y=\"" << -(r.y1 + r.y2) / 2 + size * 0.35
+            << "\" font-size=\"" << size << "\">" << r.sector << "</text>";
+      line_.End();
     }
-    Add("</g>");
+    line_.Write("</g>");
   }
 
-  std::vector<int> PresentRaces() const {
-    std::vector<int> races;
-    for (int race = 1; race <= kRaceCount; ++race) {
-      if (IsRacePresent(state_, race)) races.push_back(race);
-    }
-    return races;
-  }
-
-  const std::vector<int>& Completing(int sector) const {
-    static const std::vector<int> kNone;
-    const auto index = static_cast<std::size_t>(sector);
-    return index < completing_.size() ? completing_[index] : kNone;
+  const DrawnRectangle& RectangleOf(std::int32_t key) const {
+    return rectangles_[static_cast<std::size_t>(key & 0xFFFF)];
   }
 
   int CompletedSectors(int race) const {
-    int completed = 0;
-    for (const std::vector<int>& races : completing_) {
-      completed += static_cast<int>(std::count(races.begin(), races.end(), race));
-    }
-    return completed;
+    return static_cast<int>(std::count_if(completing_.begin(), completing_.end(),
+                                          [race](RaceSet races) { return Holds(races, race); }));
   }
 
   // The races, then the unowned planets and the two kinds of filled sectors.
   double LegendBottom() const {
-    return kMapTop + 30 + kLegendRowHeight * static_cast<double>(PresentRaces().size() + 1) + 70;
+    return kMapTop + 30 + kLegendRowHeight * static_cast<double>(std::popcount(presentRaces_) + 1) +
+           70;
   }
 
-  void AddLegend() {
-    const std::string left = Number(kLegendLeft);
-    const std::string textLeft = Number(kLegendLeft + 18);
-    Add("<g font-size=\"15\"" + Attribute("fill", kTextColour) + ">");
+  void WriteLegend() {
+    const FixedNumber left(kLegendLeft);
+    const FixedNumber textLeft(kLegendLeft + 18);
+    const FixedNumber dotLeft(kLegendLeft + 6);
+    (line_ << "<g font-size=\"15\"").Set("fill", kTextColour) << ">";
+    line_.End();
     double y = kMapTop + 12;
-    Add("<text" + Attribute("x", left) + Attribute("y", Number(y)) +
-        " font-size=\"17\" font-weight=\"bold\"" + Attribute("fill", kTitleColour) +
-        ">Razas</text>");
+    (line_ << "<text").Set("x", left).Set("y", y) << " font-size=\"17\" font-weight=\"bold\"";
+    line_.Set("fill", kTitleColour) << ">Razas</text>";
+    line_.End();
     y += 30;
-    for (const int race : PresentRaces()) {
-      Add("<circle" + Attribute("cx", Number(kLegendLeft + 6)) + Attribute("cy", Number(y - 5)) +
-          " r=\"6\"" + Attribute("fill", RaceColour(race)) + "/>");
-      Add("<text" + Attribute("x", textLeft) + Attribute("y", Number(y)) +
-          Attribute("fill", kTitleColour) + ">" +
-          ToXmlText(UnderscoresToSpaces(TrimSpaces(state_.raceNames[race]))) + "</text>");
+    std::string text;
+    for (int race = 1; race <= kRaceCount; ++race) {
+      if (!Holds(presentRaces_, race)) continue;
+      (line_ << "<circle").Set("cx", dotLeft).Set("cy", y - 5) << " r=\"6\"";
+      line_.Set("fill", RaceColour(race)) << "/>";
+      line_.End();
+      text.clear();
+      AppendXmlText(text, UnderscoresToSpaces(TrimSpaces(state_.raceNames[race])));
+      (line_ << "<text").Set("x", textLeft).Set("y", y).Set("fill", kTitleColour)
+          << ">" << text << "</text>";
+      line_.End();
+      text.clear();
+      AppendCountDigits(text, RaceTotal(state_, race));
       const int completed = CompletedSectors(race);
-      Add("<text" + Attribute("x", textLeft) + Attribute("y", Number(y + 17)) +
-          " font-size=\"13\">" + CountDigits(RaceTotal(state_, race)) + " planetas, " +
-          NumberText(completed) + (completed == 1 ? " sector" : " sectores") + "</text>");
+      (line_ << "<text").Set("x", textLeft).Set("y", y + 17)
+          << " font-size=\"13\">" << text << " planetas, " << completed
+          << (completed == 1 ? " sector" : " sectores") << "</text>";
+      line_.End();
       y += kLegendRowHeight;
     }
-    Add("<circle" + Attribute("cx", Number(kLegendLeft + 6)) + Attribute("cy", Number(y - 5)) +
-        " r=\"4\"" + Attribute("fill", RaceColour(0)) + "/>");
-    Add("<text" + Attribute("x", textLeft) + Attribute("y", Number(y)) + ">Sin dueño</text>");
+    (line_ << "<circle").Set("cx", dotLeft).Set("cy", y - 5) << " r=\"4\"";
+    line_.Set("fill", RaceColour(0)) << "/>";
+    line_.End();
+    (line_ << "<text").Set("x", textLeft).Set("y", y) << ">Sin dueño</text>";
+    line_.End();
     y += 30;
-    Add("<rect" + Attribute("x", left) + Attribute("y", Number(y - 12)) +
-        " width=\"12\" height=\"12\"" + Attribute("fill", kTextColour) +
-        Attribute("fill-opacity", kCompletedOpacity) + Attribute("stroke", kOutline) + "/>");
+    (line_ << "<rect").Set("x", left).Set("y", y - 12) << " width=\"12\" height=\"12\"";
+    line_.Set("fill", kTextColour).Set("fill-opacity", kCompletedOpacity).Set("stroke", kOutline)
+        << "/>";
+    line_.End();
     const int needed = state_.settings.planetsToComplete;
-    Add("<text" + Attribute("x", textLeft) + Attribute("y", Number(y)) + ">Completado con " +
-        NumberText(needed) + (needed == 1 ? " planeta" : " planetas") + "</text>");
+    (line_ << "<text").Set("x", textLeft).Set("y", y)
+        << ">Completado con " << needed << (needed == 1 ? " planeta" : " planetas") << "</text>";
+    line_.End();
     y += 24;
-    Add("<pattern id=\"rayas-leyenda\" patternUnits=\"userSpaceOnUse\" "
+    line_.Write(
+        "<pattern id=\"rayas-leyenda\" patternUnits=\"userSpaceOnUse\" "
         "patternTransform=\"rotate(45)\" width=\"6\" height=\"6\">");
-    Add("<rect width=\"3\" height=\"6\"" + Attribute("fill", kTextColour) + "/>");
-    Add("</pattern>");
-    Add("<rect" + Attribute("x", left) + Attribute("y", Number(y - 12)) +
-        " width=\"12\" height=\"12\" fill=\"url(#rayas-leyenda)\"" +
-        Attribute("fill-opacity", kCompletedOpacity) + Attribute("stroke", kOutline) + "/>");
-    Add("<text" + Attribute("x", textLeft) + Attribute("y", Number(y)) +
-        ">Completado por varias razas</text>");
-    Add("</g>");
+    (line_ << "<rect width=\"3\" height=\"6\"").Set("fill", kTextColour) << "/>";
+    line_.End();
+    line_.Write("</pattern>");
+    (line_ << "<rect").Set("x", left).Set("y", y - 12)
+        << " width=\"12\" height=\"12\" fill=\"url(#rayas-leyenda)\"";
+    line_.Set("fill-opacity", kCompletedOpacity).Set("stroke", kOutline) << "/>";
+    line_.End();
+    (line_ << "<text").Set("x", textLeft).Set("y", y) << ">Completado por varias razas</text>";
+    line_.End();
+    line_.Write("</g>");
   }
 
   const RunState& state_;
+  LineBuilder line_;
   const std::vector<DrawnRectangle> rectangles_;
-  std::vector<std::vector<int>> completing_;  // by sector number, up to the counts table's end
+  // By sector number, up to the counts table's end.
+  std::array<RaceSet, PlanetCounts::size()> completing_{};
+  std::array<std::string, PlanetCounts::size()> patternIds_;  // where several races complete
+  RaceSet presentRaces_ = 0;
+  std::string gameName_;  // as XML text
   Extent extent_{};
   double mapWidth_ = 0;
   double mapHeight_ = 0;
   double unit_ = 1;
-  std::vector<std::string> lines_;
+};
+
+// Keeps the lines of a picture in memory.
+class LineCollector : public ReportFileWriter {
+ public:
+  void WriteLine(std::string_view text) override { lines.emplace_back(text); }
+  void Commit() override {}
+  std::vector<std::string> lines;
 };
 
 }  // namespace
@@ -451,17 +605,18 @@ void ResolvePicturePath(RunState& state) {
 }
 
 std::vector<std::string> BuildStarMapPicture(const RunState& state) {
-  return PictureWriter(state).Lines();
+  LineCollector collector;
+  PictureWriter(state, collector).Write();
+  return std::move(collector.lines);
 }
 
 void WriteStarMapPicture(RunState& state) {
   Console& console = state.console;
   console.SetForeground(kWhite);
   console.WriteLine(" Dibujando el mapa...");
-  const std::vector<std::string> lines = BuildStarMapPicture(state);
   const std::unique_ptr<ReportFileWriter> picture =
       state.fileSystem.CreateReportFile(state.settings.picturePath);
-  for (const std::string& line : lines) picture->WriteLine(line);
+  PictureWriter(state, *picture).Write();
   picture->Commit();
 }
 

@@ -161,15 +161,77 @@ TEST(StarMapPicture, IsWrittenBesideTheReportAfterItsConsoleLine) {
 }
 
 TEST(StarMapPicture, HostileTextStaysText) {
-  SmallGame game;
-  const std::string hostile = std::string("<b a='1'>&amp;\"x\x01\x1b[31m\x7f]]>\xa4");
-  game.state.settings.gameName = FixedField(hostile, 69);
-  game.state.raceNames[1] = hostile;
-  const XmlElement root = Picture(game.state);
-  const std::string shown = "<b a='1'>&amp;\"x??[31m?]]>\xC3\xB1";
-  const std::vector<std::string> texts = Texts(root);
-  EXPECT_EQ(texts.front(), shown + " - Turno: 25");
-  EXPECT_EQ(std::count(texts.begin(), texts.end(), shown), 2);  // the title and the legend
+  struct Case {
+    std::string cp850;
+    std::string shown;
+  };
+  const Case cases[] = {
+      {"<b a='1'>&amp;\"x\x01\x1b[31m\x7f]]>\xa4", "<b a='1'>&amp;\"x??[31m?]]>\xC3\xB1"},
+      // Lines far longer than any name the game files hold.
+      {std::string(300, '"') + std::string(300, '\xb0'), std::string(300, '"') +
+                                                             [] {
+                                                               std::string shaded;
+                                                               for (int i = 0; i < 300; ++i)
+                                                                 shaded += "\xE2\x96\x91";
+                                                               return shaded;
+                                                             }()},
+  };
+  for (const Case& c : cases) {
+    SmallGame game;
+    game.state.settings.gameName = c.cp850;
+    game.state.raceNames[1] = c.cp850;
+    const XmlElement root = Picture(game.state);
+    const std::vector<std::string> texts = Texts(root);
+    EXPECT_EQ(texts.front(), c.shown + " - Turno: 25");
+    EXPECT_EQ(std::count(texts.begin(), texts.end(), c.shown), 2);  // the title and the legend
+  }
+}
+
+TEST(StarMapPicture, SectorNumbersAndStripesWhateverTheOrderOfTheRectangles) {
+  ReportFixture f;
+  f.Present({1, 2, 10});
+  f.state.settings.planetsToComplete = 1;
+  AddRectangle(f.state, 3, 0, 10, 10, 0);
+  AddRectangle(f.state, 1, 20, 10, 30, 0);
+  AddRectangle(f.state, 2, 40, 10, 50, 0);
+  AddRectangle(f.state, 1, 60, 20, 80, 0);   // sector 1's largest
+  AddRectangle(f.state, 3, 90, 10, 100, 0);  // as large as sector 3's first
+  f.state.planetCounts[1][1] = f.state.planetCounts[1][2] = 1;
+  f.state.planetCounts[2][1] = f.state.planetCounts[2][10] = 1;
+  f.state.planetCounts[3][10] = 1;
+  const XmlElement map = MapOf(Picture(f.state));
+
+  std::vector<std::string> numbers;
+  std::vector<std::string> patterns;
+  std::map<std::string, std::vector<std::string>> stripes;
+  std::vector<std::string> fills;
+  VisitElements(map, [&](const XmlElement& e, const XmlElement& parent) {
+    if (e.name == "text") numbers.push_back(e.text + "@" + e.Attribute("x"));
+    if (e.name == "pattern") patterns.push_back(e.Attribute("id"));
+    if (e.name == "rect" && parent.name == "pattern")
+      stripes[parent.Attribute("id")].push_back(e.Attribute("fill"));
+    if (e.name == "rect" && parent.Attribute("fill-opacity") != "")
+      fills.push_back(e.Attribute("x") + ":" + e.Attribute("fill"));
+  });
+  EXPECT_EQ(numbers, (std::vector<std::string>{"1@70", "2@45", "3@5"}));
+  // The patterns in the order of their names, whatever the order of the sectors.
+  EXPECT_EQ(patterns, (std::vector<std::string>{"rayas-1-10", "rayas-1-2"}));
+  const std::string c1(RaceColour(1)), c2(RaceColour(2)), c10(RaceColour(10));
+  EXPECT_EQ(stripes["rayas-1-10"], (std::vector<std::string>{c1, c10}));
+  EXPECT_EQ(stripes["rayas-1-2"], (std::vector<std::string>{c1, c2}));
+  EXPECT_EQ(fills,
+            (std::vector<std::string>{"0:" + c10, "20:url(#rayas-1-2)", "40:url(#rayas-1-10)",
+                                      "60:url(#rayas-1-2)", "90:" + c10}));
+}
+
+TEST(StarMapPicture, AnOwnerOutsideTheRacesEndsTheRunWithoutAPicture) {
+  for (const std::int8_t owner : {std::int8_t{12}, std::int8_t{-1}}) {
+    SmallGame game;
+    game.state.settings.picturePath = "C:\\JUEGO\\RESULT.SVG";
+    game.state.planetOwners[3] = owner;
+    EXPECT_EQ(RunWithCatchAll(game.state, WriteStarMapPicture), 99) << int{owner};
+    EXPECT_FALSE(game.fileSystem.HasFile("C:\\JUEGO\\RESULT.SVG")) << int{owner};
+  }
 }
 
 TEST(StarMapPicture, OddGeometryStillMakesAPicture) {

@@ -1,36 +1,44 @@
 #include "report/xml_text.h"
 
+#include "base/cp850_code_points.h"
 #include "base/utf8_text.h"
 
 namespace quorbix {
 
-std::string ToXmlText(std::string_view cp850) {
-  std::string escaped;
-  escaped.reserve(cp850.size());
+void AppendXmlText(std::string& out, std::string_view cp850) {
   for (const char c : cp850) {
     switch (c) {
       case '&':
-        escaped += "&amp;";
+        out += "&amp;";
         break;
       case '<':
-        escaped += "&lt;";
+        out += "&lt;";
         break;
       case '>':
-        escaped += "&gt;";
+        out += "&gt;";
         break;
       case '"':
-        escaped += "&quot;";
+        out += "&quot;";
         break;
       case '\'':
-        escaped += "&apos;";
+        out += "&apos;";
         break;
       default: {
         const auto code = static_cast<unsigned char>(c);
-        escaped.push_back(code < 32 || code == 127 ? '?' : c);
+        if (code >= 0x80)
+          AppendUtf8(out, kCp850HighCodePoints[code - 0x80]);
+        else
+          out.push_back(code < 32 || code == 127 ? '?' : c);
       }
     }
   }
-  return Cp850ToUtf8(escaped, false);
+}
+
+std::string ToXmlText(std::string_view cp850) {
+  std::string text;
+  text.reserve(cp850.size());
+  AppendXmlText(text, cp850);
+  return text;
 }
 
 }  // namespace quorbix

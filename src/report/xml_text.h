@@ -10,5 +10,7 @@ namespace quorbix {
 // attribute: & < > " ' become references, and the control characters below 32 (which XML 1.0
 // forbids, or turns into blanks inside attributes) and 127 become "?".
 std::string ToXmlText(std::string_view cp850);
+// The same text appended to `out`.
+void AppendXmlText(std::string& out, std::string_view cp850);
 
 }  // namespace quorbix

@@ -24,7 +24,12 @@ TEST(XmlText, EscapesMarkupReplacesControlsAndConvertsToUtf8) {
       // 0xFF is the no-break space; a CP850 byte never yields an invalid UTF-8 sequence.
       {"\xff\x80", "\xC2\xA0\xC3\x87"},
   };
-  for (const Case& c : cases) EXPECT_EQ(ToXmlText(c.cp850), c.xml) << c.cp850;
+  for (const Case& c : cases) {
+    EXPECT_EQ(ToXmlText(c.cp850), c.xml) << c.cp850;
+    std::string appended = "<t>";
+    AppendXmlText(appended, c.cp850);
+    EXPECT_EQ(appended, "<t>" + c.xml) << c.cp850;
+  }
 }
 
 }  // namespace
