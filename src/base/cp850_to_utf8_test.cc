@@ -23,15 +23,18 @@ TEST(Cp850ToUtf8, KeepsAsciiAndConvertsEveryHighByte) {
 }
 
 TEST(Cp850ToUtf8, EveryByteAtEveryPlaceOfALongerText) {
-  // Plain text goes eight bytes at a time: each byte must be found wherever it stands.
+  // Plain text goes eight bytes at a time, and a short last stretch overlaps the one before:
+  // each byte must be found wherever it stands, in a text of any length.
   for (int byte = 0; byte <= 0xFF; ++byte) {
     for (const bool glyphs : {false, true}) {
       const std::string one = Cp850ToUtf8(std::string(1, static_cast<char>(byte)), glyphs);
-      for (std::size_t at = 0; at < 20; ++at) {
-        std::string text(20, 'a');
-        text[at] = static_cast<char>(byte);
-        const std::string expected = std::string(at, 'a') + one + std::string(19 - at, 'a');
-        ASSERT_EQ(Cp850ToUtf8(text, glyphs), expected) << byte << " at " << at;
+      for (std::size_t size = 1; size <= 20; ++size) {
+        for (std::size_t at = 0; at < size; ++at) {
+          std::string text(size, 'a');
+          text[at] = static_cast<char>(byte);
+          const std::string expected = std::string(at, 'a') + one + std::string(size - 1 - at, 'a');
+          ASSERT_EQ(Cp850ToUtf8(text, glyphs), expected) << byte << " at " << at << " of " << size;
+        }
       }
     }
   }

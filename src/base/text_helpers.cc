@@ -156,8 +156,11 @@ std::optional<double> PlainWholeNumber(std::string_view text) {
 
 }  // namespace
 
-double NumericValue(std::string_view text) {
-  if (const auto plain = PlainWholeNumber(text)) return *plain;
+namespace {
+
+// Any other number: packed, then read in full. Kept out of line, so that the plain number's
+// way costs nothing of its buffers.
+[[gnu::noinline]] double PackedNumericValue(std::string_view text) {
   // Blanks, tabs and line ends never end a number: they are skipped wherever they stand. A
   // text as long as a line field is packed on the stack.
   char local[2 * kFieldWidth];
@@ -184,6 +187,12 @@ double NumericValue(std::string_view text) {
                                                 Upper(number[i]) == 'E' || Upper(number[i]) == 'D');
   if (i > digitsStart && plainEnd) return digitsStart == 1 && number[0] == '-' ? -whole : whole;
   return DecimalNumber(number);
+}
+}  // namespace
+
+double NumericValue(std::string_view text) {
+  if (const auto plain = PlainWholeNumber(text)) return *plain;
+  return PackedNumericValue(text);
 }
 
 std::string UpperCase(std::string_view text) {

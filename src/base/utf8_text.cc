@@ -72,6 +72,15 @@ std::size_t Utf8SequenceLength(std::string_view text) {
 void Utf8Detector::Feed(std::string_view piece) {
   if (!valid_) return;
   for (std::size_t i = 0; i < piece.size();) {
+    // Plain ASCII, the usual text, is passed over eight bytes at a time.
+    if (i + 8 <= piece.size()) {
+      std::uint64_t word;
+      std::memcpy(&word, piece.data() + i, sizeof word);
+      if ((word & 0x8080808080808080) == 0) {
+        i += 8;
+        continue;
+      }
+    }
     if (static_cast<unsigned char>(piece[i]) < 0x80) {
       ++i;
       continue;
@@ -127,16 +136,14 @@ void AppendUtf8(std::string& out, char32_t code) {
 namespace {
 
 // False when none of the eight bytes of `word` can need converting: all are below 0x80 and,
-// with control glyphs, none is below 0x20 or 0x7F. A true answer is checked byte by byte.
+// with control glyphs, all are from 0x20 to 0x7E. A true answer is checked byte by byte, so a
+// false alarm (a borrow or carry between bytes, the tab) costs only time.
 bool MayNeedConverting(std::uint64_t word, bool controlGlyphs) {
   constexpr std::uint64_t kOnes = 0x0101010101010101;
   constexpr std::uint64_t kHigh = 0x8080808080808080;
-  if ((word & kHigh) != 0) return true;
-  if (!controlGlyphs) return false;
-  const std::uint64_t below20 = (word - kOnes * 0x20) & ~word & kHigh;
-  const std::uint64_t delete7f =
-      ((word ^ (kOnes * 0x7F)) - kOnes) & ~(word ^ (kOnes * 0x7F)) & kHigh;
-  return (below20 | delete7f) != 0;
+  if (!controlGlyphs) return (word & kHigh) != 0;
+  // A byte from 0x7F up gets its high bit by adding 1, one below 0x20 by taking 0x20 away.
+  return ((word | (word + kOnes) | (word - kOnes * 0x20)) & kHigh) != 0;
 }
 
 }  // namespace
@@ -150,19 +157,22 @@ std::string Cp850ToUtf8(std::string_view cp850, bool controlGlyphs) {
 
 void AppendCp850AsUtf8(std::string& out, std::string_view cp850, bool controlGlyphs) {
   // Runs of bytes that stay as they are go over whole, eight bytes tested at a time: most text
-  // is plain ASCII.
+  // is plain ASCII. A last stretch shorter than eight is tested as the text's final eight
+  // bytes, which overlap the stretch before.
+  const std::size_t size = cp850.size();
   std::size_t start = 0;
   std::size_t i = 0;
-  while (i < cp850.size()) {
-    if (i + 8 <= cp850.size()) {
+  while (i < size) {
+    if (size >= 8) {
+      const std::size_t at = i + 8 <= size ? i : size - 8;
       std::uint64_t word;
-      std::memcpy(&word, cp850.data() + i, sizeof word);
+      std::memcpy(&word, cp850.data() + at, sizeof word);
       if (!MayNeedConverting(word, controlGlyphs)) {
-        i += 8;
+        i = at + 8;
         continue;
       }
     }
-    const std::size_t end = std::min(cp850.size(), i + 8);
+    const std::size_t end = std::min(size, i + 8);
     for (; i < end; ++i) {
       const auto byte = static_cast<unsigned char>(cp850[i]);
       if (byte < 0x80 && !(controlGlyphs && IsControlCode(byte))) continue;

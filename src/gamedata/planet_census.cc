@@ -55,28 +55,45 @@ PlanetBlock DecodePlanetBlock(std::span<const std::uint8_t> block) {
 class SectorFinder {
  public:
   explicit SectorFinder(const SectorTable& sectors)
-      : index_(sectors), first_(StarMap::size(), kNotLookedUp), count_(StarMap::size(), 0) {}
+      : index_(sectors), lists_(StarMap::size(), List{kNotLookedUp, 0}) {}
 
   // The sectors holding planet `planetId` at `position`, in ascending order, each once; valid
   // until the next call.
   std::span<const int> SectorsHolding(int planetId, const StarMapEntry& position) {
-    const auto id = static_cast<std::size_t>(planetId);
-    if (first_.at(id) == kNotLookedUp) {
-      first_[id] = found_.size();
+    List& list = lists_.at(static_cast<std::size_t>(planetId));
+    if (list.first == kNotLookedUp) {
+      list.first = static_cast<std::uint32_t>(found_.size());
       index_.SectorsAt(position.x, position.y, found_);
-      count_[id] = found_.size() - first_[id];
+      list.count = static_cast<std::uint32_t>(found_.size() - list.first);
     }
-    return std::span<const int>(found_).subspan(first_[id], count_[id]);
+    return std::span<const int>(found_.data() + list.first, list.count);
   }
 
  private:
-  static constexpr std::size_t kNotLookedUp = static_cast<std::size_t>(-1);
+  static constexpr std::uint32_t kNotLookedUp = UINT32_MAX;
+  // A planet id's sectors: found_[first] onwards, count of them.
+  struct List {
+    std::uint32_t first;
+    std::uint32_t count;
+  };
   const SectorIndex index_;
-  // Planet id's sectors: found_[first_[id]] onwards, count_[id] of them.
-  std::vector<std::size_t> first_;
-  std::vector<std::size_t> count_;
+  std::vector<List> lists_;
   std::vector<int> found_;
 };
+
+[[noreturn, gnu::cold]] void ReportPlanetIdOutOfRange(const std::string& path, long long record,
+                                                      int planetId) {
+  throw LimitExceeded(Cp850("el registro ").str() + NumberText(record) + " de " + path +
+                      Cp850(" nombra el planeta ").str() + NumberText(planetId) +
+                      Cp850(" (de ").str() + NumberText(kMinPlanetId) + " a " +
+                      NumberText(kMaxPlanetId) + ")");
+}
+
+[[noreturn, gnu::cold]] void ReportSectorPastCounts(const std::string& path, int sector) {
+  throw LimitExceeded(Cp850("un planeta de ").str() + path + Cp850(" está en el sector ").str() +
+                      NumberText(sector) + Cp850(" (máximo ").str() +
+                      NumberText(kMaxCountedSector) + Cp850(" con planetas)").str());
+}
 
 // Counts the planets of `race` in `file`: its 85-byte blocks from the offset of a record count
 // on (see the layout above), every complete block to the end of the file, or the first
@@ -99,12 +116,9 @@ void CountPlanetRecords(RunState& state, SectorFinder& finder, std::span<std::ui
           DecodePlanetBlock(buffer.subspan(k * kPlanetBlockSize, kPlanetBlockSize));
       // Every record's id must name a star map entry, whoever owns the planet.
       if (block.planetId < kMinPlanetId || block.planetId > kMaxPlanetId) {
-        const auto record =
-            static_cast<long long>((offset - countOffset) / kPlanetBlockSize + k + 1);
-        throw LimitExceeded(Cp850("el registro ").str() + NumberText(record) + " de " + path +
-                            Cp850(" nombra el planeta ").str() + NumberText(block.planetId) +
-                            Cp850(" (de ").str() + NumberText(kMinPlanetId) + " a " +
-                            NumberText(kMaxPlanetId) + ")");
+        ReportPlanetIdOutOfRange(
+            path, static_cast<long long>((offset - countOffset) / kPlanetBlockSize + k + 1),
+            block.planetId);
       }
       if (block.owner != race) continue;
       const StarMapEntry& position = state.starMap[block.planetId];
@@ -112,12 +126,7 @@ void CountPlanetRecords(RunState& state, SectorFinder& finder, std::span<std::ui
       // Ascending, so a sector above the last row of PlanetCounts ends the run after the lower
       // ones are counted.
       for (const int sector : finder.SectorsHolding(block.planetId, position)) {
-        if (sector > kMaxCountedSector) {
-          throw LimitExceeded(Cp850("un planeta de ").str() + path +
-                              Cp850(" está en el sector ").str() + NumberText(sector) +
-                              Cp850(" (máximo ").str() + NumberText(kMaxCountedSector) +
-                              Cp850(" con planetas)").str());
-        }
+        if (sector > kMaxCountedSector) ReportSectorPastCounts(path, sector);
         state.planetCounts[sector][race] += 1;
       }
     }

@@ -51,6 +51,7 @@ SectorIndex::SectorIndex(const SectorTable& sectors) {
     Span y;
   };
   std::vector<Placed> placed;
+  placed.reserve(sectors.rectangles.size());
   for (const SectorRectangle& row : sectors.rectangles) {
     const float sector = row.sector;
     if (!(sector >= 1 && sector <= sectors.highestSector && std::floor(sector) == sector)) continue;

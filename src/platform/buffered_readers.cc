@@ -1,6 +1,7 @@
 #include "platform/buffered_readers.h"
 
 #include <algorithm>
+#include <cstdint>
 #include <cstring>
 
 namespace quorbix {
@@ -8,6 +9,28 @@ namespace quorbix {
 namespace {
 constexpr int kCtrlZ = 26;
 constexpr int kEnd = -1;
+
+constexpr std::uint64_t kOnes = 0x0101010101010101;
+constexpr std::uint64_t kHigh = 0x8080808080808080;
+
+// True when one of the eight bytes of `word` is `byte`.
+bool HoldsByte(std::uint64_t word, unsigned char byte) {
+  const std::uint64_t x = word ^ (kOnes * byte);
+  return ((x - kOnes) & ~x & kHigh) != 0;
+}
+
+// The first line end (CR or LF) or Ctrl-Z from `p` on, or `stop`: eight bytes are tested at a
+// time, then the last ones singly.
+const char* FindLineBreak(const char* p, const char* stop) {
+  while (stop - p >= 8) {
+    std::uint64_t word;
+    std::memcpy(&word, p, sizeof word);
+    if (HoldsByte(word, '\r') || HoldsByte(word, '\n') || HoldsByte(word, kCtrlZ)) break;
+    p += 8;
+  }
+  while (p != stop && *p != '\r' && *p != '\n' && *p != kCtrlZ) ++p;
+  return p;
+}
 }  // namespace
 
 BufferedTextReader::BufferedTextReader(std::unique_ptr<ByteSource> source, std::size_t bufferSize)
@@ -49,8 +72,7 @@ bool BufferedTextReader::ReadLine(std::string& line, std::size_t maxLength) {
     if (Peek() == kEnd) return true;
     const char* const start = buffer_.get() + position_;
     const char* const stop = buffer_.get() + filled_;
-    const char* p = start;
-    while (p != stop && *p != '\r' && *p != '\n' && *p != kCtrlZ) ++p;
+    const char* const p = FindLineBreak(start, stop);
     const std::size_t length = static_cast<std::size_t>(p - start);
     if (line.size() < maxLength) line.append(start, std::min(length, maxLength - line.size()));
     position_ += length;

@@ -122,13 +122,17 @@ const HostPath& DosPathMapper::Map(std::string_view dosPath) {
   const std::string key(dosPath);
   const auto known = paths_.find(key);
   if (known != paths_.end()) return known->second;
-  return paths_.emplace(key, MapComponents(dosPath)).first->second;
-}
-
-HostPath DosPathMapper::MapComponents(std::string_view dosPath) {
   if (dosPath.find('\0') != std::string_view::npos)
     throw PlatformError("la ruta contiene un byte NUL");
-  HostPath result;
+  // A path goes on from its folder's mapping, kept like its own: the files of one folder share
+  // the walk to it.
+  const std::size_t lastSeparator = dosPath.find_last_of("\\/");
+  if (lastSeparator != std::string_view::npos && lastSeparator > 0) {
+    const HostPath& folder = Map(dosPath.substr(0, lastSeparator));
+    return paths_.emplace(key, MapComponents(folder, dosPath.substr(lastSeparator + 1)))
+        .first->second;
+  }
+  HostPath start;
   std::string_view rest = dosPath;
   if (rest.size() >= 2 && IsAsciiLetter(rest[0]) && rest[1] == ':') {
     const std::string variable = std::string("QUORBIX_DRIVE_") + UpperAZ(rest[0]);
@@ -137,13 +141,17 @@ HostPath DosPathMapper::MapComponents(std::string_view dosPath) {
       throw PlatformError(Cp850("la unidad ").str() + UpperAZ(rest[0]) +
                           Cp850(": no está definida (").str() + variable + ")");
     }
-    result.path = directory;
+    start.path = directory;
     rest.remove_prefix(2);
   } else if (!rest.empty() && IsSeparator(rest[0])) {
-    result.path.assign(1, '/');
+    start.path.assign(1, '/');
   }
+  return paths_.emplace(key, MapComponents(start, rest)).first->second;
+}
 
-  bool reachable = true;
+HostPath DosPathMapper::MapComponents(const HostPath& start, std::string_view rest) {
+  HostPath result = start;
+  bool reachable = start.found;
   while (!rest.empty()) {
     std::size_t end = 0;
     while (end < rest.size() && !IsSeparator(rest[end])) ++end;
@@ -160,7 +168,7 @@ HostPath DosPathMapper::MapComponents(std::string_view dosPath) {
       result.entryStatus = entry.status;
     }
     result.path = Join(result.path, name);
-    result.entryName = name;
+    result.entryName = std::move(name);
   }
   if (result.path.empty()) result.path.assign(1, '.');
   result.found = reachable;

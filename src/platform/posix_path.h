@@ -52,7 +52,8 @@ class DosPathMapper {
     bool reachable;
     std::optional<struct stat> status;
   };
-  HostPath MapComponents(std::string_view dosPath);
+  // The components of `rest` looked up from `start` on.
+  HostPath MapComponents(const HostPath& start, std::string_view rest);
   const Entry& Lookup(const std::string& directory, const std::string& name);
   Entry MatchEntry(const std::string& directory, const std::string& name);
   const std::optional<std::vector<std::string>>& Listing(const std::string& directory);

@@ -11,13 +11,15 @@ namespace {
 
 // The widest column whose count sits in the five-character form; narrower columns cannot hold it.
 constexpr int kFormWidth = 3;
+// Room for the digits of any float written in full.
+constexpr std::size_t kMostDigits = 64;
 
 bool IsMarked(float count, CountCellKind kind, int planetsToComplete) {
   return kind == CountCellKind::kSector && CompletesSector(count, planetsToComplete);
 }
 
-// The digits of `count` in `buffer`, which has room for any float written in full.
-std::string_view DigitsInto(char (&buffer)[64], float count) {
+// The digits of `count` in `buffer`.
+std::string_view DigitsInto(char (&buffer)[kMostDigits], float count) {
   // Counts are whole numbers. Those that fit an integer take the quick way; fixed notation
   // with no fraction writes the digits of any other.
   const auto result =
@@ -36,7 +38,15 @@ bool CompletesSector(float count, int planetsToComplete) {
 }
 
 void AppendCountDigits(std::string& out, float count) {
-  char buffer[64];
+  if (count >= 0 && count < 1000) {
+    // The usual count, up to three digits, without the general conversion.
+    const int value = static_cast<int>(count);
+    if (value >= 100) out += static_cast<char>('0' + value / 100);
+    if (value >= 10) out += static_cast<char>('0' + value / 10 % 10);
+    out += static_cast<char>('0' + value % 10);
+    return;
+  }
+  char buffer[kMostDigits];
   out += DigitsInto(buffer, count);
 }
 
@@ -46,25 +56,31 @@ std::string CountDigits(float count) {
   return digits;
 }
 
-void AppendCountCell(std::string& line, float count, int width, CountCellKind kind,
-                     int planetsToComplete) {
-  char buffer[64];
+std::size_t CountCellCapacity(int width) {
+  return static_cast<std::size_t>(std::max(width, kFormWidth)) + 2 + kMostDigits;
+}
+
+namespace {
+
+// Any other cell: the count's digits from the general conversion, laid out for any column.
+// Kept out of line, so that the usual cell's way carries none of its cost.
+[[gnu::noinline]] char* PutAnyCountCell(char* out, float count, int width, CountCellKind kind,
+                                        int planetsToComplete) {
+  char buffer[kMostDigits];
   const std::string_view digits = DigitsInto(buffer, count);
   bool marked = IsMarked(count, kind, planetsToComplete);
   const bool shortNumber = digits.size() <= 3;
 
-  // The cell is laid out in blanks at the line's end, in one step, then its marks and digits
-  // put in place: cells are short, and byte loops beat library calls on them.
+  // The blanks are there already: only the marks and digits are put in place.
   std::size_t size;
   std::size_t digitsAt;
   if (width < kFormWidth) {
     // A column narrower than the form keeps its number and its marks, right-aligned; a text
     // that does not fit is used whole.
-    const bool withMarks = marked && shortNumber;
-    const std::size_t text = digits.size() + (withMarks ? 2 : 0);
+    marked = marked && shortNumber;
+    const std::size_t text = digits.size() + (marked ? 2 : 0);
     size = std::max(text, static_cast<std::size_t>(std::max(width, 0) + 2));
-    digitsAt = size - text + (withMarks ? 1 : 0);
-    marked = withMarks;
+    digitsAt = size - text + (marked ? 1 : 0);
   } else {
     // Three digits or fewer take five characters: the digits end at the fourth and the fifth
     // is ">" or a blank.
@@ -74,14 +90,45 @@ void AppendCountCell(std::string& line, float count, int width, CountCellKind ki
     digitsAt = left + (shortNumber ? 4 - digits.size() : 0);
     marked = marked && shortNumber;
   }
-  const std::size_t start = line.size();
-  line.resize(start + size, ' ');
-  char* const out = line.data() + start + digitsAt;
-  for (std::size_t i = 0; i < digits.size(); ++i) out[i] = digits[i];
+  char* const at = out + digitsAt;
+  for (std::size_t i = 0; i < digits.size(); ++i) at[i] = digits[i];
   if (marked) {
-    out[-1] = '<';
-    out[digits.size()] = '>';
+    at[-1] = '<';
+    at[digits.size()] = '>';
   }
+  return out + size;
+}
+
+}  // namespace
+
+char* PutCountCell(char* out, float count, int width, CountCellKind kind, int planetsToComplete) {
+  if (width >= kFormWidth && count >= 0 && count < 1000) {
+    // The usual cell, a count of up to three digits in a column as wide as the form or wider,
+    // written without the general conversion.
+    const int value = static_cast<int>(count);
+    const std::size_t spare = static_cast<std::size_t>(width - kFormWidth);
+    char* const end = out + spare / 2 + 4;  // after the digits
+    char* first = end;
+    int rest = value;
+    do {
+      *--first = static_cast<char>('0' + rest % 10);
+      rest /= 10;
+    } while (rest != 0);
+    if (IsMarked(count, kind, planetsToComplete)) {
+      first[-1] = '<';
+      *end = '>';
+    }
+    return out + spare + 5;
+  }
+  return PutAnyCountCell(out, count, width, kind, planetsToComplete);
+}
+
+void AppendCountCell(std::string& line, float count, int width, CountCellKind kind,
+                     int planetsToComplete) {
+  const std::size_t start = line.size();
+  line.resize(start + CountCellCapacity(width), ' ');
+  char* const end = PutCountCell(line.data() + start, count, width, kind, planetsToComplete);
+  line.resize(static_cast<std::size_t>(end - line.data()));
 }
 
 std::string FormatCountCell(float count, int width, CountCellKind kind, int planetsToComplete) {

@@ -2,6 +2,7 @@
 // that completes the sector marked "<" ">".
 #pragma once
 
+#include <cstddef>
 #include <string>
 #include <string_view>
 
@@ -23,5 +24,9 @@ std::string FormatCountCell(float count, int width, CountCellKind kind, int plan
 // The same cell, appended to a line being built.
 void AppendCountCell(std::string& line, float count, int width, CountCellKind kind,
                      int planetsToComplete);
+// The most characters the cell can take in a column `width` characters wide.
+std::size_t CountCellCapacity(int width);
+// Puts the cell at `out`, where CountCellCapacity(width) blanks are ready, and returns its end.
+char* PutCountCell(char* out, float count, int width, CountCellKind kind, int planetsToComplete);
 
 }  // namespace quorbix

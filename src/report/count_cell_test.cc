@@ -40,6 +40,8 @@ TEST(FormatCountCell, FiveCharacterFormsAndMarks) {
       {123, 3, kTotal, 1, " 123 "},
       {0, 3, kSector, 0, "  <0>"},  // 0 or below marks every sector cell
       {0, 3, kSector, -5, "  <0>"},
+      {999, 4, kSector, 10, "<999> "},
+      {1000, 4, kSector, 10, "1000 "},
       {1234, 3, kSector, 10, "1234"},  // four digits stand unmarked, in either mode
       {1234, 3, kTotal, 10, "1234"},
       {99999, 3, kSector, 10, "99999"},
@@ -87,8 +89,9 @@ TEST(FormatCountCell, NarrowColumnsKeepTheNumberRightAligned) {
 }
 
 TEST(CountDigits, WholeNumbersOfAnySize) {
-  EXPECT_EQ(CountDigits(0), "0");
-  EXPECT_EQ(CountDigits(500), "500");
+  for (const float count : {0, 7, 9, 10, 42, 99, 100, 500, 999, 1000, 1001}) {
+    EXPECT_EQ(CountDigits(count), std::to_string(static_cast<int>(count)));
+  }
   EXPECT_EQ(CountDigits(127500), "127500");
   EXPECT_EQ(CountDigits(16777216), "16777216");
 }

@@ -69,11 +69,20 @@ std::string HeadingLine(const RunState& state) {
 template <typename CountOf>
 void AppendCounts(std::string& line, const RunState& state, const RaceColumns& columns,
                   CountCellKind kind, CountOf countOf, std::size_t width, std::string_view end) {
+  // Room for every cell is made in one step, and the cells put in it.
+  std::size_t room = 0;
+  for (int column = 0; column < columns.count; ++column) {
+    room += CountCellCapacity(columns.widths[static_cast<std::size_t>(column)]);
+  }
+  const std::size_t start = line.size();
+  line.resize(start + room, ' ');
+  char* out = line.data() + start;
   for (int column = 0; column < columns.count; ++column) {
     const auto index = static_cast<std::size_t>(column);
-    AppendCountCell(line, countOf(columns.races[index]), columns.widths[index], kind,
-                    state.settings.planetsToComplete);
+    out = PutCountCell(out, countOf(columns.races[index]), columns.widths[index], kind,
+                       state.settings.planetsToComplete);
   }
+  line.resize(static_cast<std::size_t>(out - line.data()));
   Frame(line, width, end);
 }
 
