@@ -3,23 +3,27 @@
 # input whole, write the report's bytes to a new file and rename it over the old report, write
 # the console text) and against cat of the same input files.
 #
-# Usage: bench/run.sh [--floor FLOOR.C] [--rounds N] [path-to-quorbix]
+# Usage: bench/run.sh [--floor FLOOR.C] [--rounds N] [--cpu C] [path-to-quorbix]
 #   path-to-quorbix  default build/dev/quorbix
 #   --floor FLOOR.C  the floor's C source, built here with cc -O2; default ../shared/bench/floor.c
 #                    beside the repository (QUORBIX_FLOOR in the environment works too)
 #   --rounds N       rounds of alternation, default 10; each round times every command of a case
 #                    3 times in turn, so a median is taken over 3 x N runs (at least 30)
+#   --cpu C          run everything on CPU C only (taskset), which steadies the timings of a
+#                    shared or virtual machine
 # Needs python3, cc and hyperfine. Runs with NO_COLOR=1, standard output to /dev/null.
 set -euo pipefail
 
 here="$(cd "$(dirname "$0")" && pwd)"
 floor_source="${QUORBIX_FLOOR:-$here/../../shared/bench/floor.c}"
 rounds=10
+cpu=""
 quorbix="$here/../build/dev/quorbix"
 while (($#)); do
   case "$1" in
     --floor) floor_source="$2"; shift 2 ;;
     --rounds) rounds="$2"; shift 2 ;;
+    --cpu) cpu="$2"; shift 2 ;;
     -*) echo "unknown option $1" >&2; exit 2 ;;
     *) quorbix="$1"; shift ;;
   esac
@@ -28,6 +32,10 @@ done
 [[ -x "$quorbix" ]] || { echo "no executable at $quorbix (build first, or give its path)" >&2; exit 1; }
 [[ -f "$floor_source" ]] || { echo "no floor source at $floor_source (give it with --floor)" >&2; exit 1; }
 quorbix="$(realpath "$quorbix")"
+if [[ -n "$cpu" ]]; then
+  command -v taskset >/dev/null || { echo "--cpu needs taskset (util-linux)" >&2; exit 1; }
+  exec taskset -c "$cpu" "$0" --floor "$floor_source" --rounds "$rounds" "$quorbix"
+fi
 
 work="$(mktemp -d)"
 trap 'rm -rf "$work"' EXIT
@@ -114,4 +122,4 @@ plain, picture = results["quorbix WORST"], results["quorbix WORST /SVG"]
 print(f"Worst legal game with /SVG: {picture * 1000:.2f} ms against {plain * 1000:.2f} ms: "
       f"the picture costs {(picture - plain) / picture * 100:.1f} % of the run")
 PY
-echo "($(nproc) cores)"
+echo "($(nproc --all) cores, $(nproc) used)"

@@ -39,9 +39,11 @@ std::optional<SectorIndex::Span> SectorIndex::SpanOf(float low, float high) {
 }
 
 int SectorIndex::CellOf(int position, const Span& extent, int cells) {
-  const long long offset = position - extent.low;
-  const long long width = static_cast<long long>(extent.high) - extent.low + 1;
-  return static_cast<int>(offset * cells / width);
+  // Positions are 16-bit and cells at most kMostCellsPerSide: the product fits 32 bits, whose
+  // division is the cheaper one.
+  const auto offset = static_cast<std::uint32_t>(position - extent.low);
+  const auto width = static_cast<std::uint32_t>(extent.high - extent.low + 1);
+  return static_cast<int>(offset * static_cast<std::uint32_t>(cells) / width);
 }
 
 SectorIndex::SectorIndex(const SectorTable& sectors) {
