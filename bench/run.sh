@@ -58,7 +58,7 @@ alternate() {
     # Each command must work before it is timed: a failing command would time its failure.
     if [[ "$name" == !* ]]; then
       name="${name#!}"
-      ${entry#*=} >/dev/null && { echo "$name was expected to fail" >&2; exit 1; }
+      ${entry#*=} >/dev/null 2>&1 && { echo "$name was expected to fail" >&2; exit 1; }
     else
       ${entry#*=} >/dev/null || { echo "$name failed: ${entry#*=}" >&2; exit 1; }
     fi
@@ -110,16 +110,17 @@ measure_game "One rectangle numbered 32000, no planet in it" high HIGH RESULT.TX
 "$quorbix" '/?' >help.console
 : >help.report
 alternate "Help screen" help "quorbix=$quorbix /?" "floor=$work/floor help.out help.report help.console"
-# The star-map picture's share: the worst game with /SVG against the same run without it. The
-# target is at most a tenth of the whole run.
-hyperfine --shell=none --warmup 5 --min-runs 30 --export-json picture.json \
-  --command-name "quorbix WORST" "$quorbix WORST" \
-  --command-name "quorbix WORST /SVG" "$quorbix WORST /SVG" >&2
-python3 - picture.json <<'PY'
-import json, sys
-results = {r["command"]: r["mean"] for r in json.load(open(sys.argv[1]))["results"]}
-plain, picture = results["quorbix WORST"], results["quorbix WORST /SVG"]
-print(f"Worst legal game with /SVG: {picture * 1000:.2f} ms against {plain * 1000:.2f} ms: "
-      f"the picture costs {(picture - plain) / picture * 100:.1f} % of the run")
+# The star-map picture's share: the worst game with /SVG against the same run without it,
+# alternated like the rest. The target is at most a tenth of the whole run.
+alternate "Worst legal game with /SVG, against without" picture \
+  "quorbix-svg=$quorbix WORST /SVG" "quorbix=$quorbix WORST"
+python3 - "$rounds" <<'PY'
+import json, statistics, sys
+times = {}
+for r in range(int(sys.argv[1])):
+    for result in json.load(open(f"picture.{r}.json"))["results"]:
+        times.setdefault(result["command"], []).extend(result["times"])
+picture, plain = (statistics.median(times[name]) for name in ("quorbix-svg", "quorbix"))
+print(f"The picture costs {(picture - plain) / picture * 100:.1f} % of the run with /SVG")
 PY
 echo "($(nproc --all) cores, $(nproc) used)"
