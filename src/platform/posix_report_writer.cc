@@ -7,6 +7,7 @@
 #include <cerrno>
 #include <cstdlib>
 #include <cstring>
+#include <memory>
 #include <optional>
 
 #include "base/cp850.h"
@@ -72,7 +73,7 @@ class PosixReportWriter : public ReportFileWriter {
       // The new report keeps the permissions of the one it replaces.
       mode = status->st_mode & (S_IRWXU | S_IRWXG | S_IRWXO);
     }
-    buffer_.reserve(kBufferSize);
+    buffer_.reset(new char[kBufferSize]);
     // A name that no run of the program reports under, in the same directory so that the
     // final rename() stays on one file system.
     std::string pattern = DirectoryOf(target_) + "/.quorbix-report-XXXXXX";
@@ -101,10 +102,19 @@ class PosixReportWriter : public ReportFileWriter {
 
   void WriteLine(std::string_view text) override {
     if (fd_ < 0) ThrowPathError("el informe", target_, Cp850("ya está cerrado"));
-    if (buffer_.size() + text.size() + 2 > kBufferSize) Flush();
-    buffer_.append(text);
-    buffer_ += '\r';
-    buffer_ += '\n';
+    if (used_ + text.size() + 2 > kBufferSize) {
+      Flush();
+      if (text.size() + 2 > kBufferSize) {
+        // A line longer than the buffer goes out on its own.
+        WriteOut(text.data(), text.size());
+        WriteOut("\r\n", 2);
+        return;
+      }
+    }
+    std::memcpy(buffer_.get() + used_, text.data(), text.size());
+    used_ += text.size();
+    buffer_[used_++] = '\r';
+    buffer_[used_++] = '\n';
   }
 
   void Commit() override {
@@ -123,21 +133,27 @@ class PosixReportWriter : public ReportFileWriter {
 
  private:
   void Flush() {
+    WriteOut(buffer_.get(), used_);
+    used_ = 0;
+  }
+
+  void WriteOut(const char* bytes, std::size_t size) {
     std::size_t done = 0;
-    while (done < buffer_.size()) {
-      const ssize_t n = write(fd_, buffer_.data() + done, buffer_.size() - done);
+    while (done < size) {
+      const ssize_t n = write(fd_, bytes + done, size - done);
       if (n < 0) {
         if (errno == EINTR) continue;
         Fail("no se puede escribir", target_, errno);
       }
       done += static_cast<std::size_t>(n);
     }
-    buffer_.clear();
   }
 
   std::string target_;
   std::string temporary_;
-  std::string buffer_;
+  // The lines not yet written, CR LF after each: used_ bytes of kBufferSize.
+  std::unique_ptr<char[]> buffer_;
+  std::size_t used_ = 0;
   int fd_ = -1;
   bool committed_ = false;
 };

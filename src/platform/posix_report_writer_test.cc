@@ -4,6 +4,9 @@
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 
+#include <fstream>
+#include <iterator>
+
 #include "platform/posix_file_system.h"
 #include "testing/posix_test_directory.h"
 
@@ -54,6 +57,18 @@ TEST_F(PosixFilesTest, LargeReportIsWrittenWhole) {
   for (int i = 0; i < 2000; ++i) writer->WriteLine(std::string(79, 'x'));
   writer->Commit();
   EXPECT_EQ(fs::file_size(directory / "RESULT.HTM"), 2000u * 81u);
+
+  // Lines longer than the writer's buffer, between short ones, keep their order.
+  std::string expected;
+  writer = fileSystem.CreateReportFile("T:\\RESULT.HTM");
+  for (const std::size_t length : {10, 70000, 5, 65534, 65535, 3}) {
+    const std::string line(length, static_cast<char>('a' + length % 26));
+    writer->WriteLine(line);
+    expected += line + "\r\n";
+  }
+  writer->Commit();
+  std::ifstream in(directory / "RESULT.HTM", std::ios::binary);
+  EXPECT_EQ(std::string(std::istreambuf_iterator<char>(in), {}), expected);
 }
 
 TEST_F(PosixFilesTest, ReportCannotReplaceADirectoryNorGoWhereNoDirectoryIs) {
