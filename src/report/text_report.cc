@@ -29,6 +29,7 @@ struct RaceColumns {
   int count = 0;
   std::array<int, kRaceCount> races{};
   std::array<int, kRaceCount> widths{};
+  std::size_t cellRoom = 0;  // the most characters the cells of a row can take
 };
 
 RaceColumns PresentRaceColumns(const RunState& state) {
@@ -38,6 +39,7 @@ RaceColumns PresentRaceColumns(const RunState& state) {
     const auto column = static_cast<std::size_t>(columns.count++);
     columns.races[column] = race;
     columns.widths[column] = static_cast<int>(RaceName(state, race).size());
+    columns.cellRoom += CountCellCapacity(columns.widths[column]);
   }
   return columns;
 }
@@ -70,12 +72,8 @@ template <typename CountOf>
 void AppendCounts(std::string& line, const RunState& state, const RaceColumns& columns,
                   CountCellKind kind, CountOf countOf, std::size_t width, std::string_view end) {
   // Room for every cell is made in one step, and the cells put in it.
-  std::size_t room = 0;
-  for (int column = 0; column < columns.count; ++column) {
-    room += CountCellCapacity(columns.widths[static_cast<std::size_t>(column)]);
-  }
   const std::size_t start = line.size();
-  line.resize(start + room, ' ');
+  line.resize(start + columns.cellRoom, ' ');
   char* out = line.data() + start;
   for (int column = 0; column < columns.count; ++column) {
     const auto index = static_cast<std::size_t>(column);
