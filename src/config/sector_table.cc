@@ -71,6 +71,29 @@ SectorRectangle ReadRectangle(const std::string& field, const std::array<std::si
   return row;
 }
 
+// The usual rectangle line: five whole numbers of up to nine digits, a sign allowed in front,
+// separated by blanks and nothing else. Read directly, they give what the general reading
+// gives; any other line takes the general reading.
+std::optional<SectorRectangle> PlainRectangle(std::string_view trimmed) {
+  std::array<float, 5> values{};
+  std::size_t i = 0;
+  for (float& value : values) {
+    while (i < trimmed.size() && trimmed[i] == ' ') ++i;
+    const bool negative = i < trimmed.size() && trimmed[i] == '-';
+    if (i < trimmed.size() && (trimmed[i] == '-' || trimmed[i] == '+')) ++i;
+    const std::size_t digits = i;
+    long long whole = 0;
+    while (i < trimmed.size() && i - digits < 9 && trimmed[i] >= '0' && trimmed[i] <= '9') {
+      whole = whole * 10 + (trimmed[i++] - '0');
+    }
+    if (i == digits || (i < trimmed.size() && trimmed[i] != ' ')) return std::nullopt;
+    const double number = static_cast<double>(whole);
+    value = static_cast<float>(negative ? -number : number);
+  }
+  if (i != trimmed.size()) return std::nullopt;
+  return SectorRectangle{values[0], values[1], values[2], values[3], values[4]};
+}
+
 // Rectangle lines count from 1; `line` is the line of QUORBIX.INI that holds the rectangle.
 void AddRectangle(RunState& state, const SectorRectangle& row, long long line) {
   SectorTable& sectors = state.sectors;
@@ -108,6 +131,10 @@ long long ReadSectorsSection(RunState& state, TextFileReader& reader, long long 
     if (BeginsWithHeader(field, kCommentsHeader)) return line;
     const std::string_view trimmed = TrimmedView(field);
     if (IsSkippedLine(trimmed)) continue;
+    if (const auto plain = PlainRectangle(trimmed)) {
+      AddRectangle(state, *plain, line);
+      continue;
+    }
     // The first number now begins in the first column.
     numbers.assign(trimmed);
     numbers.resize(kFieldWidth, ' ');

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <string>
 #include <vector>
 
@@ -75,6 +76,31 @@ TEST(SectorTable, ColumnScan) {
     ASSERT_EQ(run.status, 0) << c.line;
     EXPECT_EQ(run.state.sectors.rectangleCount, 1) << c.line;
     ExpectRow(run.state.sectors.rectangles[0], c.row, c.line);
+  }
+}
+
+// The usual line of five whole numbers has a quick reading of its own; it must give what the
+// general reading gives, which a trailing tab (skipped inside a number) forces.
+TEST(SectorTable, PlainLinesReadAsAnyOther) {
+  const std::vector<std::string> lines = {
+      "1 980 3020 1145 2855",
+      "  7   -5 +6   -0 0",
+      "255 0 0 0 0",
+      "1 123456789 987654321 2 3",
+      "2 16777217 1 2 33554435",
+      "3 1234567890 1 2 4",
+      "1 2 3 4 5 6",
+      "-1 -2 -3 -4 -5",
+      "+1 2 3 4 -",
+  };
+  for (const std::string& line : lines) {
+    ConfigurationRun plain(SectorsFile(line + "\r\n"));
+    ConfigurationRun general(SectorsFile(line + "\t\r\n"));
+    ASSERT_EQ(plain.status, 0) << line;
+    ASSERT_EQ(general.status, 0) << line;
+    const SectorRectangle& row = plain.state.sectors.rectangles[0];
+    ExpectRow(row, general.state.sectors.rectangles[0], line);
+    EXPECT_EQ(std::signbit(row.y1), std::signbit(general.state.sectors.rectangles[0].y1)) << line;
   }
 }
 

@@ -63,9 +63,12 @@ SectorIndex::SectorIndex(const SectorTable& sectors) {
     placed.push_back(Placed{Rectangle{static_cast<int>(sector), row}, *x, *y});
   }
   if (placed.empty()) return;
-  std::stable_sort(placed.begin(), placed.end(), [](const Placed& a, const Placed& b) {
+  // Tables are usually written in sector order already.
+  const auto bySector = [](const Placed& a, const Placed& b) {
     return a.rectangle.sector < b.rectangle.sector;
-  });
+  };
+  if (!std::is_sorted(placed.begin(), placed.end(), bySector))
+    std::stable_sort(placed.begin(), placed.end(), bySector);
 
   xExtent_ = placed.front().x;
   yExtent_ = placed.front().y;
