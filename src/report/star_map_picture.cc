@@ -3,9 +3,9 @@
 #include <algorithm>
 #include <array>
 #include <bit>
-#include <charconv>
 #include <cmath>
 #include <cstdint>
+#include <cstring>
 #include <limits>
 #include <map>
 #include <memory>
@@ -59,51 +59,62 @@ constexpr double kUnownedRadius = 2.2;
 constexpr double kOutlineWidth = 1.2;
 constexpr double kStripeWidth = 7;
 
-// The most characters a number takes: a sign, twelve digits, a point and three decimals, or
-// nine significant digits with a point, a sign and an exponent.
-constexpr std::size_t kMaxNumberLength = 24;
-
-// Writes a number for an attribute at `out` and returns its end: to three decimals, without
-// trailing zeros (what rounds to zero is "0"); beyond a trillion in at most nine significant
-// digits.
-char* WriteNumber(char* out, double value) {
-  char* const limit = out + kMaxNumberLength;
-  if (!(std::fabs(value) < 1e12))
-    return std::to_chars(out, limit, value, std::chars_format::general, 9).ptr;
-  // Whole numbers, most of a map's, skip the rounding to thousandths.
-  const auto whole = static_cast<long long>(value);
-  if (static_cast<double>(whole) == value) return std::to_chars(out, limit, whole).ptr;
-  // Rounded half away from zero; the part below a unit is exact in a double of this size.
-  const double scaled = value * 1000;
-  long long thousandths = static_cast<long long>(scaled);
-  const double rest = scaled - static_cast<double>(thousandths);
-  if (rest >= 0.5) ++thousandths;
-  if (rest <= -0.5) --thousandths;
-  if (thousandths < 0) {
-    *out++ = '-';
-    thousandths = -thousandths;
-  }
-  out = std::to_chars(out, limit, thousandths / 1000).ptr;
-  const int fraction = static_cast<int>(thousandths % 1000);
-  if (fraction == 0) return out;
-  const std::array<char, 4> decimals = {'.', static_cast<char>('0' + fraction / 100),
-                                        static_cast<char>('0' + fraction / 10 % 10),
-                                        static_cast<char>('0' + fraction % 10)};
-  const int kept = fraction % 100 == 0 ? 2 : fraction % 10 == 0 ? 3 : 4;
-  return std::copy_n(decimals.begin(), kept, out);
-}
-
-// A number as WriteNumber writes it, kept for the lines that repeat it.
-class FixedNumber {
+// A short text kept for the lines that repeat it: a number, or the end of an element. It is
+// put as one copy of fixed size, which needs no call, and the end moved back to its length;
+// where it is put, kCapacity characters must be free.
+class ShortText {
  public:
-  explicit FixedNumber(double value)
-      : length_(static_cast<std::size_t>(WriteNumber(chars_.data(), value) - chars_.data())) {}
+  static constexpr std::size_t kCapacity = 48;
+
+  ShortText() = default;
+  explicit ShortText(double number)
+      : length_(static_cast<std::size_t>(PutXmlNumber(chars_.data(), number) - chars_.data())) {}
+
+  // Appends `text`, which must fit.
+  ShortText& operator+=(std::string_view text) {
+    if (text.size() > kCapacity - length_) throw std::length_error("short text overflow");
+    std::copy(text.begin(), text.end(), chars_.begin() + static_cast<std::ptrdiff_t>(length_));
+    length_ += text.size();
+    return *this;
+  }
+  ShortText& operator+=(const ShortText& text) { return *this += text.View(); }
+
   std::string_view View() const { return {chars_.data(), length_}; }
+  char* PutAt(char* out) const {
+    std::memcpy(out, chars_.data(), kCapacity);
+    return out + length_;
+  }
 
  private:
-  std::array<char, kMaxNumberLength> chars_{};
-  std::size_t length_;
+  std::array<char, kCapacity> chars_{};
+  std::size_t length_ = 0;
 };
+
+// A number that often repeats from one line to the next, as the size of a grid's rectangles
+// or the row they lie in: the text of the last is kept and put again while the number lasts.
+class RepeatedNumber {
+ public:
+  char* PutAt(char* out, double value) {
+    if (!(value == last_)) {
+      last_ = value;
+      text_ = ShortText(value);
+    }
+    return text_.PutAt(out);
+  }
+
+ private:
+  double last_ = std::numeric_limits<double>::quiet_NaN();
+  ShortText text_;
+};
+
+// Puts a literal at `out`: its length is known here, so the copy needs no call.
+template <std::size_t N>
+char* Put(char* out, const char (&literal)[N]) {
+  return std::copy_n(literal, N - 1, out);
+}
+
+// More than any element line put directly takes: its literals, four numbers and a kept text.
+constexpr std::size_t kElementRoom = 256;
 
 // The picture's lines, each built in one buffer kept from line to line and handed to the
 // report writer once complete, so that a line costs no allocation.
@@ -118,29 +129,44 @@ class LineBuilder {
     end_ = std::copy(text.begin(), text.end(), end_);
     return *this;
   }
-  // A literal, whose length is known here: the copy needs no call.
   template <std::size_t N>
   LineBuilder& operator<<(const char (&literal)[N]) {
     Room(N - 1);
-    end_ = std::copy_n(literal, N - 1, end_);
+    end_ = Put(end_, literal);
     return *this;
   }
   LineBuilder& operator<<(double value) {
-    Room(kMaxNumberLength);
-    end_ = WriteNumber(end_, value);
+    Room(kMaxXmlNumberLength);
+    end_ = PutXmlNumber(end_, value);
     return *this;
   }
   LineBuilder& operator<<(int value) {
-    Room(kMaxNumberLength);
-    end_ = std::to_chars(end_, end_ + kMaxNumberLength, value).ptr;
+    Room(kMaxXmlNumberLength);
+    end_ = PutXmlInteger(end_, value);
     return *this;
   }
-  LineBuilder& operator<<(const FixedNumber& number) { return *this << number.View(); }
+  LineBuilder& operator<<(const ShortText& text) {
+    Room(ShortText::kCapacity);
+    end_ = text.PutAt(end_);
+    return *this;
+  }
 
   // An attribute, with the blank before it.
   template <std::size_t N, typename Value>
   LineBuilder& Set(const char (&key)[N], const Value& value) {
     return *this << " " << key << "=\"" << value << "\"";
+  }
+
+  // The end of the line so far, with kElementRoom characters free after it, for the lines
+  // written once per planet or rectangle: they are put there directly and End() given the
+  // end of what was put.
+  char* Open() {
+    Room(kElementRoom);
+    return end_;
+  }
+  void End(char* end) {
+    end_ = end;
+    End();
   }
 
   // Writes the line built so far and starts the next.
@@ -187,8 +213,8 @@ std::vector<DrawnRectangle> DrawnRectangles(const SectorTable& sectors) {
     const bool finite =
         std::isfinite(r.x1) && std::isfinite(r.y1) && std::isfinite(r.x2) && std::isfinite(r.y2);
     if (!finite || r.x1 > r.x2 || r.y2 > r.y1) continue;
-    if (r.sector < 1 || r.sector > sectors.highestSector || std::floor(r.sector) != r.sector)
-      continue;
+    const bool numbered = r.sector >= 1 && r.sector <= sectors.highestSector;
+    if (!numbered || static_cast<float>(static_cast<int>(r.sector)) != r.sector) continue;
     drawn.push_back(DrawnRectangle{static_cast<int>(r.sector), r.x1, r.y1, r.x2, r.y2});
   }
   return drawn;
@@ -201,27 +227,39 @@ using RaceSet = std::uint16_t;
 
 bool Holds(RaceSet races, int race) { return (races >> race & 1) != 0; }
 
-// The present races whose count in `sector` reaches the planets-to-complete value, as the
-// report marks them.
-RaceSet CompletingRaces(const RunState& state, RaceSet presentRaces, int sector) {
-  const auto needed = static_cast<float>(state.settings.planetsToComplete);
-  RaceSet races = 0;
-  int race = 0;
-  for (const float count : state.planetCounts[sector]) {
-    if (Holds(presentRaces, race) && count >= needed) races |= static_cast<RaceSet>(1u << race);
-    ++race;
-  }
-  return races;
+// The present races whose count in `sector` reaches `needed`, the planets-to-complete value,
+// as the report marks them.
+RaceSet CompletingRaces(const RunState& state, RaceSet presentRaces, int sector, float needed) {
+  const auto& counts = state.planetCounts[sector];
+  // Mostly no count reaches the value: a look at the whole row, column 0 too, tells at once.
+  bool any = false;
+  for (const float count : counts) any |= count >= needed;
+  if (!any) return 0;
+  unsigned races = 0;
+  for (int race = 1; race <= kRaceCount; ++race)
+    races |= static_cast<unsigned>(counts[race] >= needed) << race;
+  return static_cast<RaceSet>(races & presentRaces);
 }
 
 bool HoldsSeveral(RaceSet races) { return (races & (races - 1)) != 0; }
 
-std::string PatternId(RaceSet races) {
-  std::string id = "rayas";
+// The most characters of a pattern's name: "rayas" and a dash and number for each race.
+constexpr std::size_t kMaxPatternIdLength = 5 + 3 * kRaceCount;
+
+// Puts the name of the stripes of several races at `out` and returns its end.
+char* PutPatternId(char* out, RaceSet races) {
+  out = Put(out, "rayas");
   for (int race = 1; race <= kRaceCount; ++race) {
-    if (Holds(races, race)) id.append("-").append(NumberText(race));
+    if (!Holds(races, race)) continue;
+    *out++ = '-';
+    out = PutXmlInteger(out, race);
   }
-  return id;
+  return out;
+}
+
+std::string PatternId(RaceSet races) {
+  std::array<char, kMaxPatternIdLength + kMaxXmlNumberLength> id;
+  return std::string(id.data(), PutPatternId(id.data(), races));
 }
 
 // The map's extent in map units, north up: the box around planets and rectangles, widened
@@ -269,10 +307,19 @@ class PictureWriter {
     }
     // Sectors beyond the counts table have no completing race.
     const int last = std::min<int>(state.sectors.highestSector, PlanetCounts::size() - 1);
+    const auto needed = static_cast<float>(state.settings.planetsToComplete);
     for (int sector = 1; sector <= last; ++sector) {
-      const RaceSet races = CompletingRaces(state, presentRaces_, sector);
+      // Summed in the order of the report's totals, so that the sums are the same; the whole
+      // row at once, column 0 too.
+      const auto& counts = state.planetCounts[sector];
+      for (std::size_t race = 0; race < planetTotals_.size(); ++race)
+        planetTotals_[race] += counts[static_cast<long long>(race)];
+      const RaceSet races = CompletingRaces(state, presentRaces_, sector, needed);
+      if (races == 0) continue;
       completing_[static_cast<std::size_t>(sector)] = races;
-      if (HoldsSeveral(races)) patternIds_[static_cast<std::size_t>(sector)] = PatternId(races);
+      for (int race = 1; race <= kRaceCount; ++race) {
+        if (Holds(races, race)) ++completedSectors_[static_cast<std::size_t>(race)];
+      }
     }
     extent_ = MapExtent(state, rectangles_);
     mapWidth_ = kMapMaxWidth;
@@ -307,7 +354,7 @@ class PictureWriter {
   }
 
  private:
-  FixedNumber Pixels(double pixels) const { return FixedNumber(pixels * unit_); }
+  ShortText Pixels(double pixels) const { return ShortText(pixels * unit_); }
 
   LineBuilder& TurnText() { return line_ << "Turno: " << static_cast<int>(state_.turnNumber); }
 
@@ -337,21 +384,29 @@ class PictureWriter {
     (line_ << "<g fill=\"none\"").Set("stroke", kOutline).Set("stroke-width", Pixels(kOutlineWidth))
         << ">";
     line_.End();
-    for (const DrawnRectangle& r : rectangles_) {
-      RectangleTag(r) << "/>";
-      line_.End();
-    }
+    RectangleTags tags;
+    for (const DrawnRectangle& r : rectangles_) line_.End(Put(tags.PutAt(line_.Open(), r), "/>"));
     line_.Write("</g>");
     WritePlanets();
     WriteSectorNumbers();
     line_.Write("</svg>");
   }
 
-  // Written hundreds of times, as one piece between each two numbers.
-  LineBuilder& RectangleTag(const DrawnRectangle& r) {
-    return line_ << "<rect x=\"" << r.x1 << "\" y=\"" << -r.y1 << "\" width=\"" << r.x2 - r.x1
-                 << "\" height=\"" << r.y1 - r.y2 << "\"";
-  }
+  // The start of a rectangle's element, written hundreds of times: rectangles in a row share
+  // the top, and those of a grid the size.
+  class RectangleTags {
+   public:
+    char* PutAt(char* out, const DrawnRectangle& r) {
+      out = PutXmlNumber(Put(out, "<rect x=\""), r.x1);
+      out = top_.PutAt(Put(out, "\" y=\""), -r.y1);
+      out = width_.PutAt(Put(out, "\" width=\""), r.x2 - r.x1);
+      out = height_.PutAt(Put(out, "\" height=\""), r.y1 - r.y2);
+      return Put(out, "\"");
+    }
+
+   private:
+    RepeatedNumber top_, width_, height_;
+  };
 
   RaceSet Completing(int sector) const {
     const auto index = static_cast<std::size_t>(sector);
@@ -361,17 +416,16 @@ class PictureWriter {
   // One pattern of diagonal stripes for each set of several races completing a sector, in the
   // order of their names.
   void WriteStripePatterns() {
-    std::map<std::string_view, RaceSet> patterns;
+    std::map<std::string, RaceSet> patterns;
     for (const DrawnRectangle& r : rectangles_) {
       const RaceSet races = Completing(r.sector);
-      if (HoldsSeveral(races))
-        patterns.emplace(patternIds_[static_cast<std::size_t>(r.sector)], races);
+      if (HoldsSeveral(races)) patterns.emplace(PatternId(races), races);
     }
     if (patterns.empty()) return;
     line_.Write("<defs>");
     const double stripe = kStripeWidth * unit_;
     for (const auto& [id, races] : patterns) {
-      const FixedNumber period(stripe * std::popcount(races));
+      const ShortText period(stripe * std::popcount(races));
       (line_ << "<pattern").Set("id", id)
           << " patternUnits=\"userSpaceOnUse\" patternTransform=\"rotate(45)\"";
       line_.Set("width", period).Set("height", period) << ">";
@@ -395,16 +449,18 @@ class PictureWriter {
   void WriteCompletedSectors() {
     (line_ << "<g").Set("fill-opacity", kCompletedOpacity) << ">";
     line_.End();
+    RectangleTags tags;
     for (const DrawnRectangle& r : rectangles_) {
       const RaceSet races = Completing(r.sector);
       if (races == 0) continue;
-      RectangleTag(r) << " fill=\"";
-      if (!HoldsSeveral(races))
-        line_ << RaceColour(std::countr_zero(races));
-      else
-        line_ << "url(#" << patternIds_[static_cast<std::size_t>(r.sector)] << ")";
-      line_ << "\"/>";
-      line_.End();
+      char* at = Put(tags.PutAt(line_.Open(), r), " fill=\"");
+      if (!HoldsSeveral(races)) {
+        const std::string_view colour = RaceColour(std::countr_zero(races));
+        at = std::copy(colour.begin(), colour.end(), at);
+      } else {
+        at = Put(PutPatternId(Put(at, "url(#"), races), ")");
+      }
+      line_.End(Put(at, "\"/>"));
     }
     line_.Write("</g>");
   }
@@ -433,17 +489,20 @@ class PictureWriter {
     std::array<const Dot*, kHighestPlanetId> ordered;
     for (const Dot& dot : dots) ordered[static_cast<std::size_t>(next[dot.group]++)] = &dot;
 
-    const FixedNumber unownedRadius = Pixels(kUnownedRadius);
-    const FixedNumber ownedRadius = Pixels(kOwnedRadius);
+    // What follows the coordinates, the same for every dot of a group.
+    ShortText unownedEnd, ownedEnd;
+    ((unownedEnd += "\" r=\"") += Pixels(kUnownedRadius)) += "\"/>";
+    ((ownedEnd += "\" r=\"") += Pixels(kOwnedRadius)) += "\"/>";
     for (std::size_t owner = 0; owner <= kRaceCount; ++owner) {
       if (firstOf[owner] == firstOf[owner + 1]) continue;
       (line_ << "<g").Set("fill", RaceColour(static_cast<int>(owner))) << ">";
       line_.End();
-      const std::string_view radius = (owner == 0 ? unownedRadius : ownedRadius).View();
+      const ShortText& end = owner == 0 ? unownedEnd : ownedEnd;
       for (int k = firstOf[owner]; k < firstOf[owner + 1]; ++k) {
         const Dot& dot = *ordered[static_cast<std::size_t>(k)];
-        line_ << "<circle cx=\"" << dot.x << "\" cy=\"" << dot.y << "\" r=\"" << radius << "\"/>";
-        line_.End();
+        char* at = Put(line_.Open(), "<circle cx=\"");
+        at = Put(PutXmlInteger(at, dot.x), "\" cy=\"");
+        line_.End(end.PutAt(PutXmlInteger(at, dot.y)));
       }
       line_.Write("</g>");
     }
@@ -462,14 +521,15 @@ class PictureWriter {
   void WriteSectorNumbers() {
     if (rectangles_.empty()) return;
     // The rectangles by sector, each sector's in their order: the sector number above the
-    // rectangle's index.
+    // rectangle's index. Rectangles are mostly listed by sector already.
     std::array<std::int32_t, kMaxRectangles> order;
     const auto count = static_cast<std::ptrdiff_t>(rectangles_.size());
     for (std::ptrdiff_t k = 0; k < count; ++k) {
       order[static_cast<std::size_t>(k)] =
           rectangles_[static_cast<std::size_t>(k)].sector << 16 | static_cast<std::int32_t>(k);
     }
-    std::sort(order.begin(), order.begin() + count);
+    if (!std::is_sorted(order.begin(), order.begin() + count))
+      std::sort(order.begin(), order.begin() + count);
     (line_ << "<g text-anchor=\"middle\" font-weight=\"bold\"")
             .Set("fill", kTitleColour)
             .Set("stroke", kBackground)
@@ -478,6 +538,11 @@ class PictureWriter {
     line_.End();
     const double smallest = 10 * unit_;
     const double largest = 16 * unit_;
+    // The size and what follows the position, kept while the size repeats; a row of sectors
+    // shares the height.
+    double lastSize = std::numeric_limits<double>::quiet_NaN();
+    ShortText sizeText;
+    RepeatedNumber height;
     for (std::ptrdiff_t k = 0; k < count;) {
       const DrawnRectangle* chosen = &RectangleOf(order[static_cast<std::size_t>(k)]);
       for (++k; k < count; ++k) {
@@ -488,20 +553,20 @@ class PictureWriter {
       const DrawnRectangle& r = *chosen;
       const double smaller = std::min(r.x2 - r.x1, r.y1 - r.y2);
       const double size = std::min(largest, std::max(smallest, smaller * 0.4));
-      line_ << "<text x=\"" << (r.x1 + r.x2) / 2 << "\" y=\"" << -(r.y1 + r.y2) / 2 + size * 0.35
-            << "\" font-size=\"" << size << "\">" << r.sector << "</text>";
-      line_.End();
+      if (!(size == lastSize)) {
+        lastSize = size;
+        sizeText = ShortText();
+        ((sizeText += "\" font-size=\"") += ShortText(size)) += "\">";
+      }
+      char* at = PutXmlNumber(Put(line_.Open(), "<text x=\""), (r.x1 + r.x2) / 2);
+      at = height.PutAt(Put(at, "\" y=\""), -(r.y1 + r.y2) / 2 + size * 0.35);
+      line_.End(Put(PutXmlInteger(sizeText.PutAt(at), r.sector), "</text>"));
     }
     line_.Write("</g>");
   }
 
   const DrawnRectangle& RectangleOf(std::int32_t key) const {
     return rectangles_[static_cast<std::size_t>(key & 0xFFFF)];
-  }
-
-  int CompletedSectors(int race) const {
-    return static_cast<int>(std::count_if(completing_.begin(), completing_.end(),
-                                          [race](RaceSet races) { return Holds(races, race); }));
   }
 
   // The races, then the unowned planets and the two kinds of filled sectors.
@@ -511,9 +576,9 @@ class PictureWriter {
   }
 
   void WriteLegend() {
-    const FixedNumber left(kLegendLeft);
-    const FixedNumber textLeft(kLegendLeft + 18);
-    const FixedNumber dotLeft(kLegendLeft + 6);
+    const ShortText left(kLegendLeft);
+    const ShortText textLeft(kLegendLeft + 18);
+    const ShortText dotLeft(kLegendLeft + 6);
     (line_ << "<g font-size=\"15\"").Set("fill", kTextColour) << ">";
     line_.End();
     double y = kMapTop + 12;
@@ -533,8 +598,8 @@ class PictureWriter {
           << ">" << text << "</text>";
       line_.End();
       text.clear();
-      AppendCountDigits(text, RaceTotal(state_, race));
-      const int completed = CompletedSectors(race);
+      AppendCountDigits(text, planetTotals_[static_cast<std::size_t>(race)]);
+      const int completed = completedSectors_[static_cast<std::size_t>(race)];
       (line_ << "<text").Set("x", textLeft).Set("y", y + 17)
           << " font-size=\"13\">" << text << " planetas, " << completed
           << (completed == 1 ? " sector" : " sectores") << "</text>";
@@ -576,7 +641,9 @@ class PictureWriter {
   const std::vector<DrawnRectangle> rectangles_;
   // By sector number, up to the counts table's end.
   std::array<RaceSet, PlanetCounts::size()> completing_{};
-  std::array<std::string, PlanetCounts::size()> patternIds_;  // where several races complete
+  // By race: the sectors each completes, and its planets in all sectors.
+  std::array<int, kRaceCount + 1> completedSectors_{};
+  std::array<float, kRaceCount + 1> planetTotals_{};
   RaceSet presentRaces_ = 0;
   std::string gameName_;  // as XML text
   Extent extent_{};

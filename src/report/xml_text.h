@@ -1,6 +1,8 @@
-// Text for an XML file: code page 850 converted to UTF-8, markup characters escaped.
+// Text for an XML file: code page 850 converted to UTF-8, markup characters escaped; numbers
+// for attributes.
 #pragma once
 
+#include <cstddef>
 #include <string>
 #include <string_view>
 
@@ -12,5 +14,18 @@ namespace quorbix {
 std::string ToXmlText(std::string_view cp850);
 // The same text appended to `out`.
 void AppendXmlText(std::string& out, std::string_view cp850);
+
+// The most characters PutXmlNumber or PutXmlInteger put: a sign, twenty digits; a sign, twelve
+// digits, a point and three decimals; or nine significant digits with a point, a sign and an
+// exponent.
+inline constexpr std::size_t kMaxXmlNumberLength = 24;
+
+// Puts `value` at `out`, where kMaxXmlNumberLength characters are free, and returns its end:
+// to three decimals without trailing zeros (what rounds to zero is "0"); from a trillion up,
+// and when not finite, in at most nine significant digits.
+char* PutXmlNumber(char* out, double value);
+// Puts the digits of a whole number at `out`, after a minus sign when it is negative, and
+// returns their end; kMaxXmlNumberLength characters must be free.
+char* PutXmlInteger(char* out, long long value);
 
 }  // namespace quorbix
