@@ -65,13 +65,13 @@ std::unique_ptr<FileDescriptor> OpenForReading(const std::string& hostPath,
 }
 
 // The status of what the path names, after symbolic links; nullopt when nothing is there.
-std::optional<struct stat> ReadStatus(const std::string& hostPath) {
+std::optional<FileStatus> ReadStatus(const std::string& hostPath) {
   struct stat status;
   if (stat(hostPath.c_str(), &status) != 0) {
     RejectUnlessMissing(errno, hostPath);
     return std::nullopt;
   }
-  return status;
+  return StatusFrom(status);
 }
 
 // Both sources read the file as it was when opened: its end is the size fstat gave then, so
@@ -141,42 +141,40 @@ PosixFileSystem::PosixFileSystem(Cp850Conversion& conversion)
   reportMode_ = 0666 & ~mask;
 }
 
-const std::optional<struct stat>& PosixFileSystem::StatusOf(const HostPath& host) {
-  const auto known = statuses_.find(host.path);
-  if (known != statuses_.end()) return known->second;
-  std::optional<struct stat> status;
-  if (host.entryStatus && !S_ISLNK(host.entryStatus->st_mode)) {
-    status = host.entryStatus;
+const std::optional<FileStatus>& PosixFileSystem::StatusOf(HostPath& host) {
+  if (host.statusTaken) return host.status;
+  if (host.entryStatus && !S_ISLNK(host.entryStatus->mode)) {
+    host.status = host.entryStatus;
   } else if (host.found) {
-    status = ReadStatus(host.path);
+    host.status = ReadStatus(host.path);
   }
-  return statuses_.emplace(host.path, status).first->second;
+  host.statusTaken = true;
+  return host.status;
 }
 
 std::optional<std::string> PosixFileSystem::FindOrdinaryFile(std::string_view path) {
-  const HostPath& host = mapper_.Map(path);
-  const std::optional<struct stat>& status = StatusOf(host);
-  if (!status || !S_ISREG(status->st_mode)) return std::nullopt;
+  HostPath& host = mapper_.Map(path);
+  const std::optional<FileStatus>& status = StatusOf(host);
+  if (!status || !S_ISREG(status->mode)) return std::nullopt;
   return UpperCase(conversion_.ToCp850(host.entryName));
 }
 
 std::optional<std::int64_t> PosixFileSystem::ModificationTime(std::string_view path) {
-  const std::optional<struct stat>& status = StatusOf(mapper_.Map(path));
-  if (!status || !S_ISREG(status->st_mode)) return std::nullopt;
-  return static_cast<std::int64_t>(status->st_mtim.tv_sec) * 1'000'000'000 +
-         status->st_mtim.tv_nsec;
+  const std::optional<FileStatus>& status = StatusOf(mapper_.Map(path));
+  if (!status || !S_ISREG(status->mode)) return std::nullopt;
+  return status->modificationTime;
 }
 
 bool PosixFileSystem::DirectoryExists(std::string_view path) {
-  const std::optional<struct stat>& status = StatusOf(mapper_.Map(path));
-  return status && S_ISDIR(status->st_mode);
+  const std::optional<FileStatus>& status = StatusOf(mapper_.Map(path));
+  return status && S_ISDIR(status->mode);
 }
 
 std::optional<FileIdentity> PosixFileSystem::IdentityOf(std::string_view path) {
-  const std::optional<struct stat>& status = StatusOf(mapper_.Map(path));
+  const std::optional<FileStatus>& status = StatusOf(mapper_.Map(path));
   if (!status) return std::nullopt;
-  return FileIdentity{static_cast<std::uint64_t>(status->st_dev),
-                      static_cast<std::uint64_t>(status->st_ino)};
+  return FileIdentity{static_cast<std::uint64_t>(status->device),
+                      static_cast<std::uint64_t>(status->inode)};
 }
 
 std::string PosixFileSystem::HostPathText(std::string_view path) {

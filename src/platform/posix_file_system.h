@@ -30,12 +30,10 @@ class PosixFileSystem : public FileSystem {
   Cp850Conversion& conversion_;
   DosPathMapper mapper_;
   mode_t reportMode_;
-  // What each host path names, taken once per run like the paths themselves: the existence
-  // checks, the times and the identities of one file share one stat().
-  // A path whose lookup found nothing costs no stat(), nor one whose entry's own status is no
-  // symbolic link.
-  const std::optional<struct stat>& StatusOf(const HostPath& host);
-  std::unordered_map<std::string, std::optional<struct stat>> statuses_;
+  // What a path names, taken once per run and kept with its mapping: the existence checks, the
+  // times and the identities of one file share one stat(). A path whose lookup found nothing
+  // costs no stat(), nor one whose entry's own status is no symbolic link.
+  const std::optional<FileStatus>& StatusOf(HostPath& host);
 };
 
 }  // namespace quorbix

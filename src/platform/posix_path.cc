@@ -88,7 +88,7 @@ DosPathMapper::Entry DosPathMapper::MatchEntry(const std::string& directory,
   if (listed == listings_.end()) {
     const std::string exact = Join(directory, name);
     struct stat status;
-    if (lstat(exact.c_str(), &status) == 0) return Entry{name, true, status};
+    if (lstat(exact.c_str(), &status) == 0) return Entry{name, true, StatusFrom(status)};
     if (errno == ENOTDIR) return Entry{name, false, std::nullopt};
     if (errno != ENOENT) Reject("no se puede consultar", exact, errno);
   }
@@ -118,7 +118,13 @@ void RejectUnlessMissing(int error, const std::string& hostPath) {
   if (error != ENOENT && error != ENOTDIR) Reject("no se puede acceder a", hostPath, error);
 }
 
-const HostPath& DosPathMapper::Map(std::string_view dosPath) {
+FileStatus StatusFrom(const struct stat& status) {
+  return FileStatus{
+      status.st_mode, status.st_dev, status.st_ino,
+      static_cast<std::int64_t>(status.st_mtim.tv_sec) * 1'000'000'000 + status.st_mtim.tv_nsec};
+}
+
+HostPath& DosPathMapper::Map(std::string_view dosPath) {
   const std::string key(dosPath);
   const auto known = paths_.find(key);
   if (known != paths_.end()) return known->second;
@@ -151,6 +157,8 @@ const HostPath& DosPathMapper::Map(std::string_view dosPath) {
 
 HostPath DosPathMapper::MapComponents(const HostPath& start, std::string_view rest) {
   HostPath result = start;
+  result.statusTaken = false;
+  result.status.reset();
   bool reachable = start.found;
   while (!rest.empty()) {
     std::size_t end = 0;

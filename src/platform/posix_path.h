@@ -11,6 +11,7 @@
 
 #include <sys/stat.h>
 
+#include <cstdint>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -21,6 +22,17 @@
 
 namespace quorbix {
 
+// What the program asks of a file's status, kept instead of the whole struct stat: the caches
+// below hold one per path, and a run's memory is mostly fresh pages.
+struct FileStatus {
+  mode_t mode = 0;
+  dev_t device = 0;
+  ino_t inode = 0;
+  std::int64_t modificationTime = 0;  // nanoseconds since the epoch
+};
+
+FileStatus StatusFrom(const struct stat& status);
+
 struct HostPath {
   std::string path;       // in the locale's character set
   std::string entryName;  // the host's name for the last component, empty when there is none
@@ -28,7 +40,10 @@ struct HostPath {
   // there. True for a path without components to look up (".", "/", a drive's folder).
   bool found = true;
   // The last component's own status (not following a symbolic link), when its lookup took one.
-  std::optional<struct stat> entryStatus;
+  std::optional<FileStatus> entryStatus;
+  // What the path names after symbolic links, once the file system has asked (statusTaken).
+  bool statusTaken = false;
+  std::optional<FileStatus> status;
 };
 
 // Each component is looked up on the host once per mapper and the answer kept, and so is each
@@ -42,7 +57,8 @@ class DosPathMapper {
   // Throws PlatformError for a path the file system rejects outright: an unmapped drive, or a
   // lookup failing otherwise than with "no such file" (unreadable directory, name too long,
   // symbolic link loop, ...).
-  const HostPath& Map(std::string_view dosPath);
+  // The mapping stays valid, and the same object, for the mapper's life.
+  HostPath& Map(std::string_view dosPath);
 
  private:
   // The host's entry for a component in a folder, and whether that entry exists (else the
@@ -50,7 +66,7 @@ class DosPathMapper {
   struct Entry {
     std::string name;
     bool reachable;
-    std::optional<struct stat> status;
+    std::optional<FileStatus> status;
   };
   // The components of `rest` looked up from `start` on.
   HostPath MapComponents(const HostPath& start, std::string_view rest);
