@@ -55,7 +55,10 @@ PlanetBlock DecodePlanetBlock(std::span<const std::uint8_t> block) {
 class SectorFinder {
  public:
   explicit SectorFinder(const SectorTable& sectors)
-      : index_(sectors), lists_(StarMap::size(), List{kNotLookedUp, 0}) {}
+      : index_(sectors), lists_(StarMap::size(), List{kNotLookedUp, 0}) {
+    // Most planets lie in one sector or on a border of two: room for that from the start.
+    found_.reserve(2 * StarMap::size());
+  }
 
   // The sectors holding planet `planetId` at `position`, in ascending order, each once; valid
   // until the next call.
