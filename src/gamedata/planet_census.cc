@@ -54,33 +54,47 @@ PlanetBlock DecodePlanetBlock(std::span<const std::uint8_t> block) {
 // up once however many races own it.
 class SectorFinder {
  public:
-  explicit SectorFinder(const SectorTable& sectors)
-      : index_(sectors), lists_(StarMap::size(), List{kNotLookedUp, 0}) {
+  explicit SectorFinder(const SectorTable& sectors) : index_(sectors) {
     // Most planets lie in one sector or on a border of two: room for that from the start.
     found_.reserve(2 * StarMap::size());
   }
 
   // The sectors holding planet `planetId` at `position`, in ascending order, each once; valid
-  // until the next call.
-  std::span<const int> SectorsHolding(int planetId, const StarMapEntry& position) {
-    List& list = lists_.at(static_cast<std::size_t>(planetId));
-    if (list.first == kNotLookedUp) {
-      list.first = static_cast<std::uint32_t>(found_.size());
-      index_.SectorsAt(position.x, position.y, found_);
-      list.count = static_cast<std::uint32_t>(found_.size() - list.first);
-    }
-    return std::span<const int>(found_.data() + list.first, list.count);
+  // until the next call. `pastCounts` is the first of them above the last row of PlanetCounts,
+  // 0 when none is.
+  struct Sectors {
+    std::span<const int> numbers;
+    int pastCounts;
+  };
+  Sectors SectorsHolding(int planetId, const StarMapEntry& position) {
+    List& list = lists_[planetId];
+    if (list.first == kNotLookedUp) LookUp(list, position);
+    return Sectors{std::span<const int>(found_.data() + list.first, list.count), list.pastCounts};
   }
 
  private:
   static constexpr std::uint32_t kNotLookedUp = UINT32_MAX;
   // A planet id's sectors: found_[first] onwards, count of them.
   struct List {
-    std::uint32_t first;
-    std::uint32_t count;
+    std::uint32_t first = kNotLookedUp;
+    std::uint32_t count = 0;
+    int pastCounts = 0;
   };
+
+  void LookUp(List& list, const StarMapEntry& position) {
+    list.first = static_cast<std::uint32_t>(found_.size());
+    index_.SectorsAt(position.x, position.y, found_);
+    list.count = static_cast<std::uint32_t>(found_.size() - list.first);
+    for (std::size_t k = list.first; k < found_.size(); ++k) {
+      if (found_[k] > kMaxCountedSector) {
+        list.pastCounts = found_[k];
+        break;
+      }
+    }
+  }
+
   const SectorIndex index_;
-  std::vector<List> lists_;
+  FixedTable<List, StarMap::size()> lists_;
   std::vector<int> found_;
 };
 
@@ -124,14 +138,15 @@ void CountPlanetRecords(RunState& state, SectorFinder& finder, std::span<std::ui
             block.planetId);
       }
       if (block.owner != race) continue;
-      const StarMapEntry& position = state.starMap[block.planetId];
-      state.planetOwners[block.planetId] = static_cast<std::int8_t>(race);
-      // Ascending, so a sector above the last row of PlanetCounts ends the run after the lower
-      // ones are counted.
-      for (const int sector : finder.SectorsHolding(block.planetId, position)) {
-        if (sector > kMaxCountedSector) ReportSectorPastCounts(path, sector);
+      const SectorFinder::Sectors sectors =
+          finder.SectorsHolding(block.planetId, state.starMap[block.planetId]);
+      // The sectors are in ascending order, so the run ends at a sector above the last row of
+      // PlanetCounts after the lower ones are counted.
+      for (const int sector : sectors.numbers) {
+        if (sector == sectors.pastCounts) ReportSectorPastCounts(path, sector);
         state.planetCounts[sector][race] += 1;
       }
+      state.planetOwners[block.planetId] = static_cast<std::int8_t>(race);
     }
     if (held < wanted) break;
     blocksLeft -= completeBlocks;
