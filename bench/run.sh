@@ -111,16 +111,28 @@ measure_game "One rectangle numbered 32000, no planet in it" high HIGH RESULT.TX
 : >help.report
 alternate "Help screen" help "quorbix=$quorbix /?" "floor=$work/floor help.out help.report help.console"
 # The star-map picture's share: the worst game with /SVG against the same run without it,
-# alternated like the rest. The target is at most a tenth of the whole run.
+# alternated like the rest. The target is at most a tenth of the whole run. The picture is a
+# second file replaced safely, which costs any program something (ext4, for one, starts writing
+# a file renamed over another at once): the floor writing the picture's bytes over an old copy,
+# against the floor writing an empty file, is that least cost.
+"$quorbix" WORST /SVG >/dev/null
+cp WORST/RESULT.SVG picture.sample
+: >empty.sample
 alternate "Worst legal game with /SVG, against without" picture \
-  "quorbix-svg=$quorbix WORST /SVG" "quorbix=$quorbix WORST"
+  "quorbix-svg=$quorbix WORST /SVG" "quorbix=$quorbix WORST" \
+  "floor-picture=$work/floor picture.out picture.sample empty.sample" \
+  "floor-empty=$work/floor empty.out empty.sample empty.sample"
 python3 - "$rounds" <<'PY'
 import json, statistics, sys
 times = {}
 for r in range(int(sys.argv[1])):
     for result in json.load(open(f"picture.{r}.json"))["results"]:
         times.setdefault(result["command"], []).extend(result["times"])
-picture, plain = (statistics.median(times[name]) for name in ("quorbix-svg", "quorbix"))
-print(f"The picture costs {(picture - plain) / picture * 100:.1f} % of the run with /SVG")
+median = {name: statistics.median(t) * 1000 for name, t in times.items()}
+picture = median["quorbix-svg"] - median["quorbix"]
+replacing = median["floor-picture"] - median["floor-empty"]
+print(f"The picture costs {picture:.2f} ms, {picture / median['quorbix-svg'] * 100:.1f} % of the "
+      f"run with /SVG; replacing a file of its bytes costs the floor {replacing:.2f} ms, so "
+      f"drawing it costs {(picture - replacing) / median['quorbix-svg'] * 100:.1f} %")
 PY
 echo "($(nproc --all) cores, $(nproc) used)"
