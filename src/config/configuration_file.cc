@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "base/cp850.h"
+#include "base/limits.h"
 #include "base/text_helpers.h"
 #include "base/utf8_text.h"
 #include "config/line_field.h"
@@ -29,6 +30,15 @@ constexpr std::size_t kKeptFileSize = 1024 * 1024;
 // file's lines.
 class KeptLines final : public TextFileReader {
  public:
+  // Room from the start for a file that fills the sector and comment tables with lines of
+  // the usual length, which is then kept without growing.
+  KeptLines() {
+    constexpr std::size_t kUsualLines = kMaxRectangles + kMaxCommentLines + 64;
+    constexpr std::size_t kUsualLineLength = 24;
+    ends_.reserve(kUsualLines);
+    text_.reserve(kUsualLines * kUsualLineLength);
+  }
+
   // False, and nothing kept from then on, once the lines outgrow kKeptFileSize.
   bool Keep(std::string_view line) {
     const std::size_t room = text_.size() + line.size() + (ends_.size() + 1) * sizeof ends_[0];
