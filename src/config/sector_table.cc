@@ -76,7 +76,8 @@ SectorRectangle ReadRectangle(const std::string& field, const std::array<std::si
 // blanks and nothing else, with blanks allowed around them. Read directly, they give what the
 // general reading gives; any other line takes the general reading. The scan stops at the null
 // character that ends the string's text, which is neither a digit nor a blank, so it needs no
-// test for the end of the line.
+// test for the end of the line. Any other character after a number is caught where the next
+// number should begin, or by the test for the end after the fifth.
 std::optional<SectorRectangle> PlainRectangle(const std::string& line) {
   std::array<float, 5> values{};
   const char* p = line.c_str();
@@ -87,7 +88,7 @@ std::optional<SectorRectangle> PlainRectangle(const std::string& line) {
     std::uint32_t whole = 0;
     while (*p >= '0' && *p <= '9') whole = whole * 10 + static_cast<std::uint32_t>(*p++ - '0');
     const std::ptrdiff_t count = p - digits;
-    if (count == 0 || count > 9 || (*p != ' ' && *p != '\0')) return std::nullopt;
+    if (count == 0 || count > 9) return std::nullopt;
     // Nine digits convert exactly or round once, as through double.
     value = static_cast<float>(whole);
   }
