@@ -118,11 +118,8 @@ std::string TrimTrailingSpaces(std::string_view text) {
 }
 
 std::string RemoveSpaces(std::string_view text) {
-  std::string out;
-  out.reserve(text.size());
-  for (char c : text) {
-    if (c != ' ') out.push_back(c);
-  }
+  std::string out(text);
+  out.erase(std::remove(out.begin(), out.end(), ' '), out.end());
   return out;
 }
 
@@ -252,6 +249,11 @@ double RoundHalfEven(double value) {
 }
 
 std::int16_t RoundToInt16(double value) {
+  // A whole number in range, the usual value, needs no rounding.
+  if (value >= -32768.0 && value <= 32767.0) {
+    const auto whole = static_cast<std::int16_t>(value);
+    if (whole == value) return whole;
+  }
   if (!std::isfinite(value)) throw NumberRangeError();
   const double rounded = RoundHalfEven(value);
   if (rounded < -32768.0 || rounded > 32767.0) throw NumberRangeError();

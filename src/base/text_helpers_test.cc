@@ -123,6 +123,9 @@ TEST(TextHelpers, RoundToInt16GoesHalfToEvenAndChecksTheRange) {
   EXPECT_EQ(RoundToInt16(12.4), 12);
   EXPECT_EQ(RoundToInt16(32767.4), 32767);
   EXPECT_EQ(RoundToInt16(-32768.5), -32768);
+  EXPECT_EQ(RoundToInt16(32767.0), 32767);
+  EXPECT_EQ(RoundToInt16(-32768.0), -32768);
+  EXPECT_EQ(RoundToInt16(-0.0), 0);
   EXPECT_THROW(RoundToInt16(32767.5), NumberRangeError);
   EXPECT_THROW(RoundToInt16(-32768.6), NumberRangeError);
   EXPECT_THROW(RoundToInt16(65535), NumberRangeError);

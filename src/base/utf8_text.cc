@@ -80,6 +80,11 @@ void Utf8Detector::Feed(std::string_view piece) {
         i += 8;
         continue;
       }
+    } else if (piece.size() >= 8) {
+      // Fewer than eight bytes are left: the last eight, which take them in, may be ASCII too.
+      std::uint64_t word;
+      std::memcpy(&word, piece.data() + piece.size() - 8, sizeof word);
+      if ((word & 0x8080808080808080) == 0) return;
     }
     if (static_cast<unsigned char>(piece[i]) < 0x80) {
       ++i;

@@ -37,6 +37,12 @@ TEST(Utf8Detector, DecidesOverTheWholeText) {
       {{"\xF4\x90\x80\x80"}, false},  // past U+10FFFF
       {{"\xF0\x9F\x98\x80"}, true},   // an emoji
       {{"\xC3"}, false},              // cut short
+      // Past the last whole eight bytes of a longer line.
+      {{"0123456789\xC3\xB1"}, true},
+      {{"0123456789\xC3"}, false},
+      {{"\xC3\xB1"
+        "0123456789"},
+       true},
   };
   for (const Case& c : cases) EXPECT_EQ(Detect(c.lines), c.utf8) << testing::PrintToString(c.lines);
 }

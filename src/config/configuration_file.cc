@@ -1,12 +1,15 @@
 #include "config/configuration_file.h"
 
 #include <algorithm>
+#include <cstdint>
 #include <memory>
 #include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "base/cp850.h"
+#include "base/limits.h"
 #include "base/text_helpers.h"
 #include "base/utf8_text.h"
 #include "config/line_field.h"
@@ -19,40 +22,52 @@ namespace {
 
 constexpr std::string_view kConfigurationFileName = "QUORBIX.INI";
 
-// A file of up to this many bytes of lines is read from the disk once: the survey keeps its
-// lines for the reading that follows.
+// A file of up to this many bytes of lines (with the room their ends take) is read from the
+// disk once: the survey keeps its lines for the reading that follows.
 constexpr std::size_t kKeptFileSize = 1024 * 1024;
 
-// The lines the survey read, each followed by a line feed (which no line holds), handed out
-// again as a file's lines.
+// The lines the survey read, one after another, with where each ends; handed out again as a
+// file's lines.
 class KeptLines final : public TextFileReader {
  public:
+  // Room from the start for a file that fills the sector and comment tables with lines of
+  // the usual length, which is then kept without growing.
+  KeptLines() {
+    constexpr std::size_t kUsualLines = kMaxRectangles + kMaxCommentLines + 64;
+    constexpr std::size_t kUsualLineLength = 24;
+    ends_.reserve(kUsualLines);
+    text_.reserve(kUsualLines * kUsualLineLength);
+  }
+
   // False, and nothing kept from then on, once the lines outgrow kKeptFileSize.
   bool Keep(std::string_view line) {
-    if (overflowed_ || text_.size() + line.size() + 1 > kKeptFileSize) {
+    const std::size_t room = text_.size() + line.size() + (ends_.size() + 1) * sizeof ends_[0];
+    if (overflowed_ || room > kKeptFileSize) {
       overflowed_ = true;
       text_.clear();
+      ends_.clear();
       return false;
     }
     text_ += line;
-    text_ += '\n';
+    ends_.push_back(static_cast<std::uint32_t>(text_.size()));
     return true;
   }
   bool complete() const { return !overflowed_; }
 
   bool ReadLine(std::string& line, std::size_t maxLength) override {
-    if (next_ >= text_.size()) {
+    if (next_ == ends_.size()) {
       line.clear();
       return false;
     }
-    const std::size_t end = text_.find('\n', next_);
-    line.assign(text_, next_, std::min(end - next_, maxLength));
-    next_ = end + 1;
+    const std::size_t start = next_ == 0 ? 0 : ends_[next_ - 1];
+    line.assign(text_, start, std::min(ends_[next_] - start, maxLength));
+    ++next_;
     return true;
   }
 
  private:
   std::string text_;
+  std::vector<std::uint32_t> ends_;
   std::size_t next_ = 0;
   bool overflowed_ = false;
 };
@@ -136,6 +151,8 @@ void ApplySettingLine(RunState& state, const std::string& field) {
   if (ValueAfterKey(field, "CSV=SI")) settings.writeCensusCsv = true;
   if (auto value = ValueAfterKey(field, "HISTORIAL=")) settings.historyPath = *value;
   if (ValueAfterKey(field, "SVG=SI")) settings.drawStarMap = true;
+  // Spelling out the race keys costs more than testing their common start.
+  if (!BeginsWithHeader(field, "RAZA")) return;
   for (int race = 1; race <= kRaceCount; ++race) {
     if (auto value = ValueAfterKey(field, "RAZA" + NumberText(race) + "="))
       state.raceNames[race] = *value;

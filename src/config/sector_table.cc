@@ -3,6 +3,7 @@
 #include <array>
 #include <cmath>
 #include <cstddef>
+#include <cstdint>
 #include <limits>
 #include <optional>
 #include <stdexcept>
@@ -71,44 +72,50 @@ SectorRectangle ReadRectangle(const std::string& field, const std::array<std::si
   return row;
 }
 
-// The usual rectangle line: five whole numbers of up to nine digits, a sign allowed in front,
-// separated by blanks and nothing else. Read directly, they give what the general reading
-// gives; any other line takes the general reading.
-std::optional<SectorRectangle> PlainRectangle(std::string_view trimmed) {
+// The usual rectangle line: five unsigned whole numbers of up to nine digits, separated by
+// blanks and nothing else, with blanks allowed around them. Read directly, they give what the
+// general reading gives; any other line takes the general reading. The scan stops at the null
+// character that ends the string's text, which is neither a digit nor a blank, so it needs no
+// test for the end of the line. Any other character after a number is caught where the next
+// number should begin, or by the test for the end after the fifth.
+std::optional<SectorRectangle> PlainRectangle(const std::string& line) {
   std::array<float, 5> values{};
-  std::size_t i = 0;
+  const char* p = line.c_str();
   for (float& value : values) {
-    while (i < trimmed.size() && trimmed[i] == ' ') ++i;
-    const bool negative = i < trimmed.size() && trimmed[i] == '-';
-    if (i < trimmed.size() && (trimmed[i] == '-' || trimmed[i] == '+')) ++i;
-    const std::size_t digits = i;
-    long long whole = 0;
-    while (i < trimmed.size() && i - digits < 9 && trimmed[i] >= '0' && trimmed[i] <= '9') {
-      whole = whole * 10 + (trimmed[i++] - '0');
-    }
-    if (i == digits || (i < trimmed.size() && trimmed[i] != ' ')) return std::nullopt;
-    const double number = static_cast<double>(whole);
-    value = static_cast<float>(negative ? -number : number);
+    while (*p == ' ') ++p;
+    const char* const digits = p;
+    // Unsigned, so that a run of too many digits wraps harmlessly before it is turned down.
+    std::uint32_t whole = 0;
+    while (*p >= '0' && *p <= '9') whole = whole * 10 + static_cast<std::uint32_t>(*p++ - '0');
+    const std::ptrdiff_t count = p - digits;
+    if (count == 0 || count > 9) return std::nullopt;
+    // Nine digits convert exactly or round once, as through double.
+    value = static_cast<float>(whole);
   }
-  if (i != trimmed.size()) return std::nullopt;
+  while (*p == ' ') ++p;
+  if (p != line.c_str() + line.size()) return std::nullopt;
   return SectorRectangle{values[0], values[1], values[2], values[3], values[4]};
 }
 
+[[noreturn]] void ThrowTooManyRectangles(long long line) {
+  throw LimitExceeded(Cp850("demasiados rectángulos en QUORBIX.INI: la línea ").str() +
+                      NumberText(line) + Cp850(" es el rectángulo ").str() +
+                      NumberText(kMaxRectangles + 1) + Cp850(" (máximo ").str() +
+                      NumberText(kMaxRectangles) + ")");
+}
+
+[[noreturn]] void ThrowSectorTooHigh(long long line) {
+  throw LimitExceeded(Cp850("sector demasiado alto en la línea ").str() + NumberText(line) +
+                      Cp850(" de QUORBIX.INI (máximo ").str() + NumberText(kMaxTableSector) + ")");
+}
+
 // Rectangle lines count from 1; `line` is the line of QUORBIX.INI that holds the rectangle.
+// The messages of the limits are built apart, out of the way of the usual row.
 void AddRectangle(RunState& state, const SectorRectangle& row, long long line) {
   SectorTable& sectors = state.sectors;
-  if (sectors.rectangleCount == kMaxRectangles) {
-    throw LimitExceeded(Cp850("demasiados rectángulos en QUORBIX.INI: la línea ").str() +
-                        NumberText(line) + Cp850(" es el rectángulo ").str() +
-                        NumberText(kMaxRectangles + 1) + Cp850(" (máximo ").str() +
-                        NumberText(kMaxRectangles) + ")");
-  }
+  if (sectors.rectangleCount == kMaxRectangles) ThrowTooManyRectangles(line);
   // A sector number rounds half to even; from kMaxTableSector + 0.5 on it is too high.
-  if (static_cast<double>(row.sector) >= kMaxTableSector + 0.5) {
-    throw LimitExceeded(Cp850("sector demasiado alto en la línea ").str() + NumberText(line) +
-                        Cp850(" de QUORBIX.INI (máximo ").str() + NumberText(kMaxTableSector) +
-                        ")");
-  }
+  if (static_cast<double>(row.sector) >= kMaxTableSector + 0.5) ThrowSectorTooHigh(line);
   sectors.rectangles[sectors.rectangleCount] = row;
   ++sectors.rectangleCount;
   if (static_cast<double>(sectors.highestSector) < static_cast<double>(row.sector)) {
@@ -129,12 +136,12 @@ long long ReadSectorsSection(RunState& state, TextFileReader& reader, long long 
     }
     ++line;
     if (BeginsWithHeader(field, kCommentsHeader)) return line;
-    const std::string_view trimmed = TrimmedView(field);
-    if (IsSkippedLine(trimmed)) continue;
-    if (const auto plain = PlainRectangle(trimmed)) {
+    if (const auto plain = PlainRectangle(field)) {
       AddRectangle(state, *plain, line);
       continue;
     }
+    const std::string_view trimmed = TrimmedView(field);
+    if (IsSkippedLine(trimmed)) continue;
     // The first number now begins in the first column.
     numbers.assign(trimmed);
     numbers.resize(kFieldWidth, ' ');

@@ -84,6 +84,11 @@ TEST(SectorTable, ColumnScan) {
 TEST(SectorTable, PlainLinesReadAsAnyOther) {
   const std::vector<std::string> lines = {
       "1 980 3020 1145 2855",
+      "   4 10 20 30 40   ",
+      std::string("1 2 3 4\0 5", 10),
+      std::string("1 2 3 4 5\0 6", 12),
+      "1 2;3 4 5 6",
+      "1 2 3 4 5x",
       "  7   -5 +6   -0 0",
       "255 0 0 0 0",
       "1 123456789 987654321 2 3",

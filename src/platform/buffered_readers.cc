@@ -1,6 +1,7 @@
 #include "platform/buffered_readers.h"
 
 #include <algorithm>
+#include <bit>
 #include <cstdint>
 #include <cstring>
 
@@ -13,19 +14,35 @@ constexpr int kEnd = -1;
 constexpr std::uint64_t kOnes = 0x0101010101010101;
 constexpr std::uint64_t kHigh = 0x8080808080808080;
 
-// True when one of the eight bytes of `word` is `byte`.
-bool HoldsByte(std::uint64_t word, unsigned char byte) {
+// The high bit of each byte of `word` that is `byte`. A byte more significant than such a byte
+// may be marked too, where the borrow of the subtraction reaches it; a less significant one
+// never is.
+std::uint64_t BytesEqualTo(std::uint64_t word, unsigned char byte) {
   const std::uint64_t x = word ^ (kOnes * byte);
-  return ((x - kOnes) & ~x & kHigh) != 0;
+  return (x - kOnes) & ~x & kHigh;
 }
 
+// True when a byte of `word` is below 32, as line ends and Ctrl-Z are.
+bool HoldsControlCode(std::uint64_t word) { return ((word - kOnes * 32) & ~word & kHigh) != 0; }
+
 // The first line end (CR or LF) or Ctrl-Z from `p` on, or `stop`: eight bytes are tested at a
-// time, then the last ones singly.
+// time, then the last ones singly. A word without control codes, the usual text, needs one test.
 const char* FindLineBreak(const char* p, const char* stop) {
   while (stop - p >= 8) {
     std::uint64_t word;
     std::memcpy(&word, p, sizeof word);
-    if (HoldsByte(word, '\r') || HoldsByte(word, '\n') || HoldsByte(word, kCtrlZ)) break;
+    if (HoldsControlCode(word)) {
+      const std::uint64_t marks =
+          BytesEqualTo(word, '\r') | BytesEqualTo(word, '\n') | BytesEqualTo(word, kCtrlZ);
+      if (marks != 0) {
+        // The least significant marked byte is exact; it comes first in memory when the word
+        // is little-endian, and otherwise the word's bytes are looked at singly below.
+        if constexpr (std::endian::native == std::endian::little) {
+          return p + std::countr_zero(marks) / 8;
+        }
+        break;
+      }
+    }
     p += 8;
   }
   while (p != stop && *p != '\r' && *p != '\n' && *p != kCtrlZ) ++p;
@@ -56,12 +73,6 @@ int BufferedTextReader::Peek() {
   return c;
 }
 
-int BufferedTextReader::Next() {
-  const int c = Peek();
-  if (c != kEnd) ++position_;
-  return c;
-}
-
 bool BufferedTextReader::ReadLine(std::string& line, std::size_t maxLength) {
   line.clear();
   if (Peek() == kEnd) return false;
@@ -69,7 +80,6 @@ bool BufferedTextReader::ReadLine(std::string& line, std::size_t maxLength) {
   // exists as soon as one byte of it (its terminator included) is there. The bytes up to the
   // next terminator are taken a buffer's stretch at a time.
   for (;;) {
-    if (Peek() == kEnd) return true;
     const char* const start = buffer_.get() + position_;
     const char* const stop = buffer_.get() + filled_;
     const char* const p = FindLineBreak(start, stop);
@@ -77,10 +87,17 @@ bool BufferedTextReader::ReadLine(std::string& line, std::size_t maxLength) {
     if (line.size() < maxLength) line.append(start, std::min(length, maxLength - line.size()));
     position_ += length;
     if (p != stop) break;
+    if (Peek() == kEnd) return true;
   }
-  // At a terminator or a Ctrl-Z: the terminator ends the line, Ctrl-Z the file.
-  const int c = Next();
-  if (c == '\r' && Peek() == '\n') Next();
+  // At a terminator or a Ctrl-Z, still in the buffer: the terminator ends the line, Ctrl-Z the
+  // file.
+  const char terminator = buffer_[position_];
+  if (terminator == kCtrlZ) {
+    ended_ = true;
+    return true;
+  }
+  ++position_;
+  if (terminator == '\r' && Peek() == '\n') ++position_;
   return true;
 }
 

@@ -35,8 +35,7 @@ class BufferedTextReader : public TextFileReader {
   bool ReadLine(std::string& line, std::size_t maxLength) override;
 
  private:
-  // The next byte, or -1 at the end of the file (its physical end or a Ctrl-Z).
-  int Next();
+  // The next byte, left unread, or -1 at the end of the file (its physical end or a Ctrl-Z).
   int Peek();
 
   std::unique_ptr<ByteSource> source_;

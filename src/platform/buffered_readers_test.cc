@@ -4,6 +4,8 @@
 
 #include <algorithm>
 #include <cstring>
+#include <string>
+#include <vector>
 
 namespace quorbix {
 namespace {
@@ -69,6 +71,22 @@ TEST(BufferedTextReader, SplitsLines) {
         EXPECT_EQ(Lines(data, bufferSize, chunk), expected)
             << "buffer " << bufferSize << " chunk " << chunk;
       }
+    }
+  }
+}
+
+// Line ends are looked for eight bytes at a time: each may fall anywhere in such a stretch,
+// after other control codes and bytes above 127.
+TEST(BufferedTextReader, FindsLineEndsAtAnyPlace) {
+  for (std::size_t length = 0; length < 20; ++length) {
+    std::string line;
+    for (std::size_t i = 0; i < length; ++i) line += "x\t\xE9\x80\x7F "[i % 6];
+    for (const std::string terminator : {"\r\n", "\n", "\r", "\x1a"}) {
+      const std::string data = line + terminator + "next line";
+      // Ctrl-Z ends the file, and right at its start leaves no line at all.
+      std::vector<std::string> expected = {line, "next line"};
+      if (terminator == "\x1a") expected.resize(line.empty() ? 0 : 1);
+      EXPECT_EQ(Lines(data, 65536, 65536), expected) << "length " << length;
     }
   }
 }
