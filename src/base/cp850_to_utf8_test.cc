@@ -24,11 +24,11 @@ TEST(Cp850ToUtf8, KeepsAsciiAndConvertsEveryHighByte) {
 
 TEST(Cp850ToUtf8, EveryByteAtEveryPlaceOfALongerText) {
   // Plain text goes eight bytes at a time, and a short last stretch overlaps the one before:
-  // each byte must be found wherever it stands, in a text of any length.
+  // each byte must be found wherever it stands, in a text of any length, up to several words.
   for (int byte = 0; byte <= 0xFF; ++byte) {
     for (const bool glyphs : {false, true}) {
       const std::string one = Cp850ToUtf8(std::string(1, static_cast<char>(byte)), glyphs);
-      for (std::size_t size = 1; size <= 20; ++size) {
+      for (std::size_t size = 1; size <= 40; ++size) {
         for (std::size_t at = 0; at < size; ++at) {
           std::string text(size, 'a');
           text[at] = static_cast<char>(byte);

@@ -47,6 +47,21 @@ TEST(Utf8Detector, DecidesOverTheWholeText) {
   for (const Case& c : cases) EXPECT_EQ(Detect(c.lines), c.utf8) << testing::PrintToString(c.lines);
 }
 
+TEST(Utf8Detector, FindsAHighByteAtEveryPlaceOfALine) {
+  // Plain ASCII lines are passed over a word at a time, the last word overlapping the one
+  // before: a sequence or a stray byte must count wherever it stands.
+  for (std::size_t size = 2; size <= 40; ++size) {
+    EXPECT_FALSE(Detect({std::string(size, 'a')})) << size;
+    for (std::size_t at = 0; at + 2 <= size; ++at) {
+      std::string line(size, 'a');
+      line.replace(at, 2, "\xC3\xB1");
+      EXPECT_TRUE(Detect({line})) << "n with tilde at " << at << " of " << size;
+      line.replace(at, 2, "a\xA4");
+      EXPECT_FALSE(Detect({line})) << "CP850 byte at " << at + 1 << " of " << size;
+    }
+  }
+}
+
 TEST(Utf8ToCp850, ConvertsWhatCp850HoldsAndMarksTheRest) {
   EXPECT_EQ(Utf8ToCp850("Espa\xC3\xB1"
                         "a \xE2\x94\x80"),

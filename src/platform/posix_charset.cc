@@ -163,11 +163,21 @@ std::string Cp850Conversion::FromCp850(std::string_view cp850) {
                  SingleByteLength);
 }
 
+namespace {
+
+// Out of line, so that the UTF-8 host's way saves no registers for it.
+[[gnu::noinline]] void AppendThroughLocale(Cp850Conversion& conversion, std::string& out,
+                                           std::string_view cp850) {
+  out += conversion.ForTerminal(cp850);
+}
+
+}  // namespace
+
 void Cp850Conversion::AppendForTerminal(std::string& out, std::string_view cp850) {
   if (hostIsUtf8_) {
     AppendCp850AsUtf8(out, cp850, true);
   } else {
-    out += ForTerminal(cp850);
+    AppendThroughLocale(*this, out, cp850);
   }
 }
 

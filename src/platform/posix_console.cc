@@ -5,6 +5,7 @@
 
 #include <cerrno>
 #include <cstdlib>
+#include <cstring>
 
 namespace quorbix {
 
@@ -39,22 +40,33 @@ bool WatchedOutput() {
 
 }  // namespace
 
-StdoutSink::StdoutSink() : lineFlushed_(WatchedOutput()) { buffer_.reserve(kBufferSize); }
+StdoutSink::StdoutSink() : buffer_(new char[kBufferSize]), lineFlushed_(WatchedOutput()) {}
 
 StdoutSink::~StdoutSink() { Flush(); }
 
 void StdoutSink::Append(std::string_view bytes) {
-  if (buffer_.size() + bytes.size() > kBufferSize) Flush();
+  if (bytes.size() > kBufferSize - used_) [[unlikely]] {
+    AppendNotFitting(bytes);
+    return;
+  }
+  // An empty view may have no data at all, which memcpy must not be given.
+  if (!bytes.empty()) std::memcpy(buffer_.get() + used_, bytes.data(), bytes.size());
+  used_ += bytes.size();
+}
+
+void StdoutSink::AppendNotFitting(std::string_view bytes) {
+  Flush();
   if (bytes.size() > kBufferSize) {
     WriteOut(bytes);
   } else {
-    buffer_.append(bytes);
+    std::memcpy(buffer_.get(), bytes.data(), bytes.size());  // not empty: it did not fit
+    used_ = bytes.size();
   }
 }
 
 void StdoutSink::Flush() {
-  WriteOut(buffer_);
-  buffer_.clear();
+  WriteOut(std::string_view(buffer_.get(), used_));
+  used_ = 0;
 }
 
 void StdoutSink::WriteOut(std::string_view bytes) {

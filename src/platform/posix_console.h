@@ -1,6 +1,7 @@
 // Standard output on a POSIX host, for the console.
 #pragma once
 
+#include <memory>
 #include <string>
 #include <string_view>
 
@@ -26,9 +27,13 @@ class StdoutSink : public ByteSink {
   void Flush();
 
  private:
+  // Out of line, so that the usual append's way saves no registers for it.
+  [[gnu::noinline]] void AppendNotFitting(std::string_view bytes);
   void WriteOut(std::string_view bytes);
 
-  std::string buffer_;
+  // The bytes not yet written: the first used_ of the buffer.
+  std::unique_ptr<char[]> buffer_;
+  std::size_t used_ = 0;
   bool broken_ = false;
   bool lineFlushed_;
 };

@@ -101,20 +101,11 @@ class PosixReportWriter : public ReportFileWriter {
   }
 
   void WriteLine(std::string_view text) override {
-    if (fd_ < 0) ThrowPathError("el informe", target_, Cp850("ya está cerrado"));
-    if (used_ + text.size() + 2 > kBufferSize) {
-      Flush();
-      if (text.size() + 2 > kBufferSize) {
-        // A line longer than the buffer goes out on its own.
-        WriteOut(text.data(), text.size());
-        WriteOut("\r\n", 2);
-        return;
-      }
+    if (fd_ < 0 || used_ + text.size() + 2 > kBufferSize) [[unlikely]] {
+      WriteLineNotFitting(text);
+      return;
     }
-    std::memcpy(buffer_.get() + used_, text.data(), text.size());
-    used_ += text.size();
-    buffer_[used_++] = '\r';
-    buffer_[used_++] = '\n';
+    Buffer(text);
   }
 
   void Commit() override {
@@ -132,6 +123,27 @@ class PosixReportWriter : public ReportFileWriter {
   }
 
  private:
+  void Buffer(std::string_view text) {
+    char* const out = buffer_.get() + used_;
+    // An empty view may have no data at all, which memcpy must not be given.
+    if (!text.empty()) std::memcpy(out, text.data(), text.size());
+    out[text.size()] = '\r';
+    out[text.size() + 1] = '\n';
+    used_ += text.size() + 2;
+  }
+  // Out of line, so that the usual line's way saves no registers for it.
+  [[gnu::noinline]] void WriteLineNotFitting(std::string_view text) {
+    if (fd_ < 0) ThrowPathError("el informe", target_, Cp850("ya está cerrado"));
+    Flush();
+    if (text.size() + 2 > kBufferSize) {
+      // A line longer than the buffer goes out on its own.
+      WriteOut(text.data(), text.size());
+      WriteOut("\r\n", 2);
+      return;
+    }
+    Buffer(text);
+  }
+
   void Flush() {
     WriteOut(buffer_.get(), used_);
     used_ = 0;

@@ -12,7 +12,7 @@ namespace {
 // The widest column whose count sits in the five-character form; narrower columns cannot hold it.
 constexpr int kFormWidth = 3;
 // Room for the digits of any float written in full.
-constexpr std::size_t kMostDigits = 64;
+constexpr std::size_t kMostDigits = kCountDigitsRoom;
 
 bool IsMarked(float count, CountCellKind kind, int planetsToComplete) {
   return kind == CountCellKind::kSector && CompletesSector(count, planetsToComplete);
@@ -33,21 +33,23 @@ std::string_view DigitsInto(char (&buffer)[kMostDigits], float count) {
 
 }  // namespace
 
-bool CompletesSector(float count, int planetsToComplete) {
-  return count >= static_cast<float>(planetsToComplete);
-}
+constexpr std::array<ShortCountDigits, 1000> kShortCountDigits = [] {
+  std::array<ShortCountDigits, 1000> table{};
+  for (unsigned value = 0; value < table.size(); ++value) {
+    ShortCountDigits& digits = table[value];
+    digits.size = value >= 100 ? 3 : value >= 10 ? 2 : 1;
+    unsigned rest = value;
+    for (std::size_t k = digits.size; k-- > 0; rest /= 10) {
+      digits.text[k] = static_cast<char>('0' + rest % 10);
+    }
+    for (std::size_t k = digits.size; k < sizeof digits.text; ++k) digits.text[k] = ' ';
+  }
+  return table;
+}();
 
 void AppendCountDigits(std::string& out, float count) {
-  if (count >= 0 && count < 1000) {
-    // The usual count, up to three digits, without the general conversion.
-    const int value = static_cast<int>(count);
-    if (value >= 100) out += static_cast<char>('0' + value / 100);
-    if (value >= 10) out += static_cast<char>('0' + value / 10 % 10);
-    out += static_cast<char>('0' + value % 10);
-    return;
-  }
   char buffer[kMostDigits];
-  out += DigitsInto(buffer, count);
+  out.append(buffer, PutCountDigits(buffer, count));
 }
 
 std::string CountDigits(float count) {
@@ -60,12 +62,17 @@ std::size_t CountCellCapacity(int width) {
   return static_cast<std::size_t>(std::max(width, kFormWidth)) + 2 + kMostDigits;
 }
 
-namespace {
+namespace count_cell_detail {
+
+char* PutAnyCountDigits(char* out, float count) {
+  char buffer[kMostDigits];
+  const std::string_view digits = DigitsInto(buffer, count);
+  return std::copy(digits.begin(), digits.end(), out);
+}
 
 // Any other cell: the count's digits from the general conversion, laid out for any column.
-// Kept out of line, so that the usual cell's way carries none of its cost.
-[[gnu::noinline]] char* PutAnyCountCell(char* out, float count, int width, CountCellKind kind,
-                                        int planetsToComplete) {
+char* PutAnyCountCell(char* out, float count, int width, CountCellKind kind,
+                      int planetsToComplete) {
   char buffer[kMostDigits];
   const std::string_view digits = DigitsInto(buffer, count);
   bool marked = IsMarked(count, kind, planetsToComplete);
@@ -99,29 +106,7 @@ namespace {
   return out + size;
 }
 
-}  // namespace
-
-char* PutCountCell(char* out, float count, int width, CountCellKind kind, int planetsToComplete) {
-  if (width >= kFormWidth && count >= 0 && count < 1000) {
-    // The usual cell, a count of up to three digits in a column as wide as the form or wider,
-    // written without the general conversion.
-    const int value = static_cast<int>(count);
-    const std::size_t spare = static_cast<std::size_t>(width - kFormWidth);
-    char* const end = out + spare / 2 + 4;  // after the digits
-    char* first = end;
-    int rest = value;
-    do {
-      *--first = static_cast<char>('0' + rest % 10);
-      rest /= 10;
-    } while (rest != 0);
-    if (IsMarked(count, kind, planetsToComplete)) {
-      first[-1] = '<';
-      *end = '>';
-    }
-    return out + spare + 5;
-  }
-  return PutAnyCountCell(out, count, width, kind, planetsToComplete);
-}
+}  // namespace count_cell_detail
 
 void AppendCountCell(std::string& line, float count, int width, CountCellKind kind,
                      int planetsToComplete) {

@@ -1,9 +1,12 @@
 #include "report/html_report.h"
 
 #include <algorithm>
+#include <array>
+#include <cstring>
 #include <functional>
 #include <memory>
 #include <string_view>
+#include <utility>
 
 #include "base/product.h"
 #include "base/text_helpers.h"
@@ -22,6 +25,11 @@ constexpr std::string_view kTableOpening = "<table border =\"1\" width =\"100%\"
 constexpr std::string_view kRowStart = "   <tr>";
 constexpr std::string_view kRowEnd = "   </tr>";
 constexpr std::string_view kCenter = "> <p align=\"center\">";
+constexpr std::string_view kCellEnd = "</p> </td>";
+constexpr std::string_view kMarkedCellEnd = " -</p> </font></strong> </td>";
+// Room for the end of a count's line.
+constexpr std::size_t kCellEndRoom = 32;
+static_assert(kCellEnd.size() <= kCellEndRoom && kMarkedCellEnd.size() <= kCellEndRoom);
 
 std::string Quoted(std::string_view text) { return "\"" + std::string(text) + "\""; }
 
@@ -41,6 +49,33 @@ std::string MarkedCountCell(std::string_view width) {
   return "       <td width=" + Quoted(width) + "> <strong><font color = \"FF0000\"" +
          std::string(kCenter);
 }
+
+// A line of the page made of a fixed start, a count's digits and a fixed end: the start is put
+// once, and each count puts only its digits and the end after them.
+class CountLine {
+ public:
+  CountLine(std::string start, std::string_view end)
+      : text_(std::move(start)), startSize_(text_.size()), endSize_(end.size()) {
+    end_.fill(' ');
+    std::copy_n(end.begin(), std::min(end.size(), end_.size()), end_.begin());
+    text_.resize(startSize_ + kCountDigitsRoom + end_.size());
+  }
+
+  // The line for `count`, valid until the next call.
+  std::string_view With(float count) {
+    char* const digitsEnd = PutCountDigits(text_.data() + startSize_, count);
+    // The end's room goes over whole: a copy of a size known here costs a few moves.
+    std::memcpy(digitsEnd, end_.data(), end_.size());
+    const char* const lineEnd = digitsEnd + endSize_;
+    return std::string_view(text_.data(), static_cast<std::size_t>(lineEnd - text_.data()));
+  }
+
+ private:
+  std::string text_;
+  std::size_t startSize_;
+  std::array<char, kCellEndRoom> end_;  // the end, then blanks
+  std::size_t endSize_;
+};
 
 // A count or sector number as the number-to-text conversion gives it: a blank, then the digits.
 std::string NumberWithSign(float value) { return " " + CountDigits(value); }
@@ -102,32 +137,19 @@ void EmitHtmlPage(const RunState& state, const std::function<void(std::string_vi
   }
   emit(kRowEnd);
 
-  // The cells of the sector rows, built into one string each from prefixes made once. Their
-  // numbers are digits alone, which the page's text conversion leaves as they are.
-  const std::string sectorCell = SectorNumberCell(width);
-  const std::string countCell = CountCell(width);
-  const std::string markedCell = MarkedCountCell(width);
-  std::string line;  // kept from cell to cell, so that a cell costs no allocation
+  // The cells of the sector rows. Their numbers are digits alone, which the page's text
+  // conversion leaves as they are.
+  CountLine sectorLine(SectorNumberCell(width), kCellEnd);
+  CountLine countLine(CountCell(width), kCellEnd);
+  CountLine markedLine(MarkedCountCell(width) + "-  ", kMarkedCellEnd);
+  const auto planetsToComplete = static_cast<float>(settings.planetsToComplete);
   for (int sector = 1; sector <= state.sectors.highestSector; ++sector) {
     emit(kRowStart);
-    line.assign(sectorCell);
-    AppendCountDigits(line, static_cast<float>(sector));
-    line += "</p> </td>";
-    emit(line);
+    emit(sectorLine.With(static_cast<float>(sector)));
     for (int race = 1; race <= kRaceCount; ++race) {
       if (!IsRacePresent(state, race)) continue;
       const float count = state.planetCounts[sector][race];
-      if (count >= static_cast<float>(settings.planetsToComplete)) {
-        line.assign(markedCell);
-        line += "-  ";
-        AppendCountDigits(line, count);
-        line += " -</p> </font></strong> </td>";
-      } else {
-        line.assign(countCell);
-        AppendCountDigits(line, count);
-        line += "</p> </td>";
-      }
-      emit(line);
+      emit(count >= planetsToComplete ? markedLine.With(count) : countLine.With(count));
     }
     emit(kRowEnd);
   }

@@ -66,42 +66,47 @@ std::string HeadingLine(const RunState& state) {
   return heading;
 }
 
-// A row of counts after the `start` already in `line`, one cell per present race, framed to
-// `width` and `end`.
+// A row of counts: `start`, one cell per present race, framed to `width` and `end`.
 template <typename CountOf>
-void AppendCounts(std::string& line, const RunState& state, const RaceColumns& columns,
-                  CountCellKind kind, CountOf countOf, std::size_t width, std::string_view end) {
-  // Room for every cell is made in one step, and the cells put in it.
-  const std::size_t start = line.size();
-  line.resize(start + columns.cellRoom, ' ');
-  char* out = line.data() + start;
-  for (int column = 0; column < columns.count; ++column) {
+void CountsLine(std::string& line, std::string_view start, const RunState& state,
+                const RaceColumns& columns, CountCellKind kind, CountOf countOf, std::size_t width,
+                std::string_view end) {
+  // The row is laid out in blanks made in one step: the cells are put in them, the blanks after
+  // the cells pad the row, and `end` cuts it where it is framed.
+  line.assign(std::max(start.size() + columns.cellRoom, width + end.size()), ' ');
+  char* out = std::copy(start.begin(), start.end(), line.data());
+  // Held in locals: the cells' stores could change anything a reference reaches, as far as the
+  // compiler knows, so that it would load these again for every cell.
+  const int columnCount = columns.count;
+  const int planetsToComplete = state.settings.planetsToComplete;
+  for (int column = 0; column < columnCount; ++column) {
     const auto index = static_cast<std::size_t>(column);
     out = PutCountCell(out, countOf(columns.races[index]), columns.widths[index], kind,
-                       state.settings.planetsToComplete);
+                       planetsToComplete);
   }
-  line.resize(static_cast<std::size_t>(out - line.data()));
-  Frame(line, width, end);
+  std::copy(end.begin(), end.end(), line.data() + width);
+  line.resize(width + end.size());
 }
 
 void SectorLine(std::string& line, const RunState& state, const RaceColumns& columns, int sector) {
+  // "=", the number right-aligned in the five places after it, then four blanks.
+  char start[16];
+  std::fill(std::begin(start), std::end(start), ' ');
+  start[0] = '=';
   char digits[8];
   const auto number =
       static_cast<std::size_t>(std::to_chars(digits, digits + sizeof digits, sector).ptr - digits);
-  line.assign("=  ");
-  line.append(number < 3 ? 3 - number : 0, ' ');
-  line.append(digits, number);
-  line += "    ";
-  AppendCounts(
-      line, state, columns, CountCellKind::kSector,
+  const std::size_t digitsAt = 3 + (number < 3 ? 3 - number : 0);
+  std::copy_n(digits, number, start + digitsAt);
+  CountsLine(
+      line, std::string_view(start, digitsAt + number + 4), state, columns, CountCellKind::kSector,
       [&](int race) { return state.planetCounts[sector][race]; }, kTableLineWidth - 1, "=");
 }
 
 void TotalsLine(std::string& line, const RunState& state, const RaceColumns& columns) {
-  line.assign(kTotalsStart);
-  AppendCounts(
-      line, state, columns, CountCellKind::kTotal, [&](int race) { return RaceTotal(state, race); },
-      kTableLineWidth - 2, " =");
+  CountsLine(
+      line, kTotalsStart, state, columns, CountCellKind::kTotal,
+      [&](int race) { return RaceTotal(state, race); }, kTableLineWidth - 2, " =");
 }
 
 }  // namespace
@@ -113,7 +118,9 @@ std::string RaceHeading(const RunState& state, int race) {
 bool IsRacePresent(const RunState& state, int race) { return !state.missingRaces[race]; }
 
 void WriteTableLine(Console& console, std::string& buffer, std::string_view line) {
-  buffer.assign(1, ' ');
+  // Cutting the buffer to one character costs less than assigning it.
+  buffer.resize(1);
+  buffer[0] = ' ';
   buffer += line;
   console.WriteLine(buffer);
 }
