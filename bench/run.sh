@@ -114,14 +114,15 @@ alternate "Help screen" help "quorbix=$quorbix /?" "floor=$work/floor help.out h
 # alternated like the rest. The target is at most a tenth of the whole run. The picture is a
 # second file replaced safely, which costs any program something (ext4, for one, starts writing
 # a file renamed over another at once): the floor writing the picture's bytes over an old copy,
-# against the floor writing an empty file, is that least cost.
+# against the floor writing an empty file (and the same bytes as console text, so that both read
+# and write them), is that least cost.
 "$quorbix" WORST /SVG >/dev/null
 cp WORST/RESULT.SVG picture.sample
 : >empty.sample
 alternate "Worst legal game with /SVG, against without" picture \
   "quorbix-svg=$quorbix WORST /SVG" "quorbix=$quorbix WORST" \
   "floor-picture=$work/floor picture.out picture.sample empty.sample" \
-  "floor-empty=$work/floor empty.out empty.sample empty.sample"
+  "floor-empty=$work/floor empty.out empty.sample picture.sample"
 python3 - "$rounds" <<'PY'
 import json, statistics, sys
 times = {}
