@@ -1,6 +1,8 @@
 #include "driver/run_sequence.h"
 
+#include <memory>
 #include <string>
+#include <vector>
 
 #include "base/cp850.h"
 #include "base/product.h"
@@ -30,6 +32,28 @@ constexpr std::int16_t kDefaultPlanetsToComplete = 1000;
 
 constexpr const char* kDefaultRaceNames[] = {"",    "Fed", "Liz", "Bir", "Fas", "Pri",
                                              "Cyb", "Cry", "Emp", "Rob", "Reb", "Col"};
+
+// Every output is written in full before any is put in place: one that cannot be created or
+// written leaves the others, the report among them, as they were. Outputs still held when this
+// goes (the run failed) have their temporary files removed.
+class OutputsPutInPlaceTogether {
+ public:
+  explicit OutputsPutInPlaceTogether(RunState& state) : state_(state) {
+    state_.heldOutputs = &held_;
+  }
+  ~OutputsPutInPlaceTogether() { state_.heldOutputs = nullptr; }
+  OutputsPutInPlaceTogether(const OutputsPutInPlaceTogether&) = delete;
+  OutputsPutInPlaceTogether& operator=(const OutputsPutInPlaceTogether&) = delete;
+
+  void PutInPlace() {
+    state_.heldOutputs = nullptr;
+    for (const std::unique_ptr<ReportFileWriter>& output : held_) output->Commit();
+  }
+
+ private:
+  RunState& state_;
+  std::vector<std::unique_ptr<ReportFileWriter>> held_;
+};
 
 void WriteRaceNameDefaults(RunState& state) {
   for (int race = 0; race <= kRaceCount; ++race) state.raceNames[race] = kDefaultRaceNames[race];
@@ -189,6 +213,7 @@ void Run(RunState& state) {
   // The history is read before anything is written: one that is refused leaves every file as
   // it was.
   const CensusHistory history = keepsHistory ? ReadCensusHistory(state) : CensusHistory();
+  OutputsPutInPlaceTogether outputs(state);
   switch (settings.reportFormat) {
     case ReportFormat::kText:
       WriteTextReport(state);
@@ -203,6 +228,7 @@ void Run(RunState& state) {
     if (keepsHistory) WriteCensusHistory(state, history, rows);
   }
   if (settings.drawStarMap) WriteStarMapPicture(state);
+  outputs.PutInPlace();
   ShowBanner(state.console, true);
 }
 

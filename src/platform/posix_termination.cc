@@ -27,8 +27,11 @@ constexpr int kTerminationSignals[] = {
 #endif
 };
 
-char temporaryPath[4096];
-volatile std::sig_atomic_t haveTemporary = 0;
+// A run's outputs are all written before any is put in place, so each may have a temporary
+// file at once: the report, the census CSV, the history and the picture.
+constexpr int kMostTemporaryFiles = 4;
+char temporaryPaths[kMostTemporaryFiles][4096];
+volatile std::sig_atomic_t haveTemporary[kMostTemporaryFiles] = {};
 volatile std::sig_atomic_t resetTerminal = 0;
 
 sigset_t TerminationSignalSet() {
@@ -39,7 +42,9 @@ sigset_t TerminationSignalSet() {
 }
 
 extern "C" void OnTerminationSignal(int signalNumber) {
-  if (haveTemporary) unlink(temporaryPath);
+  for (int slot = 0; slot < kMostTemporaryFiles; ++slot) {
+    if (haveTemporary[slot]) unlink(temporaryPaths[slot]);
+  }
   if (resetTerminal) {
     // Nothing can be done here if the write fails.
     [[maybe_unused]] const ssize_t written = write(STDOUT_FILENO, kReset, sizeof kReset - 1);
@@ -78,14 +83,22 @@ void InstallTerminationHandlers() {
 void SetTerminalResetOnTermination(bool reset) { resetTerminal = reset ? 1 : 0; }
 
 void RegisterTemporaryFile(const std::string& path) {
-  haveTemporary = 0;
-  if (path.size() >= sizeof temporaryPath) return;
-  std::memcpy(temporaryPath, path.c_str(), path.size() + 1);
-  haveTemporary = 1;
+  if (path.size() >= sizeof temporaryPaths[0]) return;
+  for (int slot = 0; slot < kMostTemporaryFiles; ++slot) {
+    if (haveTemporary[slot]) continue;
+    std::memcpy(temporaryPaths[slot], path.c_str(), path.size() + 1);
+    haveTemporary[slot] = 1;
+    return;
+  }
 }
 
 void ForgetTemporaryFile(const std::string& path) {
-  if (haveTemporary && path == temporaryPath) haveTemporary = 0;
+  for (int slot = 0; slot < kMostTemporaryFiles; ++slot) {
+    if (haveTemporary[slot] && path == temporaryPaths[slot]) {
+      haveTemporary[slot] = 0;
+      return;
+    }
+  }
 }
 
 TerminationSignalsHeld::TerminationSignalsHeld() {

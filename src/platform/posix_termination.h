@@ -16,9 +16,10 @@ namespace quorbix {
 void InstallTerminationHandlers();
 // Whether a signal writes ESC "[0m" to standard output before the process ends.
 void SetTerminalResetOnTermination(bool reset);
-// The temporary file a signal removes (one at a time; a path too long to keep is not kept).
+// A temporary file a signal removes (up to four at a time, one for each of a run's outputs; a
+// path too long to keep is not kept).
 void RegisterTemporaryFile(const std::string& path);
-// Forgets `path` if it is the registered temporary file.
+// Forgets `path` if it is a registered temporary file.
 void ForgetTemporaryFile(const std::string& path);
 
 // Holds the handled signals back while it lives, from before a temporary file is created

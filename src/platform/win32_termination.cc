@@ -1,6 +1,8 @@
 #include "platform/win32_termination.h"
 
+#include <algorithm>
 #include <mutex>
+#include <vector>
 
 namespace quorbix {
 
@@ -10,7 +12,7 @@ struct PendingCleanUp {
   std::mutex mutex;
   HANDLE console = nullptr;
   WORD attributes = 0;
-  std::wstring temporaryFile;
+  std::vector<std::wstring> temporaryFiles;  // a run's outputs are put in place together
 };
 
 PendingCleanUp& Pending() {
@@ -30,7 +32,7 @@ void CleanUpForTermination() {
   std::lock_guard lock(pending.mutex);
   if (pending.console != nullptr) SetConsoleTextAttribute(pending.console, pending.attributes);
   // The writer's handle allows deletion: the file goes when the process closes it.
-  if (!pending.temporaryFile.empty()) DeleteFileW(pending.temporaryFile.c_str());
+  for (const std::wstring& file : pending.temporaryFiles) DeleteFileW(file.c_str());
 }
 
 void InstallConsoleCtrlHandler() { SetConsoleCtrlHandler(OnConsoleCtrl, TRUE); }
@@ -45,12 +47,14 @@ void ClearAttributesRestoredOnTermination() { SetAttributesRestoredOnTermination
 
 void RegisterTemporaryFile(const std::wstring& path) {
   std::lock_guard lock(Pending().mutex);
-  Pending().temporaryFile = path;
+  Pending().temporaryFiles.push_back(path);
 }
 
 void ForgetTemporaryFile(const std::wstring& path) {
   std::lock_guard lock(Pending().mutex);
-  if (Pending().temporaryFile == path) Pending().temporaryFile.clear();
+  std::vector<std::wstring>& files = Pending().temporaryFiles;
+  const auto registered = std::find(files.begin(), files.end(), path);
+  if (registered != files.end()) files.erase(registered);
 }
 
 }  // namespace quorbix

@@ -15,7 +15,7 @@ void CleanUpForTermination();
 // The screen buffer whose attributes the handler puts back, or nullptr for none.
 void SetAttributesRestoredOnTermination(HANDLE console, WORD attributes);
 void ClearAttributesRestoredOnTermination();
-// The temporary file the handler removes (one at a time).
+// The temporary files the handler removes (one for each of a run's outputs being written).
 void RegisterTemporaryFile(const std::wstring& path);
 void ForgetTemporaryFile(const std::wstring& path);
 

@@ -2,6 +2,7 @@
 
 #include <charconv>
 #include <memory>
+#include <utility>
 
 #include "base/cp850.h"
 #include "base/text_helpers.h"
@@ -165,11 +166,11 @@ void WriteCensusCsv(RunState& state, const std::vector<std::string>& rows) {
   Console& console = state.console;
   console.SetForeground(kWhite);
   console.WriteLine(" Generando CSV...");
-  const std::unique_ptr<ReportFileWriter> file =
+  std::unique_ptr<ReportFileWriter> file =
       state.fileSystem.CreateReportFile(TrimTrailingSpaces(state.settings.censusCsvPath));
   file->WriteLine(kCensusCsvHeader);
   for (const std::string& row : rows) file->WriteLine(row);
-  file->Commit();
+  CommitOutput(state, std::move(file));
 }
 
 bool ParseCensusCsvRow(std::string_view line, CensusCsvRow& row, std::string& problem) {

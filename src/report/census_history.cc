@@ -4,6 +4,7 @@
 #include <limits>
 #include <memory>
 #include <span>
+#include <utility>
 
 #include "base/cp850.h"
 #include "base/text_helpers.h"
@@ -140,10 +141,10 @@ void WriteCensusHistory(RunState& state, const CensusHistory& history,
   Console& console = state.console;
   console.SetForeground(kWhite);
   console.WriteLine(" Actualizando historial...");
-  const std::unique_ptr<ReportFileWriter> file =
+  std::unique_ptr<ReportFileWriter> file =
       state.fileSystem.CreateReportFile(TrimTrailingSpaces(state.settings.historyPath));
   history.WriteMerged(*file, state.turnNumber, rows);
-  file->Commit();
+  CommitOutput(state, std::move(file));
 }
 
 }  // namespace quorbix

@@ -185,10 +185,10 @@ void WriteHtmlReport(RunState& state) {
   EmitCensusTable(state,
                   [&](std::string_view line) { WriteTableLine(console, consoleLine, line); });
 
-  const std::unique_ptr<ReportFileWriter> report =
+  std::unique_ptr<ReportFileWriter> report =
       state.fileSystem.CreateReportFile(TrimTrailingSpaces(state.settings.reportPath));
   EmitHtmlPage(state, [&](std::string_view line) { report->WriteLine(line); });
-  report->Commit();
+  CommitOutput(state, std::move(report));
 }
 
 }  // namespace quorbix

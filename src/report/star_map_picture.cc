@@ -11,6 +11,7 @@
 #include <memory>
 #include <stdexcept>
 #include <string>
+#include <utility>
 
 #include "base/text_helpers.h"
 #include "report/count_cell.h"
@@ -681,10 +682,10 @@ void WriteStarMapPicture(RunState& state) {
   Console& console = state.console;
   console.SetForeground(kWhite);
   console.WriteLine(" Dibujando el mapa...");
-  const std::unique_ptr<ReportFileWriter> picture =
+  std::unique_ptr<ReportFileWriter> picture =
       state.fileSystem.CreateReportFile(state.settings.picturePath);
   PictureWriter(state, *picture).Write();
-  picture->Commit();
+  CommitOutput(state, std::move(picture));
 }
 
 }  // namespace quorbix

@@ -183,7 +183,7 @@ void WriteTextReport(RunState& state) {
   console.SetForeground(kWhite);
   console.WriteLine(" Generando informe...");
   // The new report replaces the old one only once it is complete.
-  const std::unique_ptr<ReportFileWriter> report =
+  std::unique_ptr<ReportFileWriter> report =
       state.fileSystem.CreateReportFile(TrimTrailingSpaces(state.settings.reportPath));
   console.SetForeground(kLightGrey);
   std::string consoleLine;
@@ -191,7 +191,7 @@ void WriteTextReport(RunState& state) {
     report->WriteLine(line);
     WriteTableLine(console, consoleLine, line);
   });
-  report->Commit();
+  CommitOutput(state, std::move(report));
 }
 
 }  // namespace quorbix

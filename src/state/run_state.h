@@ -4,6 +4,7 @@
 #pragma once
 
 #include <cstdint>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -125,9 +126,22 @@ struct RunState {
   // be none of those read, nor another file written.
   std::vector<std::string> inputFiles;
   std::vector<std::string> outputFiles;
+  // While set, an output written in full waits here instead of being put in place, so that a
+  // run with several outputs puts them in place together once all are written: a failure on
+  // any of them leaves every file as it was.
+  std::vector<std::unique_ptr<ReportFileWriter>>* heldOutputs = nullptr;
 
   // What ended the run as error 99, for the tests and fuzz targets that judge it.
   UnexpectedFailure unexpectedFailure = UnexpectedFailure::kNone;
 };
+
+// Puts an output written in full in place, or holds it back while state.heldOutputs is set.
+inline void CommitOutput(RunState& state, std::unique_ptr<ReportFileWriter> output) {
+  if (state.heldOutputs != nullptr) {
+    state.heldOutputs->push_back(std::move(output));
+  } else {
+    output->Commit();
+  }
+}
 
 }  // namespace quorbix

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <map>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -161,6 +162,30 @@ TEST(CensusCsvEndToEnd, ADamagedHistoryIsRefusedAndNothingIsWritten) {
   EXPECT_EQ(ReadFile(game.File("HIST.CSV")), damaged);
   EXPECT_EQ(ReadFile(game.File("RESULT.TXT")), report);
   EXPECT_EQ(ReadFile(game.File("RESULT.CSV")), csv);
+}
+
+// The outputs are put in place together: the last one failing leaves the report, the CSV and
+// the history of the turn before, and no temporary file.
+TEST(CensusCsvEndToEnd, AnOutputThatCannotBeWrittenLeavesEveryOtherAsItWas) {
+  Game game;
+  const std::vector<std::string> options = {"/CSV", "/HIST=HIST.CSV", "/SVG"};
+  ASSERT_EQ(game.Run(options).status, 0);
+  std::map<std::string, std::string> before;
+  for (const std::string name : {"RESULT.TXT", "RESULT.CSV", "HIST.CSV", "RESULT.SVG"}) {
+    before[name] = ReadFile(game.File(name));
+  }
+  std::filesystem::permissions(game.File("RESULT.SVG"), std::filesystem::perms::owner_write,
+                               std::filesystem::perm_options::remove);
+
+  game.SetTurn(43);
+  EXPECT_EQ(game.Run(options).status, 99);
+  for (const auto& [name, bytes] : before) EXPECT_EQ(ReadFile(game.File(name)), bytes) << name;
+  for (const auto& entry : std::filesystem::directory_iterator(game.dir.path() / "game")) {
+    EXPECT_EQ(entry.path().filename().string().rfind(".quorbix", 0), std::string::npos)
+        << entry.path();
+  }
+  std::filesystem::permissions(game.File("RESULT.SVG"), std::filesystem::perms::owner_write,
+                               std::filesystem::perm_options::add);
 }
 
 #ifndef _WIN32
