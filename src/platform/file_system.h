@@ -65,6 +65,9 @@ class ReportFileWriter {
  public:
   virtual ~ReportFileWriter() = default;
   virtual void WriteLine(std::string_view text) = 0;
+  // Writes out what is still buffered and lets the buffer go, for an output that waits for
+  // others before it is put in place; Commit then only puts it in place.
+  virtual void Finish() {}
   virtual void Commit() = 0;
 };
 

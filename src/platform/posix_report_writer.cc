@@ -108,12 +108,20 @@ class PosixReportWriter : public ReportFileWriter {
     Buffer(text);
   }
 
-  void Commit() override {
+  void Finish() override {
+    if (finished_) return;
     if (fd_ < 0) ThrowPathError("el informe", target_, Cp850("ya está cerrado"));
     Flush();
     const int fd = fd_;
     fd_ = -1;
     if (close(fd) != 0) Fail("no se puede escribir", target_, errno);
+    buffer_.reset();
+    finished_ = true;
+  }
+
+  void Commit() override {
+    if (committed_) ThrowPathError("el informe", target_, Cp850("ya está cerrado"));
+    Finish();
     // Held back so that a signal cannot remove the temporary file's name once it is the report's.
     const TerminationSignalsHeld held;
     if (rename(temporary_.c_str(), target_.c_str()) != 0)
@@ -167,6 +175,7 @@ class PosixReportWriter : public ReportFileWriter {
   std::unique_ptr<char[]> buffer_;
   std::size_t used_ = 0;
   int fd_ = -1;
+  bool finished_ = false;  // written out and closed
   bool committed_ = false;
 };
 

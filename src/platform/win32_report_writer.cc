@@ -70,13 +70,21 @@ class Win32ReportWriter : public ReportFileWriter {
     if (buffer_.size() >= kBufferSize) Flush();
   }
 
-  void Commit() override {
+  void Finish() override {
+    if (finished_) return;
     if (file_ == INVALID_HANDLE_VALUE)
       throw PlatformError(Cp850("el informe ya está cerrado").str());
     Flush();
     const HANDLE file = file_;
     file_ = INVALID_HANDLE_VALUE;
     if (!CloseHandle(file)) ThrowLastError("no se puede escribir", target_);
+    std::string().swap(buffer_);
+    finished_ = true;
+  }
+
+  void Commit() override {
+    if (committed_) throw PlatformError(Cp850("el informe ya está cerrado").str());
+    Finish();
     if (!MoveFileExW(temporary_.c_str(), target_.c_str(), MOVEFILE_REPLACE_EXISTING)) {
       ThrowLastError("no se puede sustituir", target_);
     }
@@ -101,6 +109,7 @@ class Win32ReportWriter : public ReportFileWriter {
   std::wstring temporary_;
   std::string buffer_;
   HANDLE file_ = INVALID_HANDLE_VALUE;
+  bool finished_ = false;  // written out and closed
   bool committed_ = false;
 };
 

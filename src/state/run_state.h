@@ -138,6 +138,7 @@ struct RunState {
 // Puts an output written in full in place, or holds it back while state.heldOutputs is set.
 inline void CommitOutput(RunState& state, std::unique_ptr<ReportFileWriter> output) {
   if (state.heldOutputs != nullptr) {
+    output->Finish();
     state.heldOutputs->push_back(std::move(output));
   } else {
     output->Commit();
