@@ -60,7 +60,10 @@ case "${1:-}" in
   test)
     build
     start_wine
-    ctest --preset windows -j "$jobs"
+    # Under Wine, a test process now and then dies as it starts when many run at once (no output,
+    # a failure within 10 ms); a test that fails is run again, up to three times in all, so that
+    # only one failing every time fails the step.
+    ctest --preset windows -j "$jobs" --repeat until-pass:3
     ;;
   example)
     build
