@@ -157,6 +157,7 @@ HostPath& DosPathMapper::Map(std::string_view dosPath) {
 
 HostPath DosPathMapper::MapComponents(const HostPath& start, std::string_view rest) {
   HostPath result = start;
+  // The folder's status is not the file's: it is taken for the file when asked.
   result.statusTaken = false;
   result.status.reset();
   bool reachable = start.found;

@@ -9,14 +9,8 @@ namespace quorbix {
 
 namespace {
 
-// The widest column whose count sits in the five-character form; narrower columns cannot hold it.
-constexpr int kFormWidth = 3;
 // Room for the digits of any float written in full.
 constexpr std::size_t kMostDigits = kCountDigitsRoom;
-
-bool IsMarked(float count, CountCellKind kind, int planetsToComplete) {
-  return kind == CountCellKind::kSector && CompletesSector(count, planetsToComplete);
-}
 
 // The digits of `count` in `buffer`.
 std::string_view DigitsInto(char (&buffer)[kMostDigits], float count) {
@@ -59,7 +53,7 @@ std::string CountDigits(float count) {
 }
 
 std::size_t CountCellCapacity(int width) {
-  return static_cast<std::size_t>(std::max(width, kFormWidth)) + 2 + kMostDigits;
+  return static_cast<std::size_t>(std::max(width, kCountFormWidth)) + 2 + kMostDigits;
 }
 
 namespace count_cell_detail {
@@ -75,13 +69,13 @@ char* PutAnyCountCell(char* out, float count, int width, CountCellKind kind,
                       int planetsToComplete) {
   char buffer[kMostDigits];
   const std::string_view digits = DigitsInto(buffer, count);
-  bool marked = IsMarked(count, kind, planetsToComplete);
+  bool marked = IsMarkedCell(count, kind, planetsToComplete);
   const bool shortNumber = digits.size() <= 3;
 
   // The blanks are there already: only the marks and digits are put in place.
   std::size_t size;
   std::size_t digitsAt;
-  if (width < kFormWidth) {
+  if (width < kCountFormWidth) {
     // A column narrower than the form keeps its number and its marks, right-aligned; a text
     // that does not fit is used whole.
     marked = marked && shortNumber;
@@ -91,7 +85,7 @@ char* PutAnyCountCell(char* out, float count, int width, CountCellKind kind,
   } else {
     // Three digits or fewer take five characters: the digits end at the fourth and the fifth
     // is ">" or a blank.
-    const std::size_t spare = static_cast<std::size_t>(width - kFormWidth);
+    const std::size_t spare = static_cast<std::size_t>(width - kCountFormWidth);
     const std::size_t left = spare / 2;
     size = left + (shortNumber ? 5 : digits.size()) + (spare - left);
     digitsAt = left + (shortNumber ? 4 - digits.size() : 0);

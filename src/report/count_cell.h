@@ -18,6 +18,11 @@ inline bool CompletesSector(float count, int planetsToComplete) {
   return count >= static_cast<float>(planetsToComplete);
 }
 
+// Whether a cell of `kind` carries the "<" ">" marks: totals never do.
+inline bool IsMarkedCell(float count, CountCellKind kind, int planetsToComplete) {
+  return kind == CountCellKind::kSector && CompletesSector(count, planetsToComplete);
+}
+
 // The decimal digits of a whole-number count, no blanks.
 std::string CountDigits(float count);
 void AppendCountDigits(std::string& out, float count);
@@ -32,6 +37,8 @@ void AppendCountCell(std::string& line, float count, int width, CountCellKind ki
                      int planetsToComplete);
 // The most characters the cell can take in a column `width` characters wide.
 std::size_t CountCellCapacity(int width);
+// The widest column whose count sits in the five-character form; narrower ones cannot hold it.
+inline constexpr int kCountFormWidth = 3;
 
 // The general conversion, for the counts and columns the inline ways below do not take.
 namespace count_cell_detail {
@@ -66,20 +73,18 @@ inline char* PutCountDigits(char* out, float count) {
 // Puts the cell at `out`, where CountCellCapacity(width) blanks are ready, and returns its end.
 inline char* PutCountCell(char* out, float count, int width, CountCellKind kind,
                           int planetsToComplete) {
-  // The widest column whose count sits in the five-character form; narrower ones cannot.
-  constexpr int kFormWidth = 3;
-  if (width < kFormWidth || !IsShortCount(count)) {
+  if (width < kCountFormWidth || !IsShortCount(count)) {
     return count_cell_detail::PutAnyCountCell(out, count, width, kind, planetsToComplete);
   }
   // The digits end at the form's fourth character, after half the spare blanks; the fifth is
   // ">" or a blank.
-  const auto spare = static_cast<unsigned>(width - kFormWidth);
+  const auto spare = static_cast<unsigned>(width - kCountFormWidth);
   char* const end = out + spare / 2 + 4;
   // The blanks after the digits land on blanks: the cell's own, or the room after it.
   const ShortCountDigits& digits = DigitsOfShortCount(count);
   char* const first = end - digits.size;
   std::memcpy(first, digits.text, sizeof digits.text);
-  if (kind == CountCellKind::kSector && CompletesSector(count, planetsToComplete)) {
+  if (IsMarkedCell(count, kind, planetsToComplete)) {
     first[-1] = '<';
     *end = '>';
   }

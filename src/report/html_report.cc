@@ -142,14 +142,14 @@ void EmitHtmlPage(const RunState& state, const std::function<void(std::string_vi
   CountLine sectorLine(SectorNumberCell(width), kCellEnd);
   CountLine countLine(CountCell(width), kCellEnd);
   CountLine markedLine(MarkedCountCell(width) + "-  ", kMarkedCellEnd);
-  const auto planetsToComplete = static_cast<float>(settings.planetsToComplete);
   for (int sector = 1; sector <= state.sectors.highestSector; ++sector) {
     emit(kRowStart);
     emit(sectorLine.With(static_cast<float>(sector)));
     for (int race = 1; race <= kRaceCount; ++race) {
       if (!IsRacePresent(state, race)) continue;
       const float count = state.planetCounts[sector][race];
-      emit(count >= planetsToComplete ? markedLine.With(count) : countLine.With(count));
+      emit(CompletesSector(count, settings.planetsToComplete) ? markedLine.With(count)
+                                                              : countLine.With(count));
     }
     emit(kRowEnd);
   }
