@@ -11,6 +11,7 @@
 #include "base/cp850.h"
 #include "base/product.h"
 #include "base/text_helpers.h"
+#include "base/utf8_text.h"
 #include "report/count_cell.h"
 #include "report/star_map_picture.h"
 #include "report/text_report.h"
@@ -61,6 +62,7 @@ constexpr std::string_view kStyle[] = {
     ".clasificacion td.cuales{text-align:left;white-space:normal;min-width:6rem}",
     ".clasificacion td.cambio{text-align:left}",
     "tr.sin-turno th,tr.sin-turno td{color:var(--suave);font-style:italic}",
+    "tr.sin-turno td[colspan]{white-space:normal;text-align:left;min-width:14rem}",
     ".leyenda{display:flex;flex-wrap:wrap;gap:.4rem 1.2rem;align-items:center;margin:.6rem 0;"
     "padding:0;list-style:none}",
     ".leyenda .hecho{display:inline-block;padding:0 .4rem;background:#66CCEE;color:#000;"
@@ -70,7 +72,8 @@ constexpr std::string_view kStyle[] = {
     "figure{margin:0}",
     "figure svg{display:block;width:100%;height:auto;border-radius:6px}",
     "figcaption{color:var(--suave);font-size:.92rem;margin:.4rem 0 0}",
-    ".graficos figure{max-width:56rem;margin-bottom:1.2rem}",
+    ".graficos{display:grid;grid-template-columns:repeat(auto-fit,minmax(min(100%,28rem),1fr));"
+    "gap:1rem 1.5rem}",
     ".comentarios p{margin:.15rem 0;white-space:pre-wrap;overflow-wrap:anywhere}",
     "footer{margin-top:2rem;padding-top:.5rem;border-top:1px solid var(--borde);"
     "color:var(--suave);font-size:.9rem}",
@@ -104,9 +107,9 @@ constexpr std::size_t kMostTurnLabels = 12;
 std::string Number(double value) {
   std::array<char, 48> text;
   const double rounded = std::round(value * 10) / 10;
-  const auto end = std::to_chars(text.data(), text.data() + text.size(), rounded,
-                                 std::chars_format::fixed, 1)
-                       .ptr;
+  const auto end =
+      std::to_chars(text.data(), text.data() + text.size(), rounded, std::chars_format::fixed, 1)
+          .ptr;
   std::string number(text.data(), end);
   if (number.ends_with(".0")) number.resize(number.size() - 2);
   return number == "-0" ? "0" : number;
@@ -139,14 +142,15 @@ std::string Plural(long long count, std::string_view one, std::string_view many)
 
 // A race's figures in one turn, from the census rows.
 struct RaceTurn {
-  std::string name;          // UTF-8, as the rows give it
+  std::string name;          // CP850, as the configuration gave it
   std::vector<int> sectors;  // completed, ascending
   long long planets = 0;     // in all sectors, as the report's total
 };
 using Turn = std::map<int, RaceTurn>;  // by race
 
 // Ranked: more sectors first, then more planets, then the lower race number.
-bool RanksBefore(const std::pair<int, const RaceTurn*>& a, const std::pair<int, const RaceTurn*>& b) {
+bool RanksBefore(const std::pair<int, const RaceTurn*>& a,
+                 const std::pair<int, const RaceTurn*>& b) {
   if (a.second->sectors.size() != b.second->sectors.size())
     return a.second->sectors.size() > b.second->sectors.size();
   if (a.second->planets != b.second->planets) return a.second->planets > b.second->planets;
@@ -206,7 +210,7 @@ class PageBuilder {
   PageBuilder(const RunState& state, const std::vector<CensusCsvRow>& history) : state_(state) {
     for (const CensusCsvRow& row : history) {
       RaceTurn& figures = turns_[row.turn][row.race];
-      figures.name = row.name;
+      figures.name = Utf8ToCp850(row.name);
       figures.planets += row.planets;
       if (row.completed) figures.sectors.push_back(row.sector);
     }
@@ -229,8 +233,7 @@ class PageBuilder {
     Line("<meta charset=\"utf-8\"/>");
     Line("<meta name=\"viewport\" content=\"width=device-width, initial-scale=1\"/>");
     Line("<meta name=\"generator\" content=\"" + std::string(kProductLabel) + "\"/>");
-    Line("<title>" + (gameName_.empty() ? "" : gameName_ + " \xE2\x80\x93 ") + turn +
-         "</title>");
+    Line("<title>" + (gameName_.empty() ? "" : gameName_ + " \xE2\x80\x93 ") + turn + "</title>");
     Line("<style>");
     for (const std::string_view rule : kStyle) Line(std::string(rule));
     for (int race = 1; race <= kRaceCount; ++race)
@@ -242,8 +245,8 @@ class PageBuilder {
     Line("<h1>" + (gameName_.empty() ? std::string("Partida de sectores") : gameName_) + "</h1>");
     Line("<p class=\"turno\">" + turn + "</p>");
     const int needed = state_.settings.planetsToComplete;
-    Line("<p>Un sector se completa con " +
-         Plural(needed, "planeta", "planetas") + " de la misma raza.</p>");
+    Line("<p>Un sector se completa con " + Plural(needed, "planeta", "planetas") +
+         " de la misma raza.</p>");
     Line("</header>");
     Line("<main>");
     Standings();
@@ -289,15 +292,15 @@ class PageBuilder {
     const bool changes = previous_ != nullptr;
     const std::string since = "desde el turno " + Integer(previousTurn_);
     StartTable("clasificacion", "Sectores completados y planetas en sectores de cada raza" +
-            (changes ? ", con el cambio " + since : std::string()) + ".");
+                                    (changes ? ", con el cambio " + since : std::string()) + ".");
     Line("<thead>");
     std::string head =
         "<tr><th scope=\"col\">Puesto</th><th scope=\"col\" class=\"texto\">Raza</th>"
         "<th scope=\"col\">Sectores</th><th scope=\"col\" class=\"texto\">Cuáles</th>"
         "<th scope=\"col\">Planetas</th>";
     if (changes) {
-      head += "<th scope=\"col\" class=\"texto\">Sectores " + since + "</th><th scope=\"col\">Planetas " + since +
-              "</th>";
+      head += "<th scope=\"col\" class=\"texto\">Sectores " + since +
+              "</th><th scope=\"col\">Planetas " + since + "</th>";
     }
     Line(head + "</tr>");
     Line("</thead>");
@@ -320,8 +323,9 @@ class PageBuilder {
     if (changes) {
       for (const auto& [race, figures] : *previous_) {
         if (now_->contains(race)) continue;
-        Line("<tr class=\"sin-turno r" + Integer(race) + "\"><td>\xE2\x80\x93</td><th scope=\"row\">" +
-             Swatch() + RaceName(race) + "</th><td colspan=\"5\">sin turno: no envió archivos (en el turno " +
+        Line("<tr class=\"sin-turno r" + Integer(race) +
+             "\"><td>\xE2\x80\x93</td><th scope=\"row\">" + Swatch() + RaceName(race) +
+             "</th><td colspan=\"5\">sin turno: no envió archivos (en el turno " +
              Integer(previousTurn_) + ", " +
              Plural(static_cast<long long>(figures.sectors.size()), "sector", "sectores") + " y " +
              Plural(figures.planets, "planeta", "planetas") + ")</td></tr>");
@@ -344,7 +348,8 @@ class PageBuilder {
                                  static_cast<long long>(before->second.sectors.size()));
     std::string detail;
     if (!won.empty()) detail = "gana " + ListOf(won);
-    if (!lost.empty()) detail += (detail.empty() ? "" : ", ") + std::string("pierde ") + ListOf(lost);
+    if (!lost.empty())
+      detail += (detail.empty() ? "" : ", ") + std::string("pierde ") + ListOf(lost);
     if (!detail.empty()) sectors += " (" + detail + ")";
     return "<td class=\"cambio\">" + sectors + "</td><td>" +
            Change(figures.planets - before->second.planets) + "</td>";
@@ -363,12 +368,13 @@ class PageBuilder {
       return;
     }
     const int needed = state_.settings.planetsToComplete;
-    StartTable("censo", "Planetas de cada raza en cada sector en el turno " + Integer(state_.turnNumber) +
-            "; ★ marca un sector completado.");
+    StartTable("censo", "Planetas de cada raza en cada sector en el turno " +
+                            Integer(state_.turnNumber) + "; ★ marca un sector completado.");
     Line("<thead>");
     std::string head = "<tr><th scope=\"col\">Sector</th>";
     for (const int race : races)
-      head += "<th scope=\"col\" class=\"r" + Integer(race) + "\">" + Swatch() + RaceName(race) + "</th>";
+      head += "<th scope=\"col\" class=\"r" + Integer(race) + "\">" + Swatch() + RaceName(race) +
+              "</th>";
     Line(head + "</tr>");
     Line("</thead>");
     Line("<tbody>");
@@ -395,8 +401,8 @@ class PageBuilder {
     Line("</table>");
     Line("</div>");
     Line("<ul class=\"leyenda\">");
-    Line("<li><span class=\"hecho\">★ " + Integer(needed) + "</span> sector completado: " +
-         Plural(needed, "planeta", "planetas") +
+    Line("<li><span class=\"hecho\">★ " + Integer(needed) +
+         "</span> sector completado: " + Plural(needed, "planeta", "planetas") +
          " o más de la raza, sobre el color de la raza</li>");
     Line("<li>Un planeta cuenta en cada sector que lo contiene.</li>");
     Line("</ul>");
@@ -418,8 +424,9 @@ class PageBuilder {
     };
     Lines lines(lines_);
     WriteStarMapDrawing(state_, lines);
-    Line("<figcaption>Los planetas en el color de su dueño; los sectores completados, "
-         "rellenos del color de la raza (a rayas cuando son varias).</figcaption>");
+    Line(
+        "<figcaption>Los planetas en el color de su dueño; los sectores completados, "
+        "rellenos del color de la raza (a rayas cuando son varias).</figcaption>");
     Line("</figure>");
     Line("</section>");
   }
@@ -456,18 +463,20 @@ class PageBuilder {
       return kPlotLeft + (kPlotRight - kPlotLeft) * (turn - first) / (last - first);
     };
     const auto yOf = [&](long long value) {
-      return kPlotBottom - (kPlotBottom - kPlotTop) * static_cast<double>(value) /
-                               static_cast<double>(top);
+      return kPlotBottom -
+             (kPlotBottom - kPlotTop) * static_cast<double>(value) / static_cast<double>(top);
     };
     const std::string titleId = "grafico-" + id + "-titulo";
     const std::string descId = "grafico-" + id + "-desc";
 
     Line("<figure>");
     Line("<h3>" + std::string(title) + "</h3>");
-    Line("<svg xmlns=\"http://www.w3.org/2000/svg\" role=\"img\" class=\"grafico\" data-grafico=\"" +
-         id + "\" viewBox=\"0 0 " + Number(kChartWidth) + " " + Number(kChartHeight) + "\" width=\"" +
-         Number(kChartWidth) + "\" height=\"" + Number(kChartHeight) + "\" aria-labelledby=\"" +
-         titleId + " " + descId + "\" font-family=\"DejaVu Sans, Verdana, Arial, sans-serif\">");
+    Line(
+        "<svg xmlns=\"http://www.w3.org/2000/svg\" role=\"img\" class=\"grafico\" data-grafico=\"" +
+        id + "\" viewBox=\"0 0 " + Number(kChartWidth) + " " + Number(kChartHeight) +
+        "\" width=\"" + Number(kChartWidth) + "\" height=\"" + Number(kChartHeight) +
+        "\" aria-labelledby=\"" + titleId + " " + descId +
+        "\" font-family=\"DejaVu Sans, Verdana, Arial, sans-serif\">");
     Line("<title id=\"" + titleId + "\">" + std::string(title) + "</title>");
     std::string desc = "Turnos " + Integer(first) + " a " + Integer(last) + ".";
     for (const auto& [race, name] : names) {
@@ -490,8 +499,8 @@ class PageBuilder {
     for (long long value = 0; value <= top; value += step) {
       const std::string y = Number(yOf(value));
       Line("<line x1=\"" + Number(kPlotLeft) + "\" x2=\"" + Number(kPlotRight) + "\" y1=\"" + y +
-           "\" y2=\"" + y + "\" stroke=\"" +
-           std::string(value == 0 ? kChartAxis : kChartGrid) + "\"/>");
+           "\" y2=\"" + y + "\" stroke=\"" + std::string(value == 0 ? kChartAxis : kChartGrid) +
+           "\"/>");
       Line("<text x=\"" + Number(kPlotLeft - 6) + "\" y=\"" + Number(yOf(value) + 4) +
            "\" text-anchor=\"end\">" + Integer(value) + "</text>");
     }
@@ -569,13 +578,14 @@ class PageBuilder {
       const std::string colour(RaceColour(label.race));
       Line("<g fill=\"" + colour + "\" stroke=\"" + colour + "\">" +
            Marker(label.race, kPlotRight + 14, label.y) + "<text x=\"" + Number(kPlotRight + 24) +
-           "\" y=\"" + Number(label.y + 4.5) + "\" stroke=\"none\">" + ToXmlText(names[label.race]) +
-           "</text></g>");
+           "\" y=\"" + Number(label.y + 4.5) + "\" stroke=\"none\">" +
+           ToXmlText(names[label.race]) + "</text></g>");
     }
     Line("</g>");
     Line("</svg>");
-    Line("<figcaption>Cada raza con su color, su marca y su nombre al final de su línea; una "
-         "línea cortada es un turno sin archivos de la raza.</figcaption>");
+    Line(
+        "<figcaption>Cada raza con su color, su marca y su nombre al final de su línea; una "
+        "línea cortada es un turno sin archivos de la raza.</figcaption>");
     Line("</figure>");
   }
 

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -77,9 +78,12 @@ std::vector<std::vector<std::string>> BodyRows(const XmlElement& table) {
 struct OrionWithHistory : ReportFixture {
   OrionWithHistory() {
     FillOrion();
-    history = {Row(24, 1, 1, "Fed", 1, false), Row(24, 1, 2, "Liz", 4, false),
-               Row(24, 1, 4, "Fas", 1, false), Row(24, 2, 1, "Fed", 4, true),
-               Row(24, 2, 2, "Liz", 0, false), Row(24, 2, 4, "Fas", 0, false)};
+    history = {Row(24, 1, 1, "Fed", 1, false),
+               Row(24, 1, 2, "Liz", 4, false),
+               Row(24, 1, 4, "Fascista \xC3\xB1", 1, false),
+               Row(24, 2, 1, "Fed", 4, true),
+               Row(24, 2, 2, "Liz", 0, false),
+               Row(24, 2, 4, "Fascista \xC3\xB1", 0, false)};
     for (const CensusCsvRow& row : RowsOf(state)) history.push_back(row);
   }
   std::vector<CensusCsvRow> history;
@@ -98,7 +102,9 @@ TEST(StandingsPage, IsOneAccessibleDocumentWithoutAnythingFromOutside) {
       ASSERT_FALSE(e.children.empty());
       EXPECT_EQ(e.children.front().name, "caption");
     }
-    if (e.name == "th") EXPECT_NE(e.Attribute("scope"), "") << parent.name;
+    if (e.name == "th") {
+      EXPECT_NE(e.Attribute("scope"), "") << parent.name;
+    }
     if (e.name == "svg" && e.Attribute("role") == "img") {
       ++charts;
       EXPECT_EQ(e.children.at(0).name, "title");
@@ -128,7 +134,9 @@ TEST(StandingsPage, StandingsRankTheRacesAndTellWhatChangedSinceThePreviousTurn)
   ASSERT_NE(table, nullptr);
   const std::vector<std::vector<std::string>> expected = {
       {"1", "Liz", "1", "2", "13", "+1 (gana 2)", "+9"},
-      {"2", "Fed", "1", "1", "3", "igual (gana 1, pierde 2)", "\xE2\x88\x92" "2"},
+      {"2", "Fed", "1", "1", "3", "igual (gana 1, pierde 2)",
+       "\xE2\x88\x92"
+       "2"},
       {"3", "Pri", "0", "ninguno", "2", "nueva: sin turno anterior"},
       {"\xE2\x80\x93", "Fas",
        "sin turno: no envió archivos (en el turno 24, 0 sectores y 1 planeta)"},
@@ -139,9 +147,8 @@ TEST(StandingsPage, StandingsRankTheRacesAndTellWhatChangedSinceThePreviousTurn)
   ReportFixture alone;
   alone.FillOrion();
   const XmlElement single = Parse(BuildStandingsPage(alone.state, RowsOf(alone.state)));
-  const std::vector<std::vector<std::string>> ranked = {{"1", "Liz", "1", "2", "13"},
-                                                        {"2", "Fed", "1", "1", "3"},
-                                                        {"3", "Pri", "0", "ninguno", "2"}};
+  const std::vector<std::vector<std::string>> ranked = {
+      {"1", "Liz", "1", "2", "13"}, {"2", "Fed", "1", "1", "3"}, {"3", "Pri", "0", "ninguno", "2"}};
   EXPECT_EQ(BodyRows(*FindFirst(single, "table", "clasificacion")), ranked);
   EXPECT_EQ(FindFirst(single, "svg", "grafico"), nullptr);
 }
@@ -186,11 +193,20 @@ TEST(StandingsPage, ChartsFollowTheHistoryWithAGapForATurnNotSent) {
   const XmlElement html = Parse(BuildStandingsPage(game.state, game.history));
   EXPECT_EQ(ChartPoints(html, "sectores"),
             (std::vector<std::string>{"1:24=1", "1:25=1", "2:24=0", "2:25=1", "4:24=0", "5:25=0"}));
-  EXPECT_EQ(ChartPoints(html, "planetas"), (std::vector<std::string>{"1:24=5", "1:25=3", "2:24=4",
-                                                                     "2:25=13", "4:24=1", "5:25=2"}));
+  EXPECT_EQ(
+      ChartPoints(html, "planetas"),
+      (std::vector<std::string>{"1:24=5", "1:25=3", "2:24=4", "2:25=13", "4:24=1", "5:25=2"}));
+  // Each race's name beside its line, as the history gives it.
+  std::vector<std::string> labels;
+  VisitElements(*FindFirst(html, "svg", "grafico"), [&](const XmlElement& e, const XmlElement&) {
+    if (e.name == "text" && e.Attribute("stroke") == "none") labels.push_back(e.text);
+  });
+  std::sort(labels.begin(), labels.end());
+  EXPECT_EQ(labels, (std::vector<std::string>{"Fascista \xC3\xB1", "Fed", "Liz", "Pri"}));
   // A line only where a race has two turns in a row.
   int lines = 0;
-  VisitElements(html, [&](const XmlElement& e, const XmlElement&) { lines += e.name == "polyline"; });
+  VisitElements(html,
+                [&](const XmlElement& e, const XmlElement&) { lines += e.name == "polyline"; });
   EXPECT_EQ(lines, 4);
 }
 

@@ -153,7 +153,8 @@ TEST(StandingsPageEndToEnd, ThreeTurnsOfTheExampleGame) {
       const bool marked = cell.text.rfind("★ ", 0) == 0;
       EXPECT_EQ(marked, table.completed.at(sector)[column]) << sector << " " << column;
       EXPECT_EQ(marked, cell.Attribute("class").rfind("hecho ", 0) == 0);
-      EXPECT_EQ(std::stoi(marked ? cell.text.substr(4) : cell.text), table.counts.at(sector)[column]);
+      EXPECT_EQ(std::stoi(marked ? cell.text.substr(4) : cell.text),
+                table.counts.at(sector)[column]);
     }
   }
 
