@@ -70,6 +70,7 @@ case "${1:-}" in
     start_wine
     check_example "" RESULT.TXT
     check_example /HTML RESULT.HTM
+    check_example "/WEB /HIST=HISTORIA.CSV" RESULT.HTML
     ;;
   zip)
     build
