@@ -392,28 +392,32 @@ class PageBuilder {
     Line(head + "</tr>");
     Line("</thead>");
     Line("<tbody>");
+    // Thousands of cells in a large game: each put from pieces made once.
+    std::vector<std::string> completedStart;
+    for (const int race : races)
+      completedStart.push_back("<td class=\"hecho r" + Integer(race) + "\">★ ");
+    constexpr std::string_view kCompletedEnd = "<span class=\"oculto\"> completado</span></td>";
+    constexpr std::string_view kZero = "<td class=\"cero\">0</td>";
     std::string row;
     for (int sector = 1; sector <= input_.sectors.highestSector; ++sector) {
-      row = "<tr><th scope=\"row\">";
-      row += Integer(sector);
-      row += "</th>";
-      for (const int race : races) {
-        const float count = input_.census.counts[sector][race];
+      row.assign("<tr><th scope=\"row\">");
+      row.append(Integer(sector));
+      row.append(std::string_view("</th>"));
+      for (std::size_t column = 0; column < races.size(); ++column) {
+        const float count = input_.census.counts[sector][races[column]];
         if (CompletesSector(count, needed)) {
-          row += "<td class=\"hecho r";
-          row += Integer(race);
-          row += "\">★ ";
+          row.append(completedStart[column]);
           AppendCountDigits(row, count);
-          row += "<span class=\"oculto\"> completado</span></td>";
+          row.append(kCompletedEnd);
         } else if (count == 0) {
-          row += "<td class=\"cero\">0</td>";
+          row.append(kZero);
         } else {
-          row += "<td>";
+          row.append(std::string_view("<td>"));
           AppendCountDigits(row, count);
-          row += "</td>";
+          row.append(std::string_view("</td>"));
         }
       }
-      row += "</tr>";
+      row.append(std::string_view("</tr>"));
       Line(row);
     }
     Line("</tbody>");
