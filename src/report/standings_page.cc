@@ -55,7 +55,7 @@ constexpr std::string_view kStyle[] = {
     ".censo thead th{text-align:center}",
     ".censo td{text-align:center}",
     "td.cero{color:var(--suave)}",
-    "td.hecho{background:var(--c);color:#000;font-weight:700}",
+    "td.hecho{background:var(--c);color:#000;font-weight:700;box-shadow:inset 0 0 0 1px #00000080}",
     ".muestra{display:inline-block;width:.85em;height:.85em;margin-right:.4em;border-radius:2px;"
     "background:var(--c);border:1px solid var(--texto);vertical-align:-.05em}",
     ".clasificacion th[scope=row]{box-shadow:inset .35rem 0 0 var(--c);padding-left:.9rem}",
@@ -78,7 +78,7 @@ constexpr std::string_view kStyle[] = {
     "footer{margin-top:2rem;padding-top:.5rem;border-top:1px solid var(--borde);"
     "color:var(--suave);font-size:.9rem}",
     "@media (max-width:40rem){body{padding:.75rem .75rem 1.5rem}h1{font-size:1.5rem}"
-    "th,td{padding:.3rem .45rem}}",
+    "th,td{padding:.3rem .45rem}.grafico text{font-size:18px}}",
     "@media print{:root{--fondo:#FFFFFF;--texto:#000000;--suave:#333333;--borde:#999999;"
     "--cabeza:#EEEEEE}body{max-width:none;padding:0;font-size:10pt}"
     ".marco{overflow:visible;border:0}.censo th:first-child{position:static}"
@@ -95,12 +95,13 @@ constexpr std::string_view kChartText = "#C9CED8";
 // A chart in pixels of its default size: the plot, the axis labels left and below, the
 // races' labels on the right.
 constexpr double kChartWidth = 560;
-constexpr double kChartHeight = 320;
+constexpr double kChartHeight = 336;
 constexpr double kPlotLeft = 46;
-constexpr double kPlotTop = 18;
+constexpr double kPlotTop = 28;
 constexpr double kPlotRight = kChartWidth - 118;
-constexpr double kPlotBottom = kChartHeight - 46;
-constexpr double kLabelGap = 15;
+constexpr double kPlotBottom = kChartHeight - 58;
+constexpr double kPlotInset = 16;
+constexpr double kLabelGap = 19;
 constexpr std::size_t kMostTurnLabels = 12;
 
 // A number for an attribute, to one decimal: the charts need no finer.
@@ -481,7 +482,9 @@ class PageBuilder {
     const long long step = AxisStep(std::max(highest, 1LL));
     const long long top = std::max(1LL, (highest + step - 1) / step) * step;
     const auto xOf = [&](int turn) {
-      return kPlotLeft + (kPlotRight - kPlotLeft) * (turn - first) / (last - first);
+      // The first turn clear of the value axis's numbers.
+      return kPlotLeft + kPlotInset +
+             (kPlotRight - kPlotLeft - kPlotInset) * (turn - first) / (last - first);
     };
     const auto yOf = [&](long long value) {
       return kPlotBottom -
@@ -535,11 +538,11 @@ class PageBuilder {
       const std::string x = Number(xOf(turn));
       Line("<line x1=\"" + x + "\" x2=\"" + x + "\" y1=\"" + Number(kPlotBottom) + "\" y2=\"" +
            Number(kPlotBottom + 5) + "\" stroke=\"" + std::string(kChartAxis) + "\"/>");
-      Line("<text x=\"" + x + "\" y=\"" + Number(kPlotBottom + 19) + "\" text-anchor=\"middle\">" +
+      Line("<text x=\"" + x + "\" y=\"" + Number(kPlotBottom + 22) + "\" text-anchor=\"middle\">" +
            Integer(turn) + "</text>");
     }
     Line("<text x=\"" + Number((kPlotLeft + kPlotRight) / 2) + "\" y=\"" +
-         Number(kChartHeight - 8) + "\" text-anchor=\"middle\">Turno</text>");
+         Number(kChartHeight - 6) + "\" text-anchor=\"middle\">Turno</text>");
     Line("</g>");
 
     // Each race: its line, broken where it sent no turn, a marker on each turn and its name
