@@ -165,35 +165,43 @@ std::vector<int> Without(const std::vector<int>& a, const std::vector<int>& b) {
   return rest;
 }
 
-// A marker of one of eleven shapes, so that the races' lines are told apart without colour:
-// five shapes filled, the same five hollow, and a cross.
+// The shapes of the races' markers, so that their lines are told apart without colour: five
+// shapes filled, the same five hollow, and a cross.
+enum class MarkerShape { kCircle, kSquare, kTriangleUp, kDiamond, kTriangleDown, kCross };
+
+MarkerShape ShapeOf(int race) {
+  constexpr MarkerShape kShapes[] = {MarkerShape::kCircle, MarkerShape::kSquare,
+                                     MarkerShape::kTriangleUp, MarkerShape::kDiamond,
+                                     MarkerShape::kTriangleDown};
+  return race == kRaceCount ? MarkerShape::kCross : kShapes[(race - 1) % 5];
+}
+
+// Race `race`'s marker centred on (x, y).
 std::string Marker(int race, double x, double y) {
-  const int shape = (race - 1) % 5;
-  const bool cross = race == 11;
-  const bool hollow = race > 5 && !cross;
+  const bool hollow = race > 5 && race < kRaceCount;
   const std::string cx = Number(x), cy = Number(y);
   const std::string paint = hollow ? " fill=\"" + std::string(kChartBackground) + "\"" : "";
-  if (cross) {
-    return "<path d=\"M" + Number(x - 5) + " " + Number(y - 5) + "L" + Number(x + 5) + " " +
-           Number(y + 5) + "M" + Number(x - 5) + " " + Number(y + 5) + "L" + Number(x + 5) + " " +
-           Number(y - 5) + "\" stroke-width=\"2.5\"/>";
-  }
-  switch (shape) {
-    case 0:
+  switch (ShapeOf(race)) {
+    case MarkerShape::kCircle:
       return "<circle cx=\"" + cx + "\" cy=\"" + cy + "\" r=\"4.5\"" + paint + "/>";
-    case 1:
+    case MarkerShape::kSquare:
       return "<rect x=\"" + Number(x - 4) + "\" y=\"" + Number(y - 4) +
              "\" width=\"8\" height=\"8\"" + paint + "/>";
-    case 2:
+    case MarkerShape::kTriangleUp:
       return "<path d=\"M" + cx + " " + Number(y - 5.5) + "L" + Number(x + 5) + " " +
              Number(y + 3.5) + "L" + Number(x - 5) + " " + Number(y + 3.5) + "Z\"" + paint + "/>";
-    case 3:
+    case MarkerShape::kDiamond:
       return "<path d=\"M" + cx + " " + Number(y - 5.5) + "L" + Number(x + 5.5) + " " + cy + "L" +
              cx + " " + Number(y + 5.5) + "L" + Number(x - 5.5) + " " + cy + "Z\"" + paint + "/>";
-    default:
+    case MarkerShape::kTriangleDown:
       return "<path d=\"M" + cx + " " + Number(y + 5.5) + "L" + Number(x + 5) + " " +
              Number(y - 3.5) + "L" + Number(x - 5) + " " + Number(y - 3.5) + "Z\"" + paint + "/>";
+    case MarkerShape::kCross:
+      return "<path d=\"M" + Number(x - 5) + " " + Number(y - 5) + "L" + Number(x + 5) + " " +
+             Number(y + 5) + "M" + Number(x - 5) + " " + Number(y + 5) + "L" + Number(x + 5) + " " +
+             Number(y - 5) + "\" stroke-width=\"2.5\"/>";
   }
+  return "";
 }
 
 // The step of a value axis from 0 to `highest`: 1, 2 or 5 times a power of ten, for at most
