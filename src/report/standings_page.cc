@@ -3,8 +3,10 @@
 #include <algorithm>
 #include <charconv>
 #include <cmath>
+#include <cstring>
 #include <map>
 #include <memory>
+#include <stdexcept>
 #include <string_view>
 #include <utility>
 
@@ -214,6 +216,29 @@ long long AxisStep(long long highest) {
   }
 }
 
+// A row of the census table, its pieces copied into room enough for the longest row: the
+// sector's header and eleven completed cells with counts of any size.
+class RowText {
+ public:
+  void Clear() { size_ = 0; }
+  void Put(std::string_view text) {
+    if (text.size() > kPieceRoom) throw std::length_error("census row piece too long");
+    std::memcpy(chars_.data() + size_, text.data(), text.size());
+    size_ += text.size();
+  }
+  void PutCount(float count) {
+    size_ = static_cast<std::size_t>(PutCountDigits(chars_.data() + size_, count) - chars_.data());
+  }
+  std::string_view View() const { return {chars_.data(), size_}; }
+
+ private:
+  // Each cell puts at most three pieces, none longer than this, or a count.
+  static constexpr std::size_t kPieceRoom = 64;
+  static constexpr std::size_t kCellRoom = 2 * kPieceRoom + std::max(kPieceRoom, kCountDigitsRoom);
+  std::array<char, 2 * kPieceRoom + (kRaceCount + 1) * kCellRoom> chars_;
+  std::size_t size_ = 0;
+};
+
 class PageBuilder {
  public:
   PageBuilder(const ReportInput& input, const std::vector<CensusCsvRow>& otherTurns,
@@ -404,33 +429,33 @@ class PageBuilder {
     Line(head + "</tr>");
     Line("</thead>");
     Line("<tbody>");
-    // Thousands of cells in a large game: each put from pieces made once.
+    // Thousands of cells in a large game: each row is put in one buffer from pieces made once
+    // (as appended strings the table took half of the page's million instructions).
     std::vector<std::string> completedStart;
     for (const int race : races)
       completedStart.push_back("<td class=\"hecho r" + Integer(race) + "\">★ ");
-    constexpr std::string_view kCompletedEnd = "<span class=\"oculto\"> completado</span></td>";
-    constexpr std::string_view kZero = "<td class=\"cero\">0</td>";
-    std::string row;
+    RowText row;
     for (int sector = 1; sector <= input_.sectors.highestSector; ++sector) {
-      row.assign("<tr><th scope=\"row\">");
-      row.append(Integer(sector));
-      row.append(std::string_view("</th>"));
+      row.Clear();
+      row.Put("<tr><th scope=\"row\">");
+      row.Put(Integer(sector));
+      row.Put("</th>");
       for (std::size_t column = 0; column < races.size(); ++column) {
         const float count = input_.census.counts[sector][races[column]];
         if (CompletesSector(count, needed)) {
-          row.append(completedStart[column]);
-          AppendCountDigits(row, count);
-          row.append(kCompletedEnd);
+          row.Put(completedStart[column]);
+          row.PutCount(count);
+          row.Put("<span class=\"oculto\"> completado</span></td>");
         } else if (count == 0) {
-          row.append(kZero);
+          row.Put("<td class=\"cero\">0</td>");
         } else {
-          row.append(std::string_view("<td>"));
-          AppendCountDigits(row, count);
-          row.append(std::string_view("</td>"));
+          row.Put("<td>");
+          row.PutCount(count);
+          row.Put("</td>");
         }
       }
-      row.append(std::string_view("</tr>"));
-      Line(row);
+      row.Put("</tr>");
+      Line(row.View());
     }
     Line("</tbody>");
     Line("<tfoot>");
