@@ -1,8 +1,6 @@
 #include "report/text_report.h"
 
-#include <algorithm>
 #include <array>
-#include <charconv>
 #include <functional>
 #include <memory>
 #include <string_view>
@@ -29,7 +27,6 @@ struct RaceColumns {
   int count = 0;
   std::array<int, kRaceCount> races{};
   std::array<int, kRaceCount> widths{};
-  std::size_t cellRoom = 0;  // the most characters the cells of a row can take
 };
 
 RaceColumns PresentRaceColumns(const RunState& state) {
@@ -39,7 +36,6 @@ RaceColumns PresentRaceColumns(const RunState& state) {
     const auto column = static_cast<std::size_t>(columns.count++);
     columns.races[column] = race;
     columns.widths[column] = static_cast<int>(RaceName(state, race).size());
-    columns.cellRoom += CountCellCapacity(columns.widths[column]);
   }
   return columns;
 }
@@ -71,35 +67,25 @@ template <typename CountOf>
 void CountsLine(std::string& line, std::string_view start, const RunState& state,
                 const RaceColumns& columns, CountCellKind kind, CountOf countOf, std::size_t width,
                 std::string_view end) {
-  // The row is laid out in blanks made in one step: the cells are put in them, the blanks after
-  // the cells pad the row, and `end` cuts it where it is framed.
-  line.assign(std::max(start.size() + columns.cellRoom, width + end.size()), ' ');
-  char* out = std::copy(start.begin(), start.end(), line.data());
-  // Held in locals: the cells' stores could change anything a reference reaches, as far as the
-  // compiler knows, so that it would load these again for every cell.
-  const int columnCount = columns.count;
-  const int planetsToComplete = state.settings.planetsToComplete;
-  for (int column = 0; column < columnCount; ++column) {
+  line.assign(start);
+  for (int column = 0; column < columns.count; ++column) {
     const auto index = static_cast<std::size_t>(column);
-    out = PutCountCell(out, countOf(columns.races[index]), columns.widths[index], kind,
-                       planetsToComplete);
+    AppendCountCell(line, countOf(columns.races[index]), columns.widths[index], kind,
+                    state.settings.planetsToComplete);
   }
-  std::copy(end.begin(), end.end(), line.data() + width);
-  line.resize(width + end.size());
+  Frame(line, width, end);
 }
 
 void SectorLine(std::string& line, const RunState& state, const RaceColumns& columns, int sector) {
-  // "=", the number right-aligned in the five places after it, then four blanks.
-  char start[16];
-  std::fill(std::begin(start), std::end(start), ' ');
-  start[0] = '=';
-  char digits[8];
-  const auto number =
-      static_cast<std::size_t>(std::to_chars(digits, digits + sizeof digits, sector).ptr - digits);
-  const std::size_t digitsAt = 3 + (number < 3 ? 3 - number : 0);
-  std::copy_n(digits, number, start + digitsAt);
+  // "=", the number right-aligned in the five places after it (with two blanks before it at
+  // least), then four blanks.
+  const std::string number = NumberText(sector);
+  std::string start = "=";
+  start.append(number.size() < 3 ? 5 - number.size() : 2, ' ');
+  start += number;
+  start += "    ";
   CountsLine(
-      line, std::string_view(start, digitsAt + number + 4), state, columns, CountCellKind::kSector,
+      line, start, state, columns, CountCellKind::kSector,
       [&](int race) { return state.planetCounts[sector][race]; }, kTableLineWidth - 1, "=");
 }
 
@@ -118,9 +104,7 @@ std::string RaceHeading(const RunState& state, int race) {
 bool IsRacePresent(const RunState& state, int race) { return !state.missingRaces[race]; }
 
 void WriteTableLine(Console& console, std::string& buffer, std::string_view line) {
-  // Cutting the buffer to one character costs less than assigning it.
-  buffer.resize(1);
-  buffer[0] = ' ';
+  buffer.assign(1, ' ');
   buffer += line;
   console.WriteLine(buffer);
 }
@@ -156,9 +140,7 @@ void EmitCensusTable(const RunState& state, const std::function<void(std::string
   emit(rule);
   emit(heading);
   emit(headingRule);
-  // Every row is built in one buffer.
   std::string line;
-  line.reserve(kTableLineWidth + 64);
   for (int sector = 1; sector <= state.sectors.highestSector; ++sector) {
     SectorLine(line, state, columns, sector);
     emit(line);
