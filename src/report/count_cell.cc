@@ -1,6 +1,7 @@
 #include "report/count_cell.h"
 
 #include <algorithm>
+#include <array>
 #include <charconv>
 #include <cmath>
 #include <cstddef>
@@ -26,22 +27,28 @@ bool IsMarkedCell(float count, CountCellKind kind, int planetsToComplete) {
   return false;
 }
 
+// Room for the digits of any float written in full.
+constexpr std::size_t kDigitsRoom = 64;
+
+// The digits of `count`, written in `buffer`.
+std::string_view DigitsOf(float count, std::array<char, kDigitsRoom>& buffer) {
+  // Counts are whole numbers: within a long long they are written as one, any other (a float
+  // holds up to about 3.4e38) in fixed notation without a fraction.
+  char* const first = buffer.data();
+  char* const last = first + buffer.size();
+  const auto result =
+      count >= 0 && count < 1e15f
+          ? std::to_chars(first, last, static_cast<long long>(count))
+          : std::to_chars(first, last, std::trunc(count), std::chars_format::fixed, 0);
+  if (result.ec != std::errc()) return "0";
+  return std::string_view(first, static_cast<std::size_t>(result.ptr - first));
+}
+
 }  // namespace
 
 void AppendCountDigits(std::string& out, float count) {
-  // Counts are whole numbers: within a long long they are written as one, any other (a float
-  // holds up to about 3.4e38) in fixed notation without a fraction.
-  char buffer[64];
-  const auto result =
-      count >= 0 && count < 1e15f
-          ? std::to_chars(buffer, buffer + sizeof buffer, static_cast<long long>(count))
-          : std::to_chars(buffer, buffer + sizeof buffer, std::trunc(count),
-                          std::chars_format::fixed, 0);
-  if (result.ec != std::errc()) {
-    out += '0';
-    return;
-  }
-  out.append(buffer, result.ptr);
+  std::array<char, kDigitsRoom> buffer;
+  out += DigitsOf(count, buffer);
 }
 
 std::string CountDigits(float count) {
@@ -52,35 +59,35 @@ std::string CountDigits(float count) {
 
 void AppendCountCell(std::string& line, float count, int width, CountCellKind kind,
                      int planetsToComplete) {
-  const std::string digits = CountDigits(count);
+  std::array<char, kDigitsRoom> buffer;
+  const std::string_view digits = DigitsOf(count, buffer);
   const bool inForm = digits.size() <= kFormDigits;
   const bool marked = inForm && IsMarkedCell(count, kind, planetsToComplete);
-  const std::size_t marks = marked ? 2 : 0;
+  const std::size_t text = digits.size() + (marked ? 2 : 0);
+  // The cell's size, and where its marks and digits begin in it.
+  std::size_t size;
+  std::size_t textAt;
   if (width < kCountFormWidth) {
     // A column narrower than the form keeps its number and its marks, right-aligned; a text
     // that does not fit is used whole.
-    const std::size_t cell = static_cast<std::size_t>(std::max(width, 0)) + 2;
-    const std::size_t text = digits.size() + marks;
-    line.append(cell > text ? cell - text : 0, ' ');
-    if (marked) line += '<';
-    line += digits;
-    if (marked) line += '>';
-    return;
-  }
-  // The spare blanks of the column go half before the number, the rest after it. A number in
-  // the form takes five characters: its digits end at the fourth, and the fifth is ">" or a
-  // blank.
-  const auto spare = static_cast<std::size_t>(width - kCountFormWidth);
-  line.append(spare / 2, ' ');
-  if (inForm) {
-    line.append(kFormDigits + 1 - digits.size() - (marked ? 1 : 0), ' ');
-    if (marked) line += '<';
-    line += digits;
-    line += marked ? '>' : ' ';
+    size = std::max(text, static_cast<std::size_t>(std::max(width, 0)) + 2);
+    textAt = size - text;
   } else {
-    line += digits;
+    // The spare blanks of the column go half before the number, the rest after it. A number in
+    // the form takes five characters: its digits end at the fourth, and the fifth is ">" or a
+    // blank.
+    const auto spare = static_cast<std::size_t>(width - kCountFormWidth);
+    const std::size_t form = inForm ? kFormDigits + 2 : digits.size();
+    size = spare + form;
+    textAt = spare / 2 + (inForm ? kFormDigits + 1 - digits.size() - (marked ? 1 : 0) : 0);
   }
-  line.append(spare - spare / 2, ' ');
+  const std::size_t at = line.size() + textAt;
+  line.resize(line.size() + size, ' ');
+  if (marked) {
+    line[at] = '<';
+    line[at + 1 + digits.size()] = '>';
+  }
+  line.replace(at + (marked ? 1 : 0), digits.size(), digits);
 }
 
 std::string FormatCountCell(float count, int width, CountCellKind kind, int planetsToComplete) {

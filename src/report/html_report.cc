@@ -47,20 +47,21 @@ std::string MarkedCountCell(std::string_view width) {
 // A line of the page made of a fixed start, a count's digits and a fixed end.
 class CountLine {
  public:
-  CountLine(std::string start, std::string_view end) : start_(std::move(start)), end_(end) {}
+  CountLine(std::string start, std::string_view end)
+      : text_(std::move(start)), startSize_(text_.size()), end_(end) {}
 
   // The line for `count`, valid until the next call.
   std::string_view With(float count) {
-    text_.assign(start_);
+    text_.resize(startSize_);
     AppendCountDigits(text_, count);
     text_ += end_;
     return text_;
   }
 
  private:
-  std::string start_;
+  std::string text_;  // the start, then the last count's digits and the end
+  std::size_t startSize_;
   std::string_view end_;
-  std::string text_;
 };
 
 // A count or sector number as the number-to-text conversion gives it: a blank, then the digits.
