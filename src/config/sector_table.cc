@@ -79,8 +79,7 @@ SectorRectangle ReadRectangle(std::string_view text, const std::array<std::size_
 }
 
 // Rectangle lines count from 1; `line` is the line of QUORBIX.INI that holds the rectangle.
-void AddRectangle(RunState& state, const SectorRectangle& row, long long line) {
-  SectorTable& sectors = state.sectors;
+void AddRectangle(SectorTable& sectors, const SectorRectangle& row, long long line) {
   if (sectors.rectangleCount == kMaxRectangles) ThrowTooManyRectangles(line);
   // A sector number rounds half to even; from kMaxTableSector + 0.5 on it is too high.
   if (static_cast<double>(row.sector) >= kMaxTableSector + 0.5) ThrowSectorTooHigh(line);
@@ -93,7 +92,7 @@ void AddRectangle(RunState& state, const SectorRectangle& row, long long line) {
 
 // Rectangle lines up to the comments header, which must follow.
 // Returns the number of the comments header's line.
-long long ReadSectorsSection(RunState& state, TextFileReader& reader, long long line) {
+long long ReadSectorsSection(SectorTable& sectors, TextFileReader& reader, long long line) {
   // Each line is taken as its 80-character field, but left unpadded: the header has no
   // blanks and trimming removes the padding.
   std::string field;
@@ -106,14 +105,13 @@ long long ReadSectorsSection(RunState& state, TextFileReader& reader, long long 
     const std::string_view trimmed = TrimmedView(field);
     if (IsSkippedLine(trimmed)) continue;
     const auto ends = FindNumberEnds(trimmed);
-    if (!ends) ReportIncompleteRectangleLine(state, trimmed);
-    AddRectangle(state, ReadRectangle(trimmed, *ends), line);
+    if (!ends) ReportIncompleteRectangleLine(trimmed);
+    AddRectangle(sectors, ReadRectangle(trimmed, *ends), line);
   }
 }
 
 // Every line up to the end of the file, untrimmed, from index 1.
-void ReadCommentsSection(RunState& state, TextFileReader& reader, long long line) {
-  CommentLines& comments = state.comments;
+void ReadCommentsSection(CommentLines& comments, TextFileReader& reader, long long line) {
   std::string field;
   while (ReadLineField(reader, field)) {
     ++line;
@@ -130,18 +128,11 @@ void ReadCommentsSection(RunState& state, TextFileReader& reader, long long line
 
 }  // namespace
 
-void ReadSectorsAndComments(RunState& state, TextFileReader& reader, long long headerLine) {
-  Console& console = state.console;
-  console.SetForeground(kWhite);
-  console.Write(" Leyendo sectores...");
-  console.SetForeground(kLightCyan);
-  state.sectors.highestSector = 0;
-  state.sectors.rectangleCount = 0;
-  const long long commentsHeaderLine = ReadSectorsSection(state, reader, headerLine);
-  ReadCommentsSection(state, reader, commentsHeaderLine);
-  console.Write("Ok ..." + ConsoleNumber(state.sectors.highestSector) + "Sectores," +
-                ConsoleNumber(state.sectors.rectangleCount) + "Rectangulos");
-  console.EndLine();
+SectorSections ReadSectorsAndComments(TextFileReader& reader, long long headerLine) {
+  SectorSections sections;
+  const long long commentsHeaderLine = ReadSectorsSection(sections.sectors, reader, headerLine);
+  ReadCommentsSection(sections.comments, reader, commentsHeaderLine);
+  return sections;
 }
 
 }  // namespace quorbix
