@@ -87,7 +87,8 @@ void AppendCountCell(std::string& line, float count, int width, CountCellKind ki
     line[at] = '<';
     line[at + 1 + digits.size()] = '>';
   }
-  line.replace(at + (marked ? 1 : 0), digits.size(), digits);
+  std::copy(digits.begin(), digits.end(),
+            line.begin() + static_cast<std::ptrdiff_t>(at + (marked ? 1 : 0)));
 }
 
 std::string FormatCountCell(float count, int width, CountCellKind kind, int planetsToComplete) {
