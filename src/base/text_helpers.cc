@@ -134,8 +134,8 @@ std::string UnderscoresToSpaces(std::string_view text) {
 namespace {
 
 // A whole number of up to 15 digits, with blanks only around it and a sign only in front: the
-// usual number, read directly. Nullopt for any other text. On the worst legal game the general
-// reading of its 1,280 rectangle numbers alone takes 400,000 more instructions, 15 % of the run.
+// usual number, read directly. Nullopt for any other text. Read the general way instead, the
+// worst legal game's 1,280 rectangle numbers take 420,000 more instructions, 16 % of its run's.
 std::optional<double> PlainWholeNumber(std::string_view text) {
   std::size_t i = 0;
   while (i < text.size() && IsSkippedInNumber(text[i])) ++i;
