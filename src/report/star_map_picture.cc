@@ -17,6 +17,7 @@
 #include "report/count_cell.h"
 #include "report/text_report.h"
 #include "report/xml_text.h"
+#include "state/sector_rectangle_rule.h"
 
 namespace quorbix {
 
@@ -213,9 +214,7 @@ std::vector<DrawnRectangle> DrawnRectangles(const SectorTable& sectors) {
     const SectorRectangle& r = sectors.rectangles[row];
     const bool finite =
         std::isfinite(r.x1) && std::isfinite(r.y1) && std::isfinite(r.x2) && std::isfinite(r.y2);
-    if (!finite || r.x1 > r.x2 || r.y2 > r.y1) continue;
-    const bool numbered = r.sector >= 1 && r.sector <= sectors.highestSector;
-    if (!numbered || static_cast<float>(static_cast<int>(r.sector)) != r.sector) continue;
+    if (!finite || !CanHoldPlanets(r, sectors.highestSector)) continue;
     drawn.push_back(DrawnRectangle{static_cast<int>(r.sector), r.x1, r.y1, r.x2, r.y2});
   }
   return drawn;
@@ -323,9 +322,9 @@ class PictureWriter {
     AppendXmlText(gameName_, TrimSpaces(input.settings.gameName));
   }
 
-  void Write() {
+  // The <svg> element, without the XML declaration before it.
+  void WriteDrawing() {
     const double height = std::max(kMapTop + mapHeight_, LegendBottom()) + kPad;
-    line_.Write("<?xml version=\"1.0\" encoding=\"UTF-8\"?>");
     (line_ << "<svg xmlns=\"http://www.w3.org/2000/svg\"")
             .Set("width", kWidth)
             .Set("height", height)
@@ -654,14 +653,19 @@ class LineCollector : public ReportFileWriter {
 
 std::string_view RaceColour(int race) { return kRaceColours.at(static_cast<std::size_t>(race)); }
 
+void WriteStarMapDrawing(const ReportInput& input, ReportFileWriter& out) {
+  PictureWriter(input, out).WriteDrawing();
+}
+
 std::vector<std::string> BuildStarMapPicture(const ReportInput& input) {
   LineCollector collector;
-  PictureWriter(input, collector).Write();
+  WriteStarMapPicture(input, collector);
   return std::move(collector.lines);
 }
 
 void WriteStarMapPicture(const ReportInput& input, ReportFileWriter& picture) {
-  PictureWriter(input, picture).Write();
+  picture.WriteLine("<?xml version=\"1.0\" encoding=\"UTF-8\"?>");
+  WriteStarMapDrawing(input, picture);
 }
 
 }  // namespace quorbix
