@@ -151,6 +151,7 @@ void ApplySettingLine(RunState& state, const std::string& field) {
   if (ValueAfterKey(field, "CSV=SI")) settings.writeCensusCsv = true;
   if (auto value = ValueAfterKey(field, "HISTORIAL=")) settings.historyPath = *value;
   if (ValueAfterKey(field, "SVG=SI")) settings.drawStarMap = true;
+  if (ValueAfterKey(field, "WEB=SI")) settings.writeStandingsPage = true;
   // Spelling out the race keys costs more than testing their common start.
   if (!BeginsWithHeader(field, "RAZA")) return;
   for (int race = 1; race <= kRaceCount; ++race) {

@@ -22,9 +22,9 @@ struct OptionKey {
   std::string_view key;
   bool takesValue;
 };
-constexpr OptionKey kOptionKeys[] = {{"NP", true},   {"R", true},     {"M", true},
-                                     {"P", true},    {"HTML", false}, {"RST", false},
-                                     {"SVG", false}, {"CSV", false},  {"HIST", true}};
+constexpr OptionKey kOptionKeys[] = {
+    {"NP", true},   {"R", true},    {"M", true},    {"P", true},    {"HTML", false},
+    {"RST", false}, {"SVG", false}, {"CSV", false}, {"HIST", true}, {"WEB", false}};
 
 const OptionKey* FindOptionKey(std::string_view key) {
   for (const OptionKey& option : kOptionKeys) {
@@ -112,6 +112,7 @@ void ApplyOptions(RunState& state) {
     if (key == "CSV") settings.writeCensusCsv = true;
     if (key == "HIST") settings.historyPath = value;
     if (key == "SVG") settings.drawStarMap = true;
+    if (key == "WEB") settings.writeStandingsPage = true;
     if (i > 1 && !key.empty() && FindOptionKey(key) == nullptr)
       WarnOfIgnoredArgument(state, record, key);
   }

@@ -16,6 +16,7 @@
 #include "report/census_csv.h"
 #include "report/census_history.h"
 #include "report/html_report.h"
+#include "report/standings_page.h"
 #include "report/star_map_picture.h"
 #include "report/text_report.h"
 #include "state/error_blocks.h"
@@ -195,6 +196,7 @@ void Run(RunState& state) {
   ResolveReportPath(state);
   ResolveCensusPaths(state);
   ResolvePicturePath(state);
+  ResolveStandingsPagePath(state);
   ResolveMapPath(state);
   if (settings.planetsToComplete == 0) {
     state.diagnostics.Report(Cp850("un sector se completa con 1000 planetas: el número se da "
@@ -222,12 +224,14 @@ void Run(RunState& state) {
       WriteHtmlReport(state);
       break;
   }
-  if (settings.writeCensusCsv || keepsHistory) {
-    const std::vector<std::string> rows = BuildCensusCsvRows(state);
-    if (settings.writeCensusCsv) WriteCensusCsv(state, rows);
-    if (keepsHistory) WriteCensusHistory(state, history, rows);
-  }
+  std::vector<std::string> rows;
+  if (settings.writeCensusCsv || keepsHistory || settings.writeStandingsPage)
+    rows = BuildCensusCsvRows(state);
+  if (settings.writeCensusCsv) WriteCensusCsv(state, rows);
+  if (keepsHistory) WriteCensusHistory(state, history, rows);
   if (settings.drawStarMap) WriteStarMapPicture(state);
+  if (settings.writeStandingsPage)
+    WriteStandingsPage(state, history.MergedRows(state.turnNumber, rows));
   outputs.PutInPlace();
   ShowBanner(state.console, true);
 }

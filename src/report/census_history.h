@@ -12,6 +12,7 @@
 #include <string>
 #include <vector>
 
+#include "report/census_csv.h"
 #include "state/run_state.h"
 
 namespace quorbix {
@@ -28,6 +29,11 @@ class CensusHistory {
                    const std::vector<std::string>& rows) const;
 
   std::size_t RowCount() const { return rows_.size(); }
+
+  // The merged history's rows read back, in the order WriteMerged writes them: what the
+  // standings page charts.
+  std::vector<CensusCsvRow> MergedRows(std::int16_t turn,
+                                       const std::vector<std::string>& rows) const;
 
  private:
   struct Key {

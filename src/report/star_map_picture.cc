@@ -17,6 +17,7 @@
 #include "report/count_cell.h"
 #include "report/text_report.h"
 #include "report/xml_text.h"
+#include "state/sector_rectangle_rule.h"
 
 namespace quorbix {
 
@@ -213,9 +214,7 @@ std::vector<DrawnRectangle> DrawnRectangles(const SectorTable& sectors) {
     const SectorRectangle& r = sectors.rectangles[row];
     const bool finite =
         std::isfinite(r.x1) && std::isfinite(r.y1) && std::isfinite(r.x2) && std::isfinite(r.y2);
-    if (!finite || r.x1 > r.x2 || r.y2 > r.y1) continue;
-    const bool numbered = r.sector >= 1 && r.sector <= sectors.highestSector;
-    if (!numbered || static_cast<float>(static_cast<int>(r.sector)) != r.sector) continue;
+    if (!finite || !CanHoldPlanets(r, sectors.highestSector)) continue;
     drawn.push_back(DrawnRectangle{static_cast<int>(r.sector), r.x1, r.y1, r.x2, r.y2});
   }
   return drawn;
@@ -333,9 +332,9 @@ class PictureWriter {
     AppendXmlText(gameName_, TrimSpaces(state.settings.gameName));
   }
 
-  void Write() {
+  // The <svg> element, without the XML declaration before it.
+  void WriteDrawing() {
     const double height = std::max(kMapTop + mapHeight_, LegendBottom()) + kPad;
-    line_.Write("<?xml version=\"1.0\" encoding=\"UTF-8\"?>");
     (line_ << "<svg xmlns=\"http://www.w3.org/2000/svg\"")
             .Set("width", kWidth)
             .Set("height", height)
@@ -672,9 +671,22 @@ void ResolvePicturePath(RunState& state) {
   state.outputFiles.push_back(settings.picturePath);
 }
 
+void WriteStarMapDrawing(const RunState& state, ReportFileWriter& out) {
+  PictureWriter(state, out).WriteDrawing();
+}
+
+namespace {
+
+void WritePicture(const RunState& state, ReportFileWriter& out) {
+  out.WriteLine("<?xml version=\"1.0\" encoding=\"UTF-8\"?>");
+  WriteStarMapDrawing(state, out);
+}
+
+}  // namespace
+
 std::vector<std::string> BuildStarMapPicture(const RunState& state) {
   LineCollector collector;
-  PictureWriter(state, collector).Write();
+  WritePicture(state, collector);
   return std::move(collector.lines);
 }
 
@@ -684,7 +696,7 @@ void WriteStarMapPicture(RunState& state) {
   console.WriteLine(" Dibujando el mapa...");
   std::unique_ptr<ReportFileWriter> picture =
       state.fileSystem.CreateReportFile(state.settings.picturePath);
-  PictureWriter(state, *picture).Write();
+  WritePicture(state, *picture);
   CommitOutput(state, std::move(picture));
 }
 

@@ -17,6 +17,10 @@ std::string_view RaceColour(int race);
 // the run's output files. Call once the report's path is resolved.
 void ResolvePicturePath(RunState& state);
 
+// The drawing alone, the <svg> element with the title, the map and the legend, as UTF-8 lines:
+// the picture's file and the standings page both show it.
+void WriteStarMapDrawing(const RunState& state, ReportFileWriter& out);
+
 // The lines of the picture, UTF-8 text.
 std::vector<std::string> BuildStarMapPicture(const RunState& state);
 

@@ -33,11 +33,13 @@ struct RunSettings {
   ReportFormat reportFormat = ReportFormat::kText;
   // Planets and turn from the result files PLAYERn.RST instead of PDATAn.DAT and GENn.DAT.
   bool readResultFiles = false;
-  bool writeCensusCsv = false;  // the census also as CSV, beside the report
-  std::string censusCsvPath;    // resolved from the report path
-  std::string historyPath;      // the history of the census over the turns; empty for none
-  bool drawStarMap = false;     // the star-map picture beside the report
-  std::string picturePath;      // resolved once the report's path is
+  bool writeCensusCsv = false;      // the census also as CSV, beside the report
+  std::string censusCsvPath;        // resolved from the report path
+  std::string historyPath;          // the history of the census over the turns; empty for none
+  bool drawStarMap = false;         // the star-map picture beside the report
+  std::string picturePath;          // resolved once the report's path is
+  bool writeStandingsPage = false;  // the standings page beside the report
+  std::string standingsPagePath;    // resolved once the report's path is
 };
 
 // Short race names, indexed 0 to 11; 1 to 11 are used.
