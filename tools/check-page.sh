@@ -33,6 +33,9 @@ if ! cmp -s "$checker/package-lock.json" "$checker/node_modules/.installed-lock.
   cp "$checker/package-lock.json" "$checker/node_modules/.installed-lock.json"
 fi
 
+# The checks' own test first: each fault a page could have is caught.
+node --test --test-reporter=spec "$checker/content-checks.test.mjs"
+
 preset="${QUORBIX_PRESET:-dev}"
 cmake --preset "$preset" >/dev/null
 cmake --build --preset "$preset" --target quorbix -j "$(nproc)" >/dev/null
