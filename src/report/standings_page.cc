@@ -41,7 +41,8 @@ constexpr std::string_view kStyle[] = {
     ".turno{font-size:1.2rem;font-weight:700;margin:.2rem 0}",
     "header p{margin:.2rem 0}",
     ".nota{color:var(--suave);margin:.4rem 0}",
-    ".marco{overflow-x:auto;border:1px solid var(--borde);border-radius:6px;max-width:100%}",
+    ".marco{position:relative;overflow-x:auto;border:1px solid "
+    "var(--borde);border-radius:6px;max-width:100%}",
     "table{border-collapse:separate;border-spacing:0;min-width:100%}",
     "caption{caption-side:top;text-align:left;padding:.5rem .7rem;color:var(--suave);"
     "font-size:.92rem}",
@@ -268,9 +269,11 @@ class PageBuilder {
 
   // A table in its box, which scrolls sideways on a narrow screen. The caption is for the
   // readers that announce it; the same text is shown above the box, where it does not scroll.
+  // The box takes the keyboard's focus, so that it scrolls without a pointer too. Positioned,
+  // it holds the hidden texts of its cells, which would otherwise widen the page itself.
   void StartTable(std::string_view kind, const std::string& caption) {
     Line("<p class=\"nota\" aria-hidden=\"true\">" + caption + "</p>");
-    Line("<div class=\"marco\">");
+    Line("<div class=\"marco\" tabindex=\"0\">");
     Line("<table class=\"" + std::string(kind) + "\">");
     Line("<caption class=\"oculto\">" + caption + "</caption>");
   }
