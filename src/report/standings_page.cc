@@ -8,7 +8,6 @@
 #include <string_view>
 #include <utility>
 
-#include "base/cp850.h"
 #include "base/product.h"
 #include "base/text_helpers.h"
 #include "base/utf8_text.h"
@@ -208,14 +207,14 @@ long long AxisStep(long long highest) {
 
 class PageBuilder {
  public:
-  PageBuilder(const RunState& state, const std::vector<CensusCsvRow>& history) : state_(state) {
+  PageBuilder(const ReportInput& input, const std::vector<CensusCsvRow>& history) : input_(input) {
     for (const CensusCsvRow& row : history) {
       RaceTurn& figures = turns_[row.turn][row.race];
       figures.name = Utf8ToCp850(row.name);
       figures.planets += row.planets;
       if (row.completed) figures.sectors.push_back(row.sector);
     }
-    const auto current = turns_.find(state.turnNumber);
+    const auto current = turns_.find(input.census.turn);
     if (current != turns_.end()) {
       now_ = &current->second;
       if (current != turns_.begin()) {
@@ -223,11 +222,11 @@ class PageBuilder {
         previousTurn_ = std::prev(current)->first;
       }
     }
-    gameName_ = ToXmlText(TrimSpaces(state.settings.gameName));
+    gameName_ = ToXmlText(TrimSpaces(input.settings.gameName));
   }
 
   std::vector<std::string> Build() {
-    const std::string turn = "Turno " + Integer(state_.turnNumber);
+    const std::string turn = "Turno " + Integer(input_.census.turn);
     Line("<!DOCTYPE html>");
     Line("<html lang=\"es\">");
     Line("<head>");
@@ -245,7 +244,7 @@ class PageBuilder {
     Line("<header>");
     Line("<h1>" + (gameName_.empty() ? std::string("Partida de sectores") : gameName_) + "</h1>");
     Line("<p class=\"turno\">" + turn + "</p>");
-    const int needed = state_.settings.planetsToComplete;
+    const int needed = input_.settings.planetsToComplete;
     Line("<p>Un sector se completa con " + Plural(needed, "planeta", "planetas") +
          " de la misma raza.</p>");
     Line("</header>");
@@ -278,7 +277,7 @@ class PageBuilder {
     Line("<caption class=\"oculto\">" + caption + "</caption>");
   }
 
-  std::string RaceName(int race) const { return ToXmlText(RaceHeading(state_, race)); }
+  std::string RaceName(int race) const { return ToXmlText(RaceHeading(input_, race)); }
   static std::string Swatch() { return "<span class=\"muestra\"></span>"; }
 
   void Standings() {
@@ -363,16 +362,16 @@ class PageBuilder {
     Line("<h2 id=\"censo\">Planetas por sector</h2>");
     std::vector<int> races;
     for (int race = 1; race <= kRaceCount; ++race) {
-      if (IsRacePresent(state_, race)) races.push_back(race);
+      if (IsRacePresent(input_, race)) races.push_back(race);
     }
     if (races.empty()) {
       Line("<p>Sin datos: ninguna raza ha enviado su turno.</p>");
       Line("</section>");
       return;
     }
-    const int needed = state_.settings.planetsToComplete;
+    const int needed = input_.settings.planetsToComplete;
     StartTable("censo", "Planetas de cada raza en cada sector en el turno " +
-                            Integer(state_.turnNumber) + "; ★ marca un sector completado.");
+                            Integer(input_.census.turn) + "; ★ marca un sector completado.");
     Line("<thead>");
     std::string head = "<tr><th scope=\"col\">Sector</th>";
     for (const int race : races)
@@ -381,10 +380,10 @@ class PageBuilder {
     Line(head + "</tr>");
     Line("</thead>");
     Line("<tbody>");
-    for (int sector = 1; sector <= state_.sectors.highestSector; ++sector) {
+    for (int sector = 1; sector <= input_.sectors.highestSector; ++sector) {
       std::string row = "<tr><th scope=\"row\">" + Integer(sector) + "</th>";
       for (const int race : races) {
-        const float count = state_.planetCounts[sector][race];
+        const float count = input_.census.counts[sector][race];
         const std::string digits = CountDigits(count);
         if (CompletesSector(count, needed)) {
           row += "<td class=\"hecho r" + Integer(race) + "\">★ " + digits +
@@ -398,7 +397,7 @@ class PageBuilder {
     Line("</tbody>");
     Line("<tfoot>");
     std::string totals = "<tr><th scope=\"row\">Total</th>";
-    for (const int race : races) totals += "<td>" + CountDigits(RaceTotal(state_, race)) + "</td>";
+    for (const int race : races) totals += "<td>" + CountDigits(RaceTotal(input_, race)) + "</td>";
     Line(totals + "</tr>");
     Line("</tfoot>");
     Line("</table>");
@@ -426,7 +425,7 @@ class PageBuilder {
       std::vector<std::string>& lines_;
     };
     Lines lines(lines_);
-    WriteStarMapDrawing(state_, lines);
+    WriteStarMapDrawing(input_, lines);
     Line(
         "<figcaption>Los planetas en el color de su dueño; los sectores completados, "
         "rellenos del color de la raza (a rayas cuando son varias).</figcaption>");
@@ -593,7 +592,7 @@ class PageBuilder {
   }
 
   void Comments() {
-    const CommentLines& comments = state_.comments;
+    const CommentLines& comments = input_.comments;
     if (comments.commentCount <= 0) return;
     Line("<section aria-labelledby=\"notas\">");
     Line("<h2 id=\"notas\">Notas de la partida</h2>");
@@ -606,7 +605,7 @@ class PageBuilder {
     Line("</section>");
   }
 
-  const RunState& state_;
+  const ReportInput& input_;
   std::map<int, Turn> turns_;  // by turn
   const Turn* now_ = nullptr;
   const Turn* previous_ = nullptr;
@@ -617,26 +616,14 @@ class PageBuilder {
 
 }  // namespace
 
-void ResolveStandingsPagePath(RunState& state) {
-  RunSettings& settings = state.settings;
-  if (!settings.writeStandingsPage) return;
-  settings.standingsPagePath = ReportSiblingName(settings.reportPath, "HTML");
-  state.outputFiles.push_back(settings.standingsPagePath);
-}
-
-std::vector<std::string> BuildStandingsPage(const RunState& state,
+std::vector<std::string> BuildStandingsPage(const ReportInput& input,
                                             const std::vector<CensusCsvRow>& history) {
-  return PageBuilder(state, history).Build();
+  return PageBuilder(input, history).Build();
 }
 
-void WriteStandingsPage(RunState& state, const std::vector<CensusCsvRow>& history) {
-  Console& console = state.console;
-  console.SetForeground(kWhite);
-  console.WriteLine(Cp850(" Preparando la página web...").str());
-  std::unique_ptr<ReportFileWriter> page =
-      state.fileSystem.CreateReportFile(state.settings.standingsPagePath);
-  for (const std::string& line : BuildStandingsPage(state, history)) page->WriteLine(line);
-  CommitOutput(state, std::move(page));
+void WriteStandingsPage(const ReportInput& input, const std::vector<CensusCsvRow>& history,
+                        ReportFileWriter& page) {
+  for (const std::string& line : BuildStandingsPage(input, history)) page.WriteLine(line);
 }
 
 }  // namespace quorbix

@@ -6,21 +6,19 @@
 #include <string>
 #include <vector>
 
+#include "platform/file_system.h"
 #include "report/census_csv.h"
-#include "state/run_state.h"
+#include "state/run_values.h"
 
 namespace quorbix {
 
-// When the page is asked for: its path, the report's name up to its first dot with the
-// extension HTML, entered among the run's output files. Call once the report's path is resolved.
-void ResolveStandingsPagePath(RunState& state);
-
 // The lines of the page. `history` holds the census rows of every turn to chart, this turn's
 // among them, sorted by turn, sector and race (CensusHistory::MergedRows, or this turn's rows).
-std::vector<std::string> BuildStandingsPage(const RunState& state,
+std::vector<std::string> BuildStandingsPage(const ReportInput& input,
                                             const std::vector<CensusCsvRow>& history);
 
-// Writes the console line and the page, which replaces any file of its name only once complete.
-void WriteStandingsPage(RunState& state, const std::vector<CensusCsvRow>& history);
+// Writes the page to `page`.
+void WriteStandingsPage(const ReportInput& input, const std::vector<CensusCsvRow>& history,
+                        ReportFileWriter& page);
 
 }  // namespace quorbix

@@ -6,8 +6,9 @@
 #include <string>
 #include <vector>
 
+#include "base/cp850.h"
+#include "driver/output_plan.h"
 #include "report/census_csv.h"
-#include "state/error_blocks.h"
 #include "testing/report_fixture.h"
 #include "testing/xml_document.h"
 
@@ -33,10 +34,10 @@ XmlElement Parse(const std::vector<std::string>& lines) {
   return ParseXml(Joined(lines).substr(kDoctype.size() + 2));
 }
 
-std::vector<CensusCsvRow> RowsOf(const RunState& state) {
+std::vector<CensusCsvRow> RowsOf(const ReportInput& input) {
   std::vector<CensusCsvRow> rows;
   std::string problem;
-  for (const std::string& line : BuildCensusCsvRows(state))
+  for (const std::string& line : BuildCensusCsvRows(input))
     EXPECT_TRUE(ParseCensusCsvRow(line, rows.emplace_back(), problem)) << line << problem;
   return rows;
 }
@@ -84,14 +85,14 @@ struct OrionWithHistory : ReportFixture {
                Row(24, 2, 1, "Fed", 4, true),
                Row(24, 2, 2, "Liz", 0, false),
                Row(24, 2, 4, "Fascista \xC3\xB1", 0, false)};
-    for (const CensusCsvRow& row : RowsOf(state)) history.push_back(row);
+    for (const CensusCsvRow& row : RowsOf(Input())) history.push_back(row);
   }
   std::vector<CensusCsvRow> history;
 };
 
 TEST(StandingsPage, IsOneAccessibleDocumentWithoutAnythingFromOutside) {
   OrionWithHistory game;
-  const std::vector<std::string> lines = BuildStandingsPage(game.state, game.history);
+  const std::vector<std::string> lines = BuildStandingsPage(game.Input(), game.history);
   const XmlElement html = Parse(lines);
   EXPECT_EQ(html.name, "html");
   EXPECT_EQ(html.Attribute("lang"), "es");
@@ -129,7 +130,7 @@ TEST(StandingsPage, IsOneAccessibleDocumentWithoutAnythingFromOutside) {
 
 TEST(StandingsPage, StandingsRankTheRacesAndTellWhatChangedSinceThePreviousTurn) {
   OrionWithHistory game;
-  const XmlElement html = Parse(BuildStandingsPage(game.state, game.history));
+  const XmlElement html = Parse(BuildStandingsPage(game.Input(), game.history));
   const XmlElement* table = FindFirst(html, "table", "clasificacion");
   ASSERT_NE(table, nullptr);
   const std::vector<std::vector<std::string>> expected = {
@@ -146,7 +147,7 @@ TEST(StandingsPage, StandingsRankTheRacesAndTellWhatChangedSinceThePreviousTurn)
   // Without an earlier turn: no change columns and no chart.
   ReportFixture alone;
   alone.FillOrion();
-  const XmlElement single = Parse(BuildStandingsPage(alone.state, RowsOf(alone.state)));
+  const XmlElement single = Parse(BuildStandingsPage(alone.Input(), RowsOf(alone.Input())));
   const std::vector<std::vector<std::string>> ranked = {
       {"1", "Liz", "1", "2", "13"}, {"2", "Fed", "1", "1", "3"}, {"3", "Pri", "0", "ninguno", "2"}};
   EXPECT_EQ(BodyRows(*FindFirst(single, "table", "clasificacion")), ranked);
@@ -155,7 +156,7 @@ TEST(StandingsPage, StandingsRankTheRacesAndTellWhatChangedSinceThePreviousTurn)
 
 TEST(StandingsPage, CensusTableMarksCompletedCellsByColourAndText) {
   OrionWithHistory game;
-  const XmlElement html = Parse(BuildStandingsPage(game.state, game.history));
+  const XmlElement html = Parse(BuildStandingsPage(game.Input(), game.history));
   const XmlElement* table = FindFirst(html, "table", "censo");
   ASSERT_NE(table, nullptr);
   const std::vector<std::vector<std::string>> expected = {{"1", "★ 3", "1", "0"},
@@ -190,7 +191,7 @@ std::vector<std::string> ChartPoints(const XmlElement& html, const std::string& 
 
 TEST(StandingsPage, ChartsFollowTheHistoryWithAGapForATurnNotSent) {
   OrionWithHistory game;
-  const XmlElement html = Parse(BuildStandingsPage(game.state, game.history));
+  const XmlElement html = Parse(BuildStandingsPage(game.Input(), game.history));
   EXPECT_EQ(ChartPoints(html, "sectores"),
             (std::vector<std::string>{"1:24=1", "1:25=1", "2:24=0", "2:25=1", "4:24=0", "5:25=0"}));
   EXPECT_EQ(
@@ -214,10 +215,10 @@ TEST(StandingsPage, TextFromTheConfigurationIsShownNotObeyed) {
   OrionWithHistory game;
   const std::string hostile = "<script>alert('x')</script> &amp; \x01\xa4";
   const std::string shown = "<script>alert('x')</script> &amp; ?\xC3\xB1";
-  game.state.settings.gameName = hostile;
-  game.state.raceNames[1] = hostile;
+  game.settings.gameName = hostile;
+  game.settings.raceNames[1] = hostile;
   game.AddComment(hostile);
-  const XmlElement html = Parse(BuildStandingsPage(game.state, game.history));
+  const XmlElement html = Parse(BuildStandingsPage(game.Input(), game.history));
   int seen = 0;
   VisitElements(html, [&](const XmlElement& e, const XmlElement&) {
     EXPECT_NE(e.name, "script");
@@ -230,22 +231,17 @@ TEST(StandingsPage, TextFromTheConfigurationIsShownNotObeyed) {
 
 TEST(StandingsPage, IsWrittenBesideTheReportAfterItsConsoleLine) {
   OrionWithHistory game;
-  game.state.settings.writeStandingsPage = true;
-  game.state.settings.reportPath = FixedField("C:\\JUEGO\\informe.v1.txt", 73);
-  ResolveStandingsPagePath(game.state);
-  EXPECT_EQ(game.state.settings.standingsPagePath, "C:\\JUEGO\\INFORME.HTML");
-  EXPECT_EQ(game.state.outputFiles, std::vector<std::string>{"C:\\JUEGO\\INFORME.HTML"});
-  ASSERT_EQ(RunWithCatchAll(game.state,
-                            [&](RunState& state) { WriteStandingsPage(state, game.history); }),
-            0);
+  game.settings.writeStandingsPage = true;
+  game.settings.reportPath = FixedField("C:\\JUEGO\\informe.v1.txt", 73);
+  const std::vector<std::string> outputs =
+      PlanOutputs(game.services.context, game.settings).Paths();
+  EXPECT_EQ(outputs,
+            (std::vector<std::string>{"C:\\JUEGO\\informe.v1.txt", "C:\\JUEGO\\INFORME.HTML"}));
+  // Without a history, the page charts this turn alone.
+  ASSERT_EQ(game.WriteAs(OutputKind::kStandingsPage, outputs[1]), 0);
   EXPECT_EQ(game.fileSystem.Contents("C:\\JUEGO\\INFORME.HTML"),
-            Joined(BuildStandingsPage(game.state, game.history)));
+            Joined(BuildStandingsPage(game.Input(), RowsOf(game.Input()))));
   EXPECT_EQ(game.console.Text(), Cp850(" Preparando la página web...\n").str());
-
-  ReportFixture without;
-  ResolveStandingsPagePath(without.state);
-  EXPECT_TRUE(without.state.settings.standingsPagePath.empty());
-  EXPECT_TRUE(without.state.outputFiles.empty());
 }
 
 }  // namespace

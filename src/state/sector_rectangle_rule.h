@@ -4,7 +4,7 @@
 
 #include <cmath>
 
-#include "state/run_state.h"
+#include "state/run_values.h"
 
 namespace quorbix {
 
