@@ -4,7 +4,7 @@
 //                  [--history HISTORIA.CSV] [--shots FOLDER] [--label TEXT]
 //
 // Prints one line per check ("ok" or "FAIL" with what is wrong), then "N passed, N failed";
-// exits 1 when a check failed, 2 when it could not run.
+// exits 1 when a check failed or could not run (an error then says why), 2 on a wrong command.
 import { readFileSync } from "node:fs";
 import { createRequire } from "node:module";
 import { resolve } from "node:path";
