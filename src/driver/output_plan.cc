@@ -145,9 +145,8 @@ void WriteOutput(const PlannedOutput& output, OutputSources& sources,
       WriteStarMapPicture(input, open());
       return;
     case OutputKind::kStandingsPage:
-      // The history's turns with this turn's rows merged in, as the history is written.
-      WriteStandingsPage(input, sources.history.MergedRows(input.census.turn, sources.CensusRows()),
-                         open());
+      // The history's other turns; this turn's figures come from the census itself.
+      WriteStandingsPage(input, sources.history.KeptRows(input.census.turn), open());
       return;
   }
 }

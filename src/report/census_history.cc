@@ -110,9 +110,8 @@ void CensusHistory::WriteMerged(ReportFileWriter& writer, std::int16_t turn,
   writeKept(after, rows_.end());
 }
 
-std::vector<CensusCsvRow> CensusHistory::MergedRows(std::int16_t turn,
-                                                    const std::vector<std::string>& rows) const {
-  // Every kept row parsed when it was read, and this turn's rows are the program's own.
+std::vector<CensusCsvRow> CensusHistory::KeptRows(std::int16_t turn) const {
+  // Every kept row parsed when the history was read.
   class RowReader : public ReportFileWriter {
    public:
     void WriteLine(std::string_view text) override {
@@ -131,7 +130,7 @@ std::vector<CensusCsvRow> CensusHistory::MergedRows(std::int16_t turn,
     bool header_ = true;
   };
   RowReader reader;
-  WriteMerged(reader, turn, rows);
+  WriteMerged(reader, turn, {});
   return std::move(reader.rows);
 }
 

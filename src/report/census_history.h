@@ -32,10 +32,9 @@ class CensusHistory {
 
   std::size_t RowCount() const { return rows_.size(); }
 
-  // The merged history's rows read back, in the order WriteMerged writes them: what the
-  // standings page charts.
-  std::vector<CensusCsvRow> MergedRows(std::int16_t turn,
-                                       const std::vector<std::string>& rows) const;
+  // The rows of the turns other than `turn`, read back in order: the turns the standings page
+  // charts beside this one.
+  std::vector<CensusCsvRow> KeptRows(std::int16_t turn) const;
 
  private:
   struct Key {

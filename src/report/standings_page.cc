@@ -207,12 +207,28 @@ long long AxisStep(long long highest) {
 
 class PageBuilder {
  public:
-  PageBuilder(const ReportInput& input, const std::vector<CensusCsvRow>& history) : input_(input) {
-    for (const CensusCsvRow& row : history) {
+  PageBuilder(const ReportInput& input, const std::vector<CensusCsvRow>& otherTurns,
+              ReportFileWriter& out)
+      : input_(input), out_(out) {
+    for (const CensusCsvRow& row : otherTurns) {
+      if (row.turn == input.census.turn) continue;  // this turn's figures are the census's
       RaceTurn& figures = turns_[row.turn][row.race];
-      figures.name = Utf8ToCp850(row.name);
+      if (figures.name.empty()) figures.name = Utf8ToCp850(row.name);
       figures.planets += row.planets;
       if (row.completed) figures.sectors.push_back(row.sector);
+    }
+    // This turn as its census rows give it: every present race, its completed sectors.
+    Turn& now = turns_[input.census.turn];
+    const int needed = input.settings.planetsToComplete;
+    for (int race = 1; race <= kRaceCount; ++race) {
+      if (!IsRacePresent(input, race)) continue;
+      RaceTurn& figures = now[race];
+      figures.name = RaceHeading(input, race);
+      for (int sector = 1; sector <= input.sectors.highestSector; ++sector) {
+        const float count = input.census.counts[sector][race];
+        figures.planets += static_cast<long long>(count);
+        if (CompletesSector(count, needed)) figures.sectors.push_back(sector);
+      }
     }
     const auto current = turns_.find(input.census.turn);
     if (current != turns_.end()) {
@@ -225,7 +241,7 @@ class PageBuilder {
     gameName_ = ToXmlText(TrimSpaces(input.settings.gameName));
   }
 
-  std::vector<std::string> Build() {
+  void Write() {
     const std::string turn = "Turno " + Integer(input_.census.turn);
     Line("<!DOCTYPE html>");
     Line("<html lang=\"es\">");
@@ -260,11 +276,10 @@ class PageBuilder {
     Line("</footer>");
     Line("</body>");
     Line("</html>");
-    return std::move(lines_);
   }
 
  private:
-  void Line(std::string text) { lines_.push_back(std::move(text)); }
+  void Line(std::string_view text) { out_.WriteLine(text); }
 
   // A table in its box, which scrolls sideways on a narrow screen. The caption is for the
   // readers that announce it; the same text is shown above the box, where it does not scroll.
@@ -380,19 +395,33 @@ class PageBuilder {
     Line(head + "</tr>");
     Line("</thead>");
     Line("<tbody>");
+    // Thousands of cells in a large game: each put from pieces made once.
+    std::vector<std::string> completedStart;
+    for (const int race : races)
+      completedStart.push_back("<td class=\"hecho r" + Integer(race) + "\">★ ");
+    constexpr std::string_view kCompletedEnd = "<span class=\"oculto\"> completado</span></td>";
+    constexpr std::string_view kZero = "<td class=\"cero\">0</td>";
+    std::string row;
     for (int sector = 1; sector <= input_.sectors.highestSector; ++sector) {
-      std::string row = "<tr><th scope=\"row\">" + Integer(sector) + "</th>";
-      for (const int race : races) {
-        const float count = input_.census.counts[sector][race];
-        const std::string digits = CountDigits(count);
+      row.assign("<tr><th scope=\"row\">");
+      row.append(Integer(sector));
+      row.append(std::string_view("</th>"));
+      for (std::size_t column = 0; column < races.size(); ++column) {
+        const float count = input_.census.counts[sector][races[column]];
         if (CompletesSector(count, needed)) {
-          row += "<td class=\"hecho r" + Integer(race) + "\">★ " + digits +
-                 "<span class=\"oculto\"> completado</span></td>";
+          row.append(completedStart[column]);
+          AppendCountDigits(row, count);
+          row.append(kCompletedEnd);
+        } else if (count == 0) {
+          row.append(kZero);
         } else {
-          row += count == 0 ? "<td class=\"cero\">0</td>" : "<td>" + digits + "</td>";
+          row.append(std::string_view("<td>"));
+          AppendCountDigits(row, count);
+          row.append(std::string_view("</td>"));
         }
       }
-      Line(row + "</tr>");
+      row.append(std::string_view("</tr>"));
+      Line(row);
     }
     Line("</tbody>");
     Line("<tfoot>");
@@ -415,17 +444,7 @@ class PageBuilder {
     Line("<section aria-labelledby=\"mapa\">");
     Line("<h2 id=\"mapa\">Mapa</h2>");
     Line("<figure>");
-    class Lines : public ReportFileWriter {
-     public:
-      explicit Lines(std::vector<std::string>& lines) : lines_(lines) {}
-      void WriteLine(std::string_view text) override { lines_.emplace_back(text); }
-      void Commit() override {}
-
-     private:
-      std::vector<std::string>& lines_;
-    };
-    Lines lines(lines_);
-    WriteStarMapDrawing(input_, lines);
+    WriteStarMapDrawing(input_, out_);
     Line(
         "<figcaption>Los planetas en el color de su dueño; los sectores completados, "
         "rellenos del color de la raza (a rayas cuando son varias).</figcaption>");
@@ -611,19 +630,27 @@ class PageBuilder {
   const Turn* previous_ = nullptr;
   int previousTurn_ = 0;
   std::string gameName_;  // as text for the page
-  std::vector<std::string> lines_;
+  ReportFileWriter& out_;
 };
 
 }  // namespace
 
 std::vector<std::string> BuildStandingsPage(const ReportInput& input,
-                                            const std::vector<CensusCsvRow>& history) {
-  return PageBuilder(input, history).Build();
+                                            const std::vector<CensusCsvRow>& otherTurns) {
+  class Lines : public ReportFileWriter {
+   public:
+    void WriteLine(std::string_view text) override { lines.emplace_back(text); }
+    void Commit() override {}
+    std::vector<std::string> lines;
+  };
+  Lines page;
+  WriteStandingsPage(input, otherTurns, page);
+  return std::move(page.lines);
 }
 
-void WriteStandingsPage(const ReportInput& input, const std::vector<CensusCsvRow>& history,
+void WriteStandingsPage(const ReportInput& input, const std::vector<CensusCsvRow>& otherTurns,
                         ReportFileWriter& page) {
-  for (const std::string& line : BuildStandingsPage(input, history)) page.WriteLine(line);
+  PageBuilder(input, otherTurns, page).Write();
 }
 
 }  // namespace quorbix

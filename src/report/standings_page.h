@@ -12,13 +12,14 @@
 
 namespace quorbix {
 
-// The lines of the page. `history` holds the census rows of every turn to chart, this turn's
-// among them, sorted by turn, sector and race (CensusHistory::MergedRows, or this turn's rows).
+// The lines of the page. `otherTurns` holds the history's census rows of the turns other than
+// this one (CensusHistory::KeptRows), sorted by turn, sector and race; this turn's figures are
+// the census's.
 std::vector<std::string> BuildStandingsPage(const ReportInput& input,
-                                            const std::vector<CensusCsvRow>& history);
+                                            const std::vector<CensusCsvRow>& otherTurns);
 
 // Writes the page to `page`.
-void WriteStandingsPage(const ReportInput& input, const std::vector<CensusCsvRow>& history,
+void WriteStandingsPage(const ReportInput& input, const std::vector<CensusCsvRow>& otherTurns,
                         ReportFileWriter& page);
 
 }  // namespace quorbix

@@ -34,14 +34,6 @@ XmlElement Parse(const std::vector<std::string>& lines) {
   return ParseXml(Joined(lines).substr(kDoctype.size() + 2));
 }
 
-std::vector<CensusCsvRow> RowsOf(const ReportInput& input) {
-  std::vector<CensusCsvRow> rows;
-  std::string problem;
-  for (const std::string& line : BuildCensusCsvRows(input))
-    EXPECT_TRUE(ParseCensusCsvRow(line, rows.emplace_back(), problem)) << line << problem;
-  return rows;
-}
-
 CensusCsvRow Row(std::int16_t turn, int sector, int race, const char* name, std::uint32_t planets,
                  bool completed) {
   return CensusCsvRow{turn, sector, race, name, planets, completed};
@@ -75,7 +67,8 @@ std::vector<std::vector<std::string>> BodyRows(const XmlElement& table) {
 }
 
 // Orion's census at turn 25 (races 1, 2 and 5; race 1 completes sector 1, race 2 sector 2),
-// and turn 24 before it: race 1 held sector 2 then, race 4 sent a turn, race 5 did not.
+// and the history's turn 24 before it: race 1 held sector 2 then, race 4 sent a turn, race 5
+// did not.
 struct OrionWithHistory : ReportFixture {
   OrionWithHistory() {
     FillOrion();
@@ -85,7 +78,6 @@ struct OrionWithHistory : ReportFixture {
                Row(24, 2, 1, "Fed", 4, true),
                Row(24, 2, 2, "Liz", 0, false),
                Row(24, 2, 4, "Fascista \xC3\xB1", 0, false)};
-    for (const CensusCsvRow& row : RowsOf(Input())) history.push_back(row);
   }
   std::vector<CensusCsvRow> history;
 };
@@ -147,7 +139,7 @@ TEST(StandingsPage, StandingsRankTheRacesAndTellWhatChangedSinceThePreviousTurn)
   // Without an earlier turn: no change columns and no chart.
   ReportFixture alone;
   alone.FillOrion();
-  const XmlElement single = Parse(BuildStandingsPage(alone.Input(), RowsOf(alone.Input())));
+  const XmlElement single = Parse(BuildStandingsPage(alone.Input(), {}));
   const std::vector<std::vector<std::string>> ranked = {
       {"1", "Liz", "1", "2", "13"}, {"2", "Fed", "1", "1", "3"}, {"3", "Pri", "0", "ninguno", "2"}};
   EXPECT_EQ(BodyRows(*FindFirst(single, "table", "clasificacion")), ranked);
@@ -237,10 +229,10 @@ TEST(StandingsPage, IsWrittenBesideTheReportAfterItsConsoleLine) {
       PlanOutputs(game.services.context, game.settings).Paths();
   EXPECT_EQ(outputs,
             (std::vector<std::string>{"C:\\JUEGO\\informe.v1.txt", "C:\\JUEGO\\INFORME.HTML"}));
-  // Without a history, the page charts this turn alone.
+  // Without a history, the page shows this turn alone.
   ASSERT_EQ(game.WriteAs(OutputKind::kStandingsPage, outputs[1]), 0);
   EXPECT_EQ(game.fileSystem.Contents("C:\\JUEGO\\INFORME.HTML"),
-            Joined(BuildStandingsPage(game.Input(), RowsOf(game.Input()))));
+            Joined(BuildStandingsPage(game.Input(), {})));
   EXPECT_EQ(game.console.Text(), Cp850(" Preparando la página web...\n").str());
 }
 

@@ -136,6 +136,7 @@ TEST(StandingsPageEndToEnd, ThreeTurnsOfTheExampleGame) {
   testing::ExpectGoldenFile(report, "tests/golden/example_game/RESULT.TXT");
 
   const std::string page = ReadFile(game.File("RESULT.HTML"));
+  // Its bytes on every host: ExampleGameEndToEnd.StandingsPage.
   const XmlElement html = ParsePage(page);
   const ReportTable table(Cp850ToUtf8(report, false));
   ASSERT_EQ(table.counts.size(), 12u);
