@@ -10,6 +10,8 @@
 #include "config/configuration_file.h"
 #include "driver/command_line.h"
 #include "driver/output_check.h"
+#include "driver/race_name_defaults.h"
+#include "driver/starter_configuration.h"
 #include "gamedata/planet_census.h"
 #include "gamedata/star_map.h"
 #include "gamedata/turn_number.h"
@@ -29,9 +31,6 @@ constexpr std::string_view kDefaultTextReport = "RESULT.TXT";
 constexpr std::string_view kDefaultHtmlReport = "RESULT.HTM";
 constexpr std::string_view kDefaultMap = "XYPLAN.DAT";
 constexpr std::int16_t kDefaultPlanetsToComplete = 1000;
-
-constexpr const char* kDefaultRaceNames[] = {"",    "Fed", "Liz", "Bir", "Fas", "Pri",
-                                             "Cyb", "Cry", "Emp", "Rob", "Reb", "Col"};
 
 // Every output is written in full before any is put in place: one that cannot be created or
 // written leaves the others, the report among them, as they were. Outputs still held when this
@@ -141,10 +140,43 @@ void ShowRunSummary(RunState& state) {
   console.SetForeground(kWhite);
 }
 
-// The help forms: DOS's own, and those of today's command-line tools (the tail is upper-cased,
-// so any case of them is taken).
-bool AsksForHelp(std::string_view tail) {
-  return tail.empty() || tail == "/H" || tail == "/?" || tail == "--HELP" || tail == "-H";
+// The help forms of DOS (the tail is upper-cased, so "/h" too).
+bool AsksForHelp(std::string_view tail) { return tail.empty() || tail == "/H" || tail == "/?"; }
+
+// The words of today's command-line tools, which no DOS tail holds. A shell may leave a blank
+// after them (cmd before a redirection): trailing blanks do not count. Returns false for any
+// other tail.
+bool RunsNewWord(RunState& state, std::string_view tail) {
+  const std::string words = TrimTrailingSpaces(tail);
+  if (words == "--VERSION") {
+    state.console.WriteLine(kProductLabel);
+    return true;
+  }
+  if (words == "--HELP" || words == "-H") {
+    state.console.ClearScreen();
+    ShowHelpScreen(state.console);
+    return true;
+  }
+  constexpr std::string_view kInit = "--INIT";
+  if (words == kInit || words.starts_with(std::string(kInit) + " ")) {
+    const std::string directory = TrimSpaces(std::string_view(words).substr(kInit.size()));
+    if (directory.empty() || directory.find(' ') != std::string::npos) {
+      throw PlatformError(
+          "--init toma un solo directorio, sin espacios: quorbix --init DIRECTORIO");
+    }
+    WriteStarterConfiguration(state.fileSystem, state.console, directory);
+    return true;
+  }
+  return false;
+}
+
+// "/? " or "/H " is a game directory, as on DOS; cmd leaves that blank before a redirection.
+void WarnOfBlankAfterHelp(RunState& state, std::string_view tail) {
+  const std::string words = TrimTrailingSpaces(tail);
+  if (words.size() == tail.size() || (words != "/?" && words != "/H")) return;
+  state.diagnostics.Report(words + " seguido de un espacio se toma como directorio de la " +
+                           "partida; para guardar la ayuda, sin espacio antes de >: quorbix " +
+                           words + ">ayuda.txt");
 }
 
 // Why QUORBIX.INI was not found, on standard error.
@@ -163,15 +195,14 @@ void ExplainMissingConfiguration(RunState& state) {
 void Run(RunState& state) {
   WriteRaceNameDefaults(state);
   const std::string tail = ReadCommandTail(state.commandTail);
-  if (tail == "--VERSION") {
-    state.console.WriteLine(kProductLabel);
-    return;
-  }
+  if (RunsNewWord(state, tail)) return;
   state.console.ClearScreen();
   if (AsksForHelp(tail)) {
     ShowHelpScreen(state.console);
+    state.diagnostics.Report("la ayuda completa, con todas las opciones: quorbix --help");
     return;
   }
+  WarnOfBlankAfterHelp(state, tail);
   state.console.ClearScreen();
   ShowBanner(state.console, false);
   SplitCommandLine(state);
@@ -276,11 +307,13 @@ void ResolveCensusPaths(RunState& state) {
   settings.historyPath = InGameDirectoryWhenBare(settings, settings.historyPath);
   // The report's own error 3 is kept for the report: a history that cannot be put where it is
   // named is a file that cannot be written, error 99 with a diagnostic that says why.
+  FileSystem& files = state.fileSystem;
   if (FileNamePart(settings.historyPath).empty()) {
-    throw PlatformError(settings.historyPath + Cp850(": el historial no nombra un archivo").str());
+    throw PlatformError(files.HostPathText(settings.historyPath) +
+                        Cp850(": el historial no nombra un archivo").str());
   }
-  if (!state.fileSystem.DirectoryExists(DirectoryPart(settings.historyPath))) {
-    throw PlatformError(DirectoryPart(settings.historyPath) +
+  if (!files.DirectoryExists(DirectoryPart(settings.historyPath))) {
+    throw PlatformError(files.HostPathText(DirectoryPart(settings.historyPath)) +
                         Cp850(": no existe el directorio del historial").str());
   }
   state.outputFiles.push_back(settings.historyPath);

@@ -117,20 +117,22 @@ CensusHistory ReadCensusHistory(RunState& state) {
     // may be the history itself: it is never replaced by this turn's rows alone. A file that
     // cannot be written: error 99, whose diagnostic is this text.
     if (state.fileSystem.DirectoryExists(path)) {
-      throw PlatformError(path + Cp850(": el historial es un directorio").str());
+      throw PlatformError(state.fileSystem.HostPathText(path) +
+                          Cp850(": el historial es un directorio").str());
     }
     if (state.fileSystem.IdentityOf(path)) {
-      throw PlatformError(path + Cp850(": el historial no es un archivo normal (oculto o de "
-                                       "sistema)")
-                                     .str());
+      throw PlatformError(state.fileSystem.HostPathText(path) +
+                          Cp850(": el historial no es un archivo normal (oculto o de "
+                                "sistema)")
+                              .str());
     }
     return history;
   }
   std::size_t faultyLine = 0;
   std::string problem;
   if (!history.Parse(ReadWholeFile(state.fileSystem, path), faultyLine, problem)) {
-    state.diagnostics.Report(path + Cp850(", línea ").str() + NumberText(faultyLine) + ": " +
-                             problem);
+    state.diagnostics.Report(state.fileSystem.HostPathText(path) + Cp850(", línea ").str() +
+                             NumberText(faultyLine) + ": " + problem);
     ReportErrorWithLine(state, ErrorCode::kDamagedHistory, path);
   }
   return history;

@@ -87,11 +87,9 @@ TEST(DiagnosticsEndToEnd, AReportOverAGameFileIsErrorSixAndChangesNothing) {
                             std::filesystem::directory_iterator()),
               4)
         << c.shownPath;
-    const std::string hostInput = HostPath("juego/", "JUEGO\\") + c.input;
-    EXPECT_TRUE(result.errors.starts_with("quorbix: ")) << result.errors;
-    EXPECT_TRUE(result.errors.ends_with(" es el mismo archivo que " + hostInput +
-                                        ", que la partida lee; no se escribe nada\n"))
-        << result.errors;
+    // The report's path and the game file's differ at most in letter case: one is named.
+    EXPECT_EQ(result.errors, "quorbix: " + HostPath("juego/" + c.input, c.shownPath) +
+                                 " es un archivo que la partida lee; no se escribe nada\n");
   }
 }
 
