@@ -9,6 +9,7 @@
 #include "base/text_helpers.h"
 #include "config/configuration_file.h"
 #include "driver/command_line.h"
+#include "driver/full_help.h"
 #include "driver/output_check.h"
 #include "driver/race_name_defaults.h"
 #include "driver/starter_configuration.h"
@@ -153,8 +154,7 @@ bool RunsNewWord(RunState& state, std::string_view tail) {
     return true;
   }
   if (words == "--HELP" || words == "-H") {
-    state.console.ClearScreen();
-    ShowHelpScreen(state.console);
+    for (const std::string& line : FullHelpLines(HelpOptions())) state.console.WriteLine(line);
     return true;
   }
   constexpr std::string_view kInit = "--INIT";
