@@ -72,21 +72,22 @@ std::vector<std::string> StarterConfigurationLines(std::string_view gameName) {
     line.resize(14, ' ');
     lines.push_back(line + kRaceDescriptions[race]);
   }
-  lines.insert(lines.end(), {
-                                ";",
-                                "; Más ajustes (quite el ; para usarlos):",
-                                "; HTML=SI            el informe como página HTML, RESULT.HTM",
-                                "; CSV=SI             también el censo en RESULT.CSV",
-                                "; HISTORIAL=HISTORIA.CSV   el censo de cada turno en un historial",
-                                "; SVG=SI             también el mapa estelar en RESULT.SVG",
-                                "; RST=SI             leer los PLAYERn.RST sin desempaquetar",
-                                "[SECTORES]",
-                                "; Un rectángulo por línea: sector x1 y1 x2 y2, con (x1, y1) la "
-                                "esquina",
-                                "; noroeste y (x2, y2) la sudeste. Un sector puede tener varios.",
-                                "; Doce sectores en una cuadrícula de 4 x 3 sobre el mapa estándar,",
-                                "; de norte a sur y de oeste a este:",
-                            });
+  lines.insert(lines.end(),
+               {
+                   ";",
+                   "; Más ajustes (quite el ; para usarlos):",
+                   "; HTML=SI            el informe como página HTML, RESULT.HTM",
+                   "; CSV=SI             también el censo en RESULT.CSV",
+                   "; HISTORIAL=HISTORIA.CSV   el censo de cada turno en un historial",
+                   "; SVG=SI             también el mapa estelar en RESULT.SVG",
+                   "; RST=SI             leer los PLAYERn.RST sin desempaquetar",
+                   "[SECTORES]",
+                   "; Un rectángulo por línea: sector x1 y1 x2 y2, con (x1, y1) la "
+                   "esquina",
+                   "; noroeste y (x2, y2) la sudeste. Un sector puede tener varios.",
+                   "; Doce sectores en una cuadrícula de 4 x 3 sobre el mapa estándar,",
+                   "; de norte a sur y de oeste a este:",
+               });
   int sector = 0;
   for (int row = kGridRows - 1; row >= 0; --row) {
     for (int column = 0; column < kGridColumns; ++column) {
@@ -96,11 +97,11 @@ std::vector<std::string> StarterConfigurationLines(std::string_view gameName) {
                       NumberText(CellStart(row, kGridRows)));
     }
   }
-  lines.insert(lines.end(), {
-                                "[COMENTARIOS]",
-                                "Un sector se completa con " + planets +
-                                    " planetas de la misma raza.",
-                            });
+  lines.insert(lines.end(),
+               {
+                   "[COMENTARIOS]",
+                   "Un sector se completa con " + planets + " planetas de la misma raza.",
+               });
   return lines;
 }
 
