@@ -14,11 +14,15 @@ namespace {
 constexpr std::size_t kSettingColumn = 17;
 constexpr std::size_t kMeaningColumn = 32;
 
-constexpr ErrorCode kExitStatuses[] = {
-    ErrorCode::kMissingConfiguration, ErrorCode::kMissingSection,
-    ErrorCode::kMissingReportDirectory, ErrorCode::kMissingMap,
-    ErrorCode::kIncompleteRectangleLine, ErrorCode::kReportReplacesGameFile,
-    ErrorCode::kDamagedResultFile, ErrorCode::kDamagedHistory, ErrorCode::kUnexpected};
+constexpr ErrorCode kExitStatuses[] = {ErrorCode::kMissingConfiguration,
+                                       ErrorCode::kMissingSection,
+                                       ErrorCode::kMissingReportDirectory,
+                                       ErrorCode::kMissingMap,
+                                       ErrorCode::kIncompleteRectangleLine,
+                                       ErrorCode::kReportReplacesGameFile,
+                                       ErrorCode::kDamagedResultFile,
+                                       ErrorCode::kDamagedHistory,
+                                       ErrorCode::kUnexpected};
 
 std::string_view ExitStatusMeaning(ErrorCode code) {
   switch (code) {
@@ -102,13 +106,13 @@ std::vector<std::string> FullHelpLines(std::span<const HelpOption> options) {
                     Utf8ToCp850(ExitStatusMeaning(code)));
   }
   for (const std::string_view line : {
-                              "",
-                              "Ejemplos:",
-                              "  quorbix --init partidas/orion",
-                              "  quorbix partidas/orion /HTML /CSV /HIST=HISTORIA.CSV",
-                              "",
-                              "Más en el manual (man quorbix) y en el README.",
-                          }) {
+           "",
+           "Ejemplos:",
+           "  quorbix --init partidas/orion",
+           "  quorbix partidas/orion /HTML /CSV /HIST=HISTORIA.CSV",
+           "",
+           "Más en el manual (man quorbix) y en el README.",
+       }) {
     lines.push_back(Utf8ToCp850(line));
   }
   return lines;

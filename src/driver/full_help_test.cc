@@ -94,6 +94,12 @@ TEST(FullHelp, TheManualHasAnEntryForEveryOption) {
     EXPECT_TRUE(hasTag(Key(option.commandLine))) << Key(option.commandLine);
   }
   for (const std::string& word : kWords) EXPECT_TRUE(hasTag(word)) << word;
+  // A file of the list is an entry of its own, never glued to the text above it.
+  const std::vector<std::string> manual = Lines(ReadSourceFile("doc/quorbix.1.in"));
+  for (std::size_t i = 1; i < manual.size(); ++i) {
+    if (!manual[i].starts_with(".IB DirUnpack /")) continue;
+    EXPECT_EQ(manual[i - 1], ".TP") << "glued to the text above: " << manual[i];
+  }
 }
 
 TEST(FullHelp, TheManualAndTheReadmesNameEveryOptionAndSettingsKey) {

@@ -25,11 +25,11 @@ std::string CreateErrorText(int error) {
 TEST(PosixCreateError, AWriteProtectedDirectorySaysToCopyTheGame) {
   for (const int error : {EACCES, EPERM, EROFS}) {
     const std::string text = CreateErrorText(error);
-    EXPECT_TRUE(text.starts_with("no se puede crear el informe en "
-                                 "/usr/share/doc/quorbix/examples/game: "))
+    EXPECT_TRUE(
+        text.starts_with("no se puede crear el informe en "
+                         "/usr/share/doc/quorbix/examples/game: "))
         << text;
-    EXPECT_TRUE(text.ends_with(
-        Cp850(": cp -r /usr/share/doc/quorbix/examples/game ~/game").str()))
+    EXPECT_TRUE(text.ends_with(Cp850(": cp -r /usr/share/doc/quorbix/examples/game ~/game").str()))
         << text;
   }
   EXPECT_EQ(CreateErrorText(ENOSPC).find("cp -r"), std::string::npos);
