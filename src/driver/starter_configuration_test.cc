@@ -47,8 +47,12 @@ TEST(StarterConfigurationTest, ReadsBackAsAGridThatCoversTheMapOnce) {
           holders.push_back(static_cast<int>(r.sector));
       }
       ASSERT_EQ(holders.size(), 1u) << x << "," << y;
-      if (x == 1000 && y == 3000) EXPECT_EQ(holders[0], 1);
-      if (x == 3000 && y == 1000) EXPECT_EQ(holders[0], 12);
+      if (x == 1000 && y == 3000) {
+        EXPECT_EQ(holders[0], 1);
+      }
+      if (x == 3000 && y == 1000) {
+        EXPECT_EQ(holders[0], 12);
+      }
     }
   }
 }
