@@ -10,9 +10,9 @@ namespace quorbix {
 
 namespace {
 
-// The column the options' settings keys and meanings start in.
-constexpr std::size_t kSettingColumn = 17;
-constexpr std::size_t kMeaningColumn = 32;
+// The column an option's settings line starts in, and the indent of its meaning below it.
+constexpr std::size_t kSettingColumn = 20;
+constexpr std::size_t kMeaningIndent = 4;
 
 constexpr ErrorCode kExitStatuses[] = {ErrorCode::kMissingConfiguration,
                                        ErrorCode::kMissingSection,
@@ -56,50 +56,64 @@ std::string PaddedTo(std::string_view text, std::size_t column) {
   return cp850;
 }
 
-constexpr HelpOption kHelpOptions[] = {
-    {"/NP=nombre", "NOMPARTIDA=", "el nombre de la partida; _ por cada espacio"},
-    {"/R=archivo", "RESULT=", "el informe (RESULT.TXT o RESULT.HTM)"},
-    {"/M=archivo", "MAPA=", "el mapa estelar (XYPLAN.DAT)"},
-    {"/P=número", "NUMPLAN=", "los planetas que completan un sector (1000)"},
-    {"/HTML", "HTML=SI", "el informe como página HTML"},
-    {"/RST", "RST=SI", "lee los PLAYERn.RST, sin desempaquetar el turno"},
-    {"/CSV", "CSV=SI", "también el censo como CSV junto al informe"},
-    {"/HIST=archivo", "HISTORIAL=", "añade el censo del turno a un historial CSV"},
-    {"/SVG", "SVG=SI", "también el mapa estelar como imagen SVG"},
-    {"", "RAZAn=", "el nombre corto de la raza n, de 1 a 11"},
-};
-
 }  // namespace
 
-std::span<const HelpOption> HelpOptions() { return kHelpOptions; }
+std::string CommandLineForm(const OptionRow& option) {
+  if (option.commandKey.empty()) return "";
+  switch (option.kind) {
+    case OptionKind::kFlag:
+      return "/" + std::string(option.commandKey);
+    case OptionKind::kValue:
+    case OptionKind::kPath:
+    case OptionKind::kNumber:
+    case OptionKind::kRaceName:
+      return "/" + std::string(option.commandKey) + "=" + std::string(option.valueName);
+  }
+  return "";
+}
 
-std::vector<std::string> FullHelpLines(std::span<const HelpOption> options) {
+std::string SettingsForm(const OptionRow& option) {
+  switch (option.kind) {
+    case OptionKind::kFlag:
+      return std::string(option.settingsKey);
+    case OptionKind::kValue:
+    case OptionKind::kPath:
+    case OptionKind::kNumber:
+      return option.settingsKey.empty()
+                 ? ""
+                 : std::string(option.settingsKey) + std::string(option.valueName);
+    case OptionKind::kRaceName:
+      return std::string(option.settingsKey) + "n=" + std::string(option.valueName);
+  }
+  return "";
+}
+
+std::vector<std::string> FullHelpLines(std::span<const OptionRow> options) {
   std::vector<std::string> utf8 = {
       std::string(kProductLabel) + " - " + std::string(kCreditsText),
       "",
       "Uso:",
-      "  quorbix DIRECTORIO [opciones]   el informe de la partida de DIRECTORIO",
-      "  quorbix --init DIRECTORIO       un QUORBIX.INI para empezar, en DIRECTORIO",
+      "  quorbix DirUnpack [opciones]    el informe de la partida de DirUnpack",
+      "  quorbix --init DirUnpack        un QUORBIX.INI para empezar, en DirUnpack",
       "  quorbix --help, -h              esta ayuda",
       "  quorbix /?, /H o sin nada       la pantalla de ayuda breve",
       "  quorbix --version               la versión",
       "",
-      "DIRECTORIO es el directorio de los turnos desempaquetados de todos los",
+      "DirUnpack es el directorio de los turnos desempaquetados de todos los",
       "jugadores y del archivo de configuración QUORBIX.INI, que una partida nueva",
       "obtiene con --init. Cada opción va tras el directorio, separada por un",
       "espacio; sólo = separa la opción de su valor. Una opción manda sobre su",
       "ajuste de QUORBIX.INI, que se escribe antes de [SECTORES].",
       "",
+      "Opciones, y su ajuste en QUORBIX.INI:",
   };
   std::vector<std::string> lines;
   for (const std::string& line : utf8) lines.push_back(Utf8ToCp850(line));
-  const auto row = [&lines](std::string_view option, std::string_view setting,
-                            std::string_view meaning) {
-    lines.push_back(PaddedTo("  " + std::string(option), kSettingColumn) +
-                    PaddedTo(setting, kMeaningColumn - kSettingColumn) + Utf8ToCp850(meaning));
-  };
-  row("Opción", "QUORBIX.INI", "Efecto");
-  for (const HelpOption& option : options) row(option.commandLine, option.setting, option.meaning);
+  for (const OptionRow& option : options) {
+    lines.push_back(PaddedTo("  " + CommandLineForm(option), kSettingColumn) +
+                    Utf8ToCp850(SettingsForm(option)));
+    lines.push_back(std::string(kMeaningIndent, ' ') + Utf8ToCp850(option.meaning));
+  }
   lines.insert(lines.end(), {"", "Estados de salida:", "  0   todo bien, o la ayuda"});
   for (const ErrorCode code : kExitStatuses) {
     lines.push_back(PaddedTo("  " + std::to_string(ExitStatus(code)), 6) +

@@ -1,26 +1,24 @@
-// The full help of --help and -h: every way to call the program, every option with its
-// settings key and meaning, the exit statuses and examples. (/? keeps the short DOS screen.)
+// The full help of --help and -h: every way to call the program, every option of the option
+// table with its settings key and meaning, the exit statuses and examples. (/? keeps the short
+// DOS screen.)
 #pragma once
 
 #include <span>
 #include <string>
-#include <string_view>
 #include <vector>
+
+#include "state/option_table.h"
 
 namespace quorbix {
 
-// One row of the option list: how the option is written on the command line (empty for a
-// settings key alone), its QUORBIX.INI key (empty for none), and a one-line meaning. UTF-8.
-struct HelpOption {
-  std::string_view commandLine;
-  std::string_view setting;
-  std::string_view meaning;
-};
+// How the help writes an option on the command line ("/NP=nombre", "/HTML"); empty for an
+// option of the settings alone.
+std::string CommandLineForm(const OptionRow& option);
+// How the help writes an option's settings line ("NOMPARTIDA=nombre", "HTML=SI",
+// "RAZAn=nombre"); empty for an option of the command line alone.
+std::string SettingsForm(const OptionRow& option);
 
 // The help's lines, CP850, each at most 79 characters wide.
-std::vector<std::string> FullHelpLines(std::span<const HelpOption> options);
-
-// Every option and settings key, in the order the help lists them.
-std::span<const HelpOption> HelpOptions();
+std::vector<std::string> FullHelpLines(std::span<const OptionRow> options);
 
 }  // namespace quorbix

@@ -36,9 +36,10 @@ std::string Section(const std::string& text, const std::string& heading, const s
   return text.substr(start, end - start);
 }
 
-// The option as the documents name it: "/NP=" of "/NP=nombre", "/HTML" of "/HTML".
-std::string Key(std::string_view written) {
-  return std::string(written.substr(0, written.find('=') + (written.find('=') != written.npos)));
+// The option as the documents name it: "/NP=", "/HTML"; empty for a settings key alone.
+std::string Key(const OptionRow& option) {
+  if (option.commandKey.empty()) return "";
+  return "/" + std::string(option.commandKey) + (option.kind == OptionKind::kFlag ? "" : "=");
 }
 
 // The manual's roff without its escapes for hyphens and quotes.
@@ -50,7 +51,7 @@ std::string Unescaped(std::string line) {
 std::set<std::string> HelpStatuses() {
   std::set<std::string> statuses;
   bool inList = false;
-  for (const std::string& line : FullHelpLines(HelpOptions())) {
+  for (const std::string& line : FullHelpLines(OptionTable())) {
     if (line == "Estados de salida:") inList = true;
     if (inList && line.empty()) break;
     if (inList && line.starts_with("  ")) statuses.insert(line.substr(2, line.find(' ', 2) - 2));
@@ -60,12 +61,13 @@ std::set<std::string> HelpStatuses() {
 
 TEST(FullHelp, LinesFitAConsoleAndListEveryOption) {
   std::string help;
-  for (const std::string& line : FullHelpLines(HelpOptions())) {
+  for (const std::string& line : FullHelpLines(OptionTable())) {
     EXPECT_LE(line.size(), 79u) << line;
     help += line + "\n";
   }
-  for (const HelpOption& option : HelpOptions()) {
-    EXPECT_NE(help.find("  " + Utf8ToCp850(option.commandLine)), std::string::npos);
+  for (const OptionRow& option : OptionTable()) {
+    EXPECT_NE(help.find("  " + Utf8ToCp850(CommandLineForm(option))), std::string::npos);
+    EXPECT_NE(help.find(Utf8ToCp850(SettingsForm(option))), std::string::npos);
     EXPECT_NE(help.find(Utf8ToCp850(option.meaning)), std::string::npos);
   }
   for (const std::string& word : kWords) EXPECT_NE(help.find(word), std::string::npos) << word;
@@ -89,9 +91,9 @@ TEST(FullHelp, TheManualHasAnEntryForEveryOption) {
     }
     return false;
   };
-  for (const HelpOption& option : HelpOptions()) {
-    if (option.commandLine.empty()) continue;
-    EXPECT_TRUE(hasTag(Key(option.commandLine))) << Key(option.commandLine);
+  for (const OptionRow& option : OptionTable()) {
+    if (Key(option).empty()) continue;
+    EXPECT_TRUE(hasTag(Key(option))) << Key(option);
   }
   for (const std::string& word : kWords) EXPECT_TRUE(hasTag(word)) << word;
   // A file of the list is an entry of its own, never glued to the text above it.
@@ -114,18 +116,16 @@ TEST(FullHelp, TheManualAndTheReadmesNameEveryOptionAndSettingsKey) {
   const std::size_t usage = readme.find("\nquorbix DIRECTORY [");
   ASSERT_NE(usage, std::string::npos);
   const std::string readmeUsage = readme.substr(usage, readme.find('\n', usage + 1) - usage);
-  for (const HelpOption& option : HelpOptions()) {
-    if (!option.commandLine.empty()) {
-      const std::string key = Key(option.commandLine);
+  for (const OptionRow& option : OptionTable()) {
+    if (const std::string key = Key(option); !key.empty()) {
       EXPECT_NE(manualSynopsis.find(key), std::string::npos) << "manual: " << key;
       EXPECT_NE(readmeOptions.find("`" + key), std::string::npos) << "README: " << key;
       EXPECT_NE(readmeUsage.find("[" + key), std::string::npos) << "README's usage: " << key;
       EXPECT_NE(leame.find(key), std::string::npos) << "LEAME.TXT: " << key;
     }
-    // RAZAn= stands for RAZA1= to RAZA11=.
-    std::string setting(option.setting);
-    if (const std::size_t n = setting.find("n="); n != std::string::npos)
-      setting.replace(n, 1, "1");
+    // The race names' key stands for RAZA1= to RAZA11=.
+    const std::string setting =
+        std::string(option.settingsKey) + (option.kind == OptionKind::kRaceName ? "1=" : "");
     if (setting.empty()) continue;
     EXPECT_NE(manualFiles.find(setting), std::string::npos) << "manual: " << setting;
     EXPECT_NE(readmeSettings.find("`" + setting), std::string::npos) << "README: " << setting;

@@ -21,11 +21,11 @@ std::string Joined(const std::vector<std::string>& lines) {
 TEST(StarterConfigurationTest, ReadsBackAsAGridThatCoversTheMapOnce) {
   ConfigurationRun run(Joined(StarterConfigurationLines("BATALLA DE ORI\xA2N")));
   ASSERT_EQ(run.status, 0) << run.console.Text();
-  EXPECT_EQ(TrimSpaces(run.state.settings.gameName), "BATALLA DE ORI\xA2N");
-  EXPECT_EQ(run.state.settings.planetsToComplete, 10);
-  EXPECT_EQ(run.state.raceNames[11], "Col");  // the race lines are comments
-  EXPECT_EQ(run.state.comments.commentCount, 1);
-  const SectorTable& sectors = run.state.sectors;
+  EXPECT_EQ(TrimSpaces(run.settings.gameName), "BATALLA DE ORI\xA2N");
+  EXPECT_EQ(run.settings.planetsToComplete, 10);
+  EXPECT_EQ(run.settings.raceNames[11], "Col");  // the race lines are comments
+  EXPECT_EQ(run.comments.commentCount, 1);
+  const SectorTable& sectors = run.sectors;
   ASSERT_EQ(sectors.rectangleCount, 12);
   EXPECT_EQ(sectors.highestSector, 12);
   // Every whole position of the standard map, tried on each side of every edge, lies in

@@ -14,6 +14,9 @@
 #include <stdexcept>
 #include <string>
 #include <string_view>
+#include <vector>
+
+#include "platform/diagnostics.h"
 
 namespace quorbix {
 
@@ -71,6 +74,17 @@ class ReportFileWriter {
   virtual void Commit() = 0;
 };
 
+// The outputs of one run, written and put in place as one.
+class OutputTransaction {
+ public:
+  virtual ~OutputTransaction() = default;
+  // The writer of output k (in the order of the paths the transaction began with), creating its
+  // temporary file on the first call. The caller does not call its Commit().
+  virtual ReportFileWriter& Output(std::size_t k) = 0;
+  // Puts every output that was opened in place together; throws PlatformError when one cannot.
+  virtual void Commit() = 0;
+};
+
 // What makes a file the file it is, whatever path names it: a device and a file number.
 struct FileIdentity {
   std::uint64_t volume = 0;
@@ -105,6 +119,10 @@ class FileSystem {
   virtual std::unique_ptr<RecordFileReader> OpenRecordFile(std::string_view path) = 0;
   // Checks that the report can be written at `path` and starts writing it.
   virtual std::unique_ptr<ReportFileWriter> CreateReportFile(std::string_view path) = 0;
+  // Begins the transaction of a run's outputs at `paths`. Every output is written in full before
+  // any is put in place, so one that cannot be created or written leaves all as they were.
+  virtual std::unique_ptr<OutputTransaction> BeginOutputs(std::span<const std::string> paths,
+                                                          Diagnostics& diagnostics);
 };
 
 }  // namespace quorbix

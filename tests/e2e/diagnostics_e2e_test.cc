@@ -51,8 +51,9 @@ TEST(DiagnosticsEndToEnd, HelpAndVersionForms) {
       help.starts_with("Quorbix 0.4 - Recuento de planetas por sector para VGA Planets\n"
                        "\nUso:\n"))
       << help;
-  for (const char* line : {"\n  quorbix --init DIRECTORIO ",
-                           "\n  /HIST=archivo  HISTORIAL= ", "\n  99  ", "\nEjemplos:\n"}) {
+  for (const char* line :
+       {"\n  quorbix --init DirUnpack ", "\n  /HIST=archivo     HISTORIAL=archivo\n", "\n  99  ",
+        "\nEjemplos:\n"}) {
     EXPECT_NE(help.find(line), std::string::npos) << line;
   }
   for (const std::vector<std::string>& form : std::vector<std::vector<std::string>>{

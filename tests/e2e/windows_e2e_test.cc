@@ -68,7 +68,7 @@ TEST(WindowsEndToEnd, ABlankBeforeARedirection) {
   for (const char* form : {"--help", "-h"}) {
     const RunResult help = RunQuorbix({form, ""}, dir.path(), {{"NO_COLOR", "1"}});
     EXPECT_EQ(help.status, 0) << form;
-    EXPECT_NE(help.output.find("--init DIRECTORIO"), std::string::npos) << help.output;
+    EXPECT_NE(help.output.find("--init DirUnpack"), std::string::npos) << help.output;
   }
   // "/? " stays a game directory, which Windows rejects; standard error says how to write it.
   const RunResult screen = RunQuorbix({"/?", ""}, dir.path());
