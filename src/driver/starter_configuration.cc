@@ -5,13 +5,18 @@
 #include "base/cp850.h"
 #include "base/text_helpers.h"
 #include "base/utf8_text.h"
+#include "driver/full_help.h"
 #include "driver/race_name_defaults.h"
+#include "state/option_table.h"
 
 namespace quorbix {
 
 namespace {
 
 constexpr std::string_view kFileName = "QUORBIX.INI";
+// The settings the template gives a value; the others it lists as comments.
+constexpr std::string_view kNameKey = "NOMPARTIDA=";
+constexpr std::string_view kPlanetsKey = "NUMPLAN=";
 // The standard map: planets lie from 1000 to 3000 on both axes.
 constexpr int kMapLow = 1000;
 constexpr int kMapHigh = 3000;
@@ -45,7 +50,7 @@ std::string GameNameValue(std::string_view folderName) {
   for (char& c : name) {
     if (c == ' ') c = '_';
   }
-  const std::size_t room = kFieldWidth - std::string_view("NOMPARTIDA=").size();
+  const std::size_t room = kFieldWidth - kNameKey.size();
   if (name.size() > room) name.resize(room);
   return name.empty() ? std::string(kFallbackName) : name;
 }
@@ -60,9 +65,9 @@ std::vector<std::string> StarterConfigurationLines(std::string_view gameName) {
       "; Una línea que empieza por ; es un comentario.",
       ";",
       "; El nombre de la partida, con _ en lugar de cada espacio:",
-      "NOMPARTIDA=" + name,
+      std::string(kNameKey) + name,
       "; Los planetas de una misma raza que completan un sector:",
-      "NUMPLAN=" + planets,
+      std::string(kPlanetsKey) + planets,
       ";",
       "; Los nombres cortos de las razas en el informe; para cambiar uno, quite el ;",
       "; y escriba otro nombre (corto, con _ en lugar de espacios):",
@@ -72,15 +77,20 @@ std::vector<std::string> StarterConfigurationLines(std::string_view gameName) {
     line.resize(14, ' ');
     lines.push_back(line + kRaceDescriptions[race]);
   }
+  lines.insert(lines.end(), {
+                                ";",
+                                "; Más ajustes; para usar uno, quite el ; y escriba su valor:",
+                            });
+  for (const OptionRow& option : OptionTable()) {
+    if (option.kind == OptionKind::kRaceName || option.settingsKey == kNameKey ||
+        option.settingsKey == kPlanetsKey || option.settingsKey.empty()) {
+      continue;
+    }
+    lines.push_back("; " + SettingsForm(option));
+    lines.push_back(";     " + std::string(option.meaning));
+  }
   lines.insert(lines.end(),
                {
-                   ";",
-                   "; Más ajustes (quite el ; para usarlos):",
-                   "; HTML=SI            el informe como página HTML, RESULT.HTM",
-                   "; CSV=SI             también el censo en RESULT.CSV",
-                   "; HISTORIAL=HISTORIA.CSV   el censo de cada turno en un historial",
-                   "; SVG=SI             también el mapa estelar en RESULT.SVG",
-                   "; RST=SI             leer los PLAYERn.RST sin desempaquetar",
                    "[SECTORES]",
                    "; Un rectángulo por línea: sector x1 y1 x2 y2, con (x1, y1) la "
                    "esquina",
