@@ -38,7 +38,7 @@ HANDLE CreateTemporaryBeside(const std::wstring& target, std::wstring& temporary
     if (GetLastError() != ERROR_FILE_EXISTS)
       ThrowLastError("no se puede crear el informe junto a", target);
   }
-  throw PlatformError("no queda un nombre temporal libre para el informe");
+  throw PlatformError("no queda un nombre temporal libre junto a " + WideToCp850(target));
 }
 
 class Win32ReportWriter : public ReportFileWriter {
