@@ -23,6 +23,8 @@ constexpr int kMapHigh = 3000;
 constexpr int kGridColumns = 4;
 constexpr int kGridRows = 3;
 constexpr int kPlanetsToComplete = 10;
+// Where a race's full name begins in its comment line, after "; RAZA10=Reb".
+constexpr std::size_t kRaceDescriptionColumn = 14;
 // A game without a folder name of its own (a root) is named this.
 constexpr std::string_view kFallbackName = "Mi_partida";
 
@@ -74,7 +76,7 @@ std::vector<std::string> StarterConfigurationLines(std::string_view gameName) {
   };
   for (int race = 1; race <= kRaceCount; ++race) {
     std::string line = "; RAZA" + NumberText(race) + "=" + kDefaultRaceNames[race];
-    line.resize(14, ' ');
+    line.resize(kRaceDescriptionColumn, ' ');
     lines.push_back(line + kRaceDescriptions[race]);
   }
   lines.insert(lines.end(), {
