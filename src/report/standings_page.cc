@@ -216,27 +216,16 @@ long long AxisStep(long long highest) {
   }
 }
 
-// A row of the census table, its pieces copied into room enough for the longest row: the
-// sector's header and eleven completed cells with counts of any size.
+// A row of the census table, built in one string kept from row to row.
 class RowText {
  public:
-  void Clear() { size_ = 0; }
-  void Put(std::string_view text) {
-    if (text.size() > kPieceRoom) throw std::length_error("census row piece too long");
-    std::memcpy(chars_.data() + size_, text.data(), text.size());
-    size_ += text.size();
-  }
-  void PutCount(float count) {
-    size_ = static_cast<std::size_t>(PutCountDigits(chars_.data() + size_, count) - chars_.data());
-  }
-  std::string_view View() const { return {chars_.data(), size_}; }
+  void Clear() { text_.clear(); }
+  void Put(std::string_view text) { text_.append(text); }
+  void PutCount(float count) { AppendCountDigits(text_, count); }
+  std::string_view View() const { return text_; }
 
  private:
-  // Each cell puts at most three pieces, none longer than this, or a count.
-  static constexpr std::size_t kPieceRoom = 64;
-  static constexpr std::size_t kCellRoom = 2 * kPieceRoom + std::max(kPieceRoom, kCountDigitsRoom);
-  std::array<char, 2 * kPieceRoom + (kRaceCount + 1) * kCellRoom> chars_;
-  std::size_t size_ = 0;
+  std::string text_;
 };
 
 class PageBuilder {
@@ -429,8 +418,7 @@ class PageBuilder {
     Line(head + "</tr>");
     Line("</thead>");
     Line("<tbody>");
-    // Thousands of cells in a large game: each row is put in one buffer from pieces made once
-    // (as appended strings the table took half of the page's million instructions).
+    // Thousands of cells in a large game: each put from pieces made once.
     std::vector<std::string> completedStart;
     for (const int race : races)
       completedStart.push_back("<td class=\"hecho r" + Integer(race) + "\">★ ");
