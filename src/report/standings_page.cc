@@ -216,16 +216,48 @@ long long AxisStep(long long highest) {
   }
 }
 
-// A row of the census table, built in one string kept from row to row.
+// A row of the census table, its pieces copied into one buffer kept from row to row, with
+// room for the longest: eleven completed cells with counts of any size.
 class RowText {
  public:
-  void Clear() { text_.clear(); }
-  void Put(std::string_view text) { text_.append(text); }
-  void PutCount(float count) { AppendCountDigits(text_, count); }
-  std::string_view View() const { return text_; }
+  void Clear() { size_ = 0; }
+  void Put(std::string_view text) {
+    if (text.size() > chars_.size() - size_) throw std::length_error("census row too long");
+    std::memcpy(chars_.data() + size_, text.data(), text.size());
+    size_ += text.size();
+  }
+  std::string_view View() const { return {chars_.data(), size_}; }
 
  private:
-  std::string text_;
+  std::array<char, 4096> chars_;
+  std::size_t size_ = 0;
+};
+
+// The cells of the counts that complete no sector, for the whole counts from 1 to the highest
+// in the table, each made once by the count cells' rule: a large game has thousands of them
+// (the table took half of the page's million instructions when each was appended from its
+// digits to a string; as these cells copied into one buffer, a quarter).
+class PlainCells {
+ public:
+  PlainCells(const ReportInput& input, const std::vector<int>& races) {
+    float highest = 0;
+    for (int sector = 1; sector <= input.sectors.highestSector; ++sector) {
+      for (const int race : races) highest = std::max(highest, input.census.counts[sector][race]);
+    }
+    // A count is at most one for each planet.
+    const auto last = static_cast<std::size_t>(std::min<float>(highest, kMaxPlanetId));
+    for (std::size_t count = 0; count <= last; ++count)
+      cells_.push_back("<td>" + CountDigits(static_cast<float>(count)) + "</td>");
+  }
+  // The cell of `count`, or nullptr when it is not among them.
+  const std::string* Find(float count) const {
+    if (!(count >= 0 && count < static_cast<float>(cells_.size())) || std::floor(count) != count)
+      return nullptr;
+    return &cells_[static_cast<std::size_t>(count)];
+  }
+
+ private:
+  std::vector<std::string> cells_;
 };
 
 class PageBuilder {
@@ -422,6 +454,7 @@ class PageBuilder {
     std::vector<std::string> completedStart;
     for (const int race : races)
       completedStart.push_back("<td class=\"hecho r" + Integer(race) + "\">★ ");
+    const PlainCells cells(input_, races);
     RowText row;
     for (int sector = 1; sector <= input_.sectors.highestSector; ++sector) {
       row.Clear();
@@ -432,13 +465,15 @@ class PageBuilder {
         const float count = input_.census.counts[sector][races[column]];
         if (CompletesSector(count, needed)) {
           row.Put(completedStart[column]);
-          row.PutCount(count);
+          row.Put(CountDigits(count));
           row.Put("<span class=\"oculto\"> completado</span></td>");
         } else if (count == 0) {
           row.Put("<td class=\"cero\">0</td>");
+        } else if (const std::string* cell = cells.Find(count)) {
+          row.Put(*cell);
         } else {
           row.Put("<td>");
-          row.PutCount(count);
+          row.Put(CountDigits(count));
           row.Put("</td>");
         }
       }
