@@ -21,8 +21,6 @@ namespace quorbix {
 
 namespace {
 
-constexpr std::string_view kConfigurationFileName = "QUORBIX.INI";
-
 // A file of up to this many bytes of lines (with the room their ends take) is read from the
 // disk once: the survey keeps its lines for the reading that follows.
 constexpr std::size_t kKeptFileSize = 1024 * 1024;

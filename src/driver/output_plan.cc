@@ -1,6 +1,5 @@
 #include "driver/output_plan.h"
 
-#include "base/cp850.h"
 #include "base/text_helpers.h"
 #include "report/census_csv.h"
 #include "report/html_report.h"
@@ -25,9 +24,9 @@ std::string ResolveReportPath(RunContext& context, const RunSettings& settings) 
   const std::string directory = TrimSpaces(settings.gameDirectory);
   std::string path = settings.reportPath;
   if (TrimSpaces(path).empty()) {
-    path = directory + std::string(settings.reportFormat == ReportFormat::kHtml
-                                       ? kDefaultHtmlReport
-                                       : kDefaultTextReport);
+    path =
+        directory + std::string(settings.reportFormat == ReportFormat::kHtml ? kDefaultHtmlReport
+                                                                             : kDefaultTextReport);
   }
   path = InGameDirectoryWhenBare(settings, path);
   if (settings.reportFormat == ReportFormat::kHtml) {
@@ -46,11 +45,13 @@ std::string ResolveHistoryPath(RunContext& context, const RunSettings& settings)
   const std::string path = InGameDirectoryWhenBare(settings, TrimSpaces(settings.historyPath));
   // The report's own error 3 is kept for the report: a history that cannot be put where it is
   // named is a file that cannot be written, error 99 with a diagnostic that says why.
+  FileSystem& files = context.fileSystem;
   if (FileNamePart(path).empty()) {
-    throw PlatformError(path + Cp850(": el historial no nombra un archivo").str());
+    throw PlatformError("el historial no nombra un archivo: " + files.HostPathText(path));
   }
-  if (!context.fileSystem.DirectoryExists(DirectoryPart(path))) {
-    throw PlatformError(DirectoryPart(path) + Cp850(": no existe el directorio del historial").str());
+  if (!files.DirectoryExists(DirectoryPart(path))) {
+    throw PlatformError("no existe el directorio del historial " +
+                        files.HostPathText(DirectoryPart(path)));
   }
   return path;
 }
@@ -59,7 +60,8 @@ std::string ResolveHistoryPath(RunContext& context, const RunSettings& settings)
 std::string_view ConsoleLine(OutputKind kind, ReportFormat format) {
   switch (kind) {
     case OutputKind::kReport:
-      return format == ReportFormat::kHtml ? " Generando informe HTML ..." : " Generando informe...";
+      return format == ReportFormat::kHtml ? " Generando informe HTML ..."
+                                           : " Generando informe...";
     case OutputKind::kCensusCsv:
       return " Generando CSV...";
     case OutputKind::kHistory:

@@ -22,7 +22,6 @@ namespace quorbix {
 
 namespace {
 
-constexpr std::string_view kConfigurationFileName = "QUORBIX.INI";
 constexpr std::string_view kDefaultMap = "XYPLAN.DAT";
 constexpr std::int16_t kDefaultPlanetsToComplete = 1000;
 
@@ -203,7 +202,7 @@ void Run(Console& console, RunContext& context, std::string_view commandTail,
 
   const StarMap starMap = ReadStarMapShowingProgress(console, context, settings.mapPath);
   const Census census = TakeCensusShowingProgress(console, context, settings, sectors, starMap);
-  CheckOutputsReplaceNoInput(context, plan);
+  CheckOutputsReplaceNoInput(context, plan, settings.gameDirectory);
   const ReportInput input{settings, sectors, configuration.comments, starMap, census};
   WriteOutputs(console, context, plan, input);
   if (observe) observe(plan, input);

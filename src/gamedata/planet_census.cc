@@ -13,6 +13,7 @@
 #include "base/limits.h"
 #include "base/text_helpers.h"
 #include "gamedata/little_endian.h"
+#include "gamedata/race_files.h"
 #include "gamedata/result_file.h"
 #include "gamedata/sector_index.h"
 
@@ -155,10 +156,6 @@ void CountPlanetRecords(Census& census, const StarMap& starMap, SectorFinder& fi
   }
 }
 
-std::string RaceFileName(std::string_view stem, int race, std::string_view extension) {
-  return std::string(stem) + NumberText(race) + std::string(extension);
-}
-
 // A result file newer than its planet file by more than this was most likely not unpacked:
 // files copied or unpacked together lie closer (FAT keeps times to 2 seconds).
 constexpr std::int64_t kNewerResultFileMargin = 2'000'000'000;  // nanoseconds
@@ -167,7 +164,7 @@ constexpr std::int64_t kNewerResultFileMargin = 2'000'000'000;  // nanoseconds
 // planet file, which then most likely holds an older turn.
 void WarnOfNewerResultFile(RunContext& context, const std::string& directory, int race,
                            const std::string& planetFile) {
-  const std::string resultFile = RaceFileName("PLAYER", race, ".RST");
+  const std::string resultFile = RaceFileName(RaceFile::kResult, race);
   const std::optional<std::int64_t> resultTime =
       context.fileSystem.ModificationTime(directory + resultFile);
   if (!resultTime) return;
@@ -197,7 +194,7 @@ std::int16_t TakeResultFileTurns(Diagnostics& diagnostics,
       NumberText(*first) + ":");
   for (int race = 1; race <= kRaceCount; ++race) {
     if (turns[race]) {
-      diagnostics.Report(RaceFileName("PLAYER", race, ".RST") + ": turno " +
+      diagnostics.Report(RaceFileName(RaceFile::kResult, race) + ": turno " +
                          NumberText(*turns[race]));
     }
   }
@@ -223,8 +220,8 @@ Census CountPlanets(RunContext& context, Progress& progress, const RunSettings& 
   const std::span<std::uint8_t> buffer(storage.get(), kPlanetBlockSize * kBlocksPerRead);
   FixedTable<std::optional<std::int16_t>, 12> resultFileTurns;
   for (int race = 1; race <= kRaceCount; ++race) {
-    const std::string name = settings.readResultFiles ? RaceFileName("PLAYER", race, ".RST")
-                                                      : RaceFileName("PDATA", race, ".DAT");
+    const std::string name = settings.readResultFiles ? RaceFileName(RaceFile::kResult, race)
+                                                      : RaceFileName(RaceFile::kPlanets, race);
     const std::string path = settings.gameDirectory + name;
     std::unique_ptr<RecordFileReader> file;
     if (context.fileSystem.FindOrdinaryFile(path)) {

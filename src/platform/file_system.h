@@ -120,6 +120,10 @@ class FileSystem {
   // any is put in place, so one that cannot be created or written leaves all as they were.
   virtual std::unique_ptr<OutputTransaction> BeginOutputs(std::span<const std::string> paths,
                                                           Diagnostics& diagnostics);
+  // What an output will be on the host, for comparing two outputs whether they exist or not:
+  // the host path with the folders' links resolved, letters folded where the host folds them.
+  // By default the host path as HostPathText gives it.
+  virtual std::string ResolvedOutputPath(std::string_view path) { return HostPathText(path); }
 };
 
 }  // namespace quorbix

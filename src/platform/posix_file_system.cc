@@ -6,8 +6,11 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <climits>
 #include <cstdint>
+#include <cstdlib>
 #include <cstring>
+#include <memory>
 #include <optional>
 
 #include "base/cp850.h"
@@ -62,6 +65,18 @@ std::unique_ptr<FileDescriptor> OpenForReading(const std::string& hostPath,
   }
   file->size = static_cast<std::uint64_t>(status.st_size);
   return file;
+}
+
+// The folder of a host path ("." for a bare name) and its last component.
+std::string FolderOf(const std::string& hostPath) {
+  const std::size_t slash = hostPath.rfind('/');
+  if (slash == std::string::npos) return ".";
+  return slash == 0 ? "/" : hostPath.substr(0, slash);
+}
+
+std::string NameOf(const std::string& hostPath) {
+  const std::size_t slash = hostPath.rfind('/');
+  return slash == std::string::npos ? hostPath : hostPath.substr(slash + 1);
 }
 
 // The status of what the path names, after symbolic links; nullopt when nothing is there.
@@ -203,6 +218,30 @@ std::unique_ptr<RecordFileReader> PosixFileSystem::OpenRecordFile(std::string_vi
 
 std::unique_ptr<ReportFileWriter> PosixFileSystem::CreateReportFile(std::string_view path) {
   return CreatePosixReportFile(mapper_.Map(path).path, reportMode_);
+}
+
+std::string PosixFileSystem::ResolvedOutputPath(std::string_view path) {
+  const HostPath& host = mapper_.Map(path);
+  std::string target = host.path;
+  // A path with nothing there, or whose entry is known to be no link, is the file itself.
+  const bool mayBeLink = host.found && (!host.entryStatus || S_ISLNK(host.entryStatus->mode));
+  constexpr int kMaxLinksFollowed = 40;  // as the kernel's own limit on a path's links
+  std::string link(PATH_MAX, '\0');
+  for (int followed = 0; mayBeLink && followed < kMaxLinksFollowed; ++followed) {
+    const ssize_t length = readlink(target.c_str(), link.data(), link.size());
+    if (length <= 0 || static_cast<std::size_t>(length) >= link.size()) break;
+    const std::string_view text(link.data(), static_cast<std::size_t>(length));
+    target = text.front() == '/' ? std::string(text) : FolderOf(target) + "/" + std::string(text);
+  }
+  const std::string folder = FolderOf(target);
+  auto known = realFolders_.find(folder);
+  if (known == realFolders_.end()) {
+    const std::unique_ptr<char, decltype(&std::free)> real(realpath(folder.c_str(), nullptr),
+                                                           &std::free);
+    known = realFolders_.emplace(folder, real ? std::string(real.get()) : folder).first;
+  }
+  const std::string& realFolder = known->second;
+  return realFolder + (realFolder.ends_with('/') ? "" : "/") + NameOf(target);
 }
 
 }  // namespace quorbix

@@ -189,6 +189,39 @@ TEST(CensusCsvEndToEnd, AnOutputThatCannotBeWrittenLeavesEveryOtherAsItWas) {
 }
 
 #ifndef _WIN32
+// "/" and "\" both separate folders, a path with a folder is taken from the current folder and
+// an absolute one from the root; the game folder is two levels away from the current one.
+TEST(CensusCsvEndToEnd, HistoryPathsAreTakenFromTheCurrentFolder) {
+  Game game;
+  const std::filesystem::path here = game.dir.path() / "a" / "b";
+  std::filesystem::create_directories(here / "sub");
+  struct Case {
+    std::string option;
+    std::filesystem::path history;  // where the history must be
+  };
+  const std::vector<Case> cases = {
+      {"/HIST=sub/H1.CSV", here / "sub" / "H1.CSV"},
+      {"/HIST=sub\\H2.CSV", here / "sub" / "H2.CSV"},
+      {"/HIST=" + (here / "sub" / "h3.csv").string(), here / "sub" / "H3.CSV"},
+      {"/HIST=../H4.CSV", game.dir.path() / "a" / "H4.CSV"},
+      {"/HIST=..\\H4.CSV", game.dir.path() / "a" / "H4.CSV"},  // the same file, merged into
+  };
+  for (const Case& c : cases) {
+    const RunResult result = RunQuorbix({"../../game", c.option}, here, {{"NO_COLOR", "1"}});
+    EXPECT_EQ(result.status, 0) << c.option << "\n" << result.errors;
+    EXPECT_EQ(CsvRows(ReadFile(c.history)).size(), 12u * 8u) << c.option;
+  }
+  for (const auto& entry : std::filesystem::recursive_directory_iterator(game.dir.path())) {
+    const std::string name = entry.path().filename().string();
+    EXPECT_TRUE(name.rfind('H', 0) != 0 || entry.path().parent_path() == here / "sub" ||
+                entry.path().parent_path() == game.dir.path() / "a")
+        << entry.path();
+  }
+  const RunResult missing = RunQuorbix({"../../game", "/HIST=nada/H.CSV"}, here);
+  EXPECT_EQ(missing.status, 99);
+  EXPECT_EQ(missing.errors, "quorbix: no existe el directorio del historial NADA\n");
+}
+
 TEST(CensusCsvEndToEnd, AHistoryThatIsASymbolicLinkIsFollowed) {
   Game game;
   ASSERT_EQ(game.Run({"/HIST=HIST.CSV"}).status, 0);
