@@ -131,7 +131,8 @@ void WriteOutput(const PlannedOutput& output, OutputSources& sources,
       WriteCensusCsv(sources.CensusRows(), open());
       return;
     case OutputKind::kHistory:
-      WriteCensusHistory(sources.history, input.census.turn, sources.CensusRows(), open());
+      WriteCensusHistory(sources.history, input.census.turn, sources.CensusRows(), output.path,
+                         open);
       return;
     case OutputKind::kStarMapPicture:
       WriteStarMapPicture(input, open());

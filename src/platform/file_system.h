@@ -16,6 +16,7 @@
 #include <string_view>
 #include <vector>
 
+#include "base/limits.h"
 #include "platform/diagnostics.h"
 
 namespace quorbix {
@@ -111,9 +112,10 @@ class FileSystem {
   virtual std::string HostPathText(std::string_view path) = 0;
 
   // Opening throws NoOrdinaryFile (see above), and LimitExceeded for a file larger than
-  // kMaxInputFileSize, which is refused before anything is read.
+  // kMaxInputFileSize (or `sizeLimit`), which is refused before anything is read.
   virtual std::unique_ptr<TextFileReader> OpenTextFile(std::string_view path) = 0;
-  virtual std::unique_ptr<RecordFileReader> OpenRecordFile(std::string_view path) = 0;
+  virtual std::unique_ptr<RecordFileReader> OpenRecordFile(
+      std::string_view path, std::uint64_t sizeLimit = kMaxInputFileSize) = 0;
   // Checks that the report can be written at `path` and starts writing it.
   virtual std::unique_ptr<ReportFileWriter> CreateReportFile(std::string_view path) = 0;
   // Begins the transaction of a run's outputs at `paths`. Every output is written in full before

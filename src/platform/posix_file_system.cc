@@ -46,7 +46,8 @@ class FileDescriptor {
 // file's place from waiting for a writer; fstat then tells what was opened. The flag stays:
 // reads of an ordinary file never wait, whatever it says.
 std::unique_ptr<FileDescriptor> OpenForReading(const std::string& hostPath,
-                                               std::string_view dosPath) {
+                                               std::string_view dosPath,
+                                               std::uint64_t sizeLimit = kMaxInputFileSize) {
   int fd;
   do {
     fd = open(hostPath.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
@@ -57,11 +58,11 @@ std::unique_ptr<FileDescriptor> OpenForReading(const std::string& hostPath,
   struct stat status;
   if (fstat(fd, &status) != 0) Fail("no se puede leer", hostPath, errno);
   if (!S_ISREG(status.st_mode)) throw NoOrdinaryFile("no es un archivo normal: " + hostPath);
-  if (static_cast<std::uint64_t>(status.st_size) > kMaxInputFileSize) {
+  if (static_cast<std::uint64_t>(status.st_size) > sizeLimit) {
     throw LimitExceeded(Cp850("el archivo ").str() + std::string(dosPath) +
                         Cp850(" es demasiado grande: ").str() + NumberText(status.st_size) +
-                        Cp850(" bytes (máximo ").str() +
-                        NumberText(kMaxInputFileSize / (1024 * 1024)) + " MiB)");
+                        Cp850(" bytes (máximo ").str() + NumberText(sizeLimit / (1024 * 1024)) +
+                        " MiB)");
   }
   file->size = static_cast<std::uint64_t>(status.st_size);
   return file;
@@ -208,9 +209,10 @@ std::unique_ptr<TextFileReader> PosixFileSystem::OpenTextFile(std::string_view p
       std::make_unique<FdByteSource>(std::move(file), hostPath), bufferSize);
 }
 
-std::unique_ptr<RecordFileReader> PosixFileSystem::OpenRecordFile(std::string_view path) {
+std::unique_ptr<RecordFileReader> PosixFileSystem::OpenRecordFile(std::string_view path,
+                                                                  std::uint64_t sizeLimit) {
   const std::string& hostPath = mapper_.Map(path).path;
-  auto file = OpenForReading(hostPath, path);
+  auto file = OpenForReading(hostPath, path, sizeLimit);
   const std::size_t windowSize = BufferSizeFor(file->size);
   return std::make_unique<BufferedRecordReader>(
       std::make_unique<FdPositionalSource>(std::move(file), hostPath), windowSize);

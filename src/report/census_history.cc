@@ -7,6 +7,7 @@
 #include <utility>
 
 #include "base/cp850.h"
+#include "base/limits.h"
 #include "base/text_helpers.h"
 #include "report/census_csv.h"
 #include "state/error_blocks.h"
@@ -18,7 +19,8 @@ namespace {
 constexpr std::size_t kReadStretch = 256 * 1024;
 
 std::string ReadWholeFile(FileSystem& fileSystem, std::string_view path) {
-  const std::unique_ptr<RecordFileReader> reader = fileSystem.OpenRecordFile(path);
+  const std::unique_ptr<RecordFileReader> reader =
+      fileSystem.OpenRecordFile(path, kMaxHistoryFileSize);
   std::string text;
   for (;;) {
     const std::size_t before = text.size();
@@ -92,13 +94,34 @@ bool CensusHistory::Parse(std::string text, std::size_t& faultyLine, std::string
   return true;
 }
 
-void CensusHistory::WriteMerged(ReportFileWriter& writer, std::int16_t turn,
-                                const std::vector<std::string>& rows) const {
+std::pair<std::vector<CensusHistory::Row>::const_iterator,
+          std::vector<CensusHistory::Row>::const_iterator>
+CensusHistory::TurnRows(std::int16_t turn) const {
   const auto before =
       std::lower_bound(rows_.begin(), rows_.end(), turn,
                        [](const Row& row, std::int16_t t) { return row.key.turn < t; });
   const auto after = std::upper_bound(
       before, rows_.end(), turn, [](std::int16_t t, const Row& row) { return t < row.key.turn; });
+  return {before, after};
+}
+
+std::uint64_t CensusHistory::MergedSize(std::int16_t turn,
+                                        const std::vector<std::string>& rows) const {
+  constexpr std::uint64_t kLineEnd = 2;  // CR LF
+  std::uint64_t size = kCensusCsvHeader.size() + kLineEnd;
+  const auto [before, after] = TurnRows(turn);
+  const auto addKept = [&](auto from, auto to) {
+    for (auto row = from; row != to; ++row) size += row->length + kLineEnd;
+  };
+  addKept(rows_.begin(), before);
+  for (const std::string& row : rows) size += row.size() + kLineEnd;
+  addKept(after, rows_.end());
+  return size;
+}
+
+void CensusHistory::WriteMerged(ReportFileWriter& writer, std::int16_t turn,
+                                const std::vector<std::string>& rows) const {
+  const auto [before, after] = TurnRows(turn);
   const std::string_view all(text_);
   const auto writeKept = [&](auto from, auto to) {
     for (auto row = from; row != to; ++row) writer.WriteLine(all.substr(row->offset, row->length));
@@ -137,8 +160,17 @@ CensusHistory ReadCensusHistory(RunContext& context, const std::string& historyP
 }
 
 void WriteCensusHistory(const CensusHistory& history, std::int16_t turn,
-                        const std::vector<std::string>& rows, ReportFileWriter& file) {
-  history.WriteMerged(file, turn, rows);
+                        const std::vector<std::string>& rows, const std::string& historyPath,
+                        const std::function<ReportFileWriter&()>& open) {
+  const std::uint64_t size = history.MergedSize(turn, rows);
+  if (size > kMaxHistoryFileSize) {
+    throw LimitExceeded(Cp850("el historial ").str() + TrimTrailingSpaces(historyPath) +
+                        Cp850(" tendría ").str() + NumberText(size) +
+                        Cp850(" bytes con el turno ").str() + NumberText(turn) +
+                        Cp850(" (máximo ").str() + NumberText(kMaxHistoryFileSize / (1024 * 1024)) +
+                        " MiB); no se escribe nada: empiece un historial nuevo con otro nombre");
+  }
+  history.WriteMerged(open(), turn, rows);
 }
 
 }  // namespace quorbix

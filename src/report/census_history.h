@@ -9,7 +9,9 @@
 
 #include <compare>
 #include <cstdint>
+#include <functional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "platform/file_system.h"
@@ -29,6 +31,9 @@ class CensusHistory {
   void WriteMerged(ReportFileWriter& writer, std::int16_t turn,
                    const std::vector<std::string>& rows) const;
 
+  // The size in bytes of what WriteMerged would write.
+  std::uint64_t MergedSize(std::int16_t turn, const std::vector<std::string>& rows) const;
+
   std::size_t RowCount() const { return rows_.size(); }
 
  private:
@@ -46,6 +51,10 @@ class CensusHistory {
     std::uint32_t length;
   };
 
+  // Where the rows of `turn` begin and end in rows_: those before and after them are kept.
+  std::pair<std::vector<Row>::const_iterator, std::vector<Row>::const_iterator> TurnRows(
+      std::int16_t turn) const;
+
   std::string text_;
   std::vector<Row> rows_;
 };
@@ -54,8 +63,11 @@ class CensusHistory {
 // is not a history ends the run with error 8, a diagnostic naming the line.
 CensusHistory ReadCensusHistory(RunContext& context, const std::string& historyPath);
 
-// Writes `history` merged with the census rows of `turn` to `file`.
+// Writes `history` merged with the census rows of `turn` to the file `open` gives, which it
+// calls once. A merged history larger than kMaxHistoryFileSize, which no later run could read,
+// is error 99 before the file is opened, with a diagnostic naming `historyPath`.
 void WriteCensusHistory(const CensusHistory& history, std::int16_t turn,
-                        const std::vector<std::string>& rows, ReportFileWriter& file);
+                        const std::vector<std::string>& rows, const std::string& historyPath,
+                        const std::function<ReportFileWriter&()>& open);
 
 }  // namespace quorbix

@@ -52,7 +52,8 @@ class MemoryFileSystem : public FileSystem {
   // The path as given: the memory file system has no other.
   std::string HostPathText(std::string_view path) override { return std::string(path); }
   std::unique_ptr<TextFileReader> OpenTextFile(std::string_view path) override;
-  std::unique_ptr<RecordFileReader> OpenRecordFile(std::string_view path) override;
+  std::unique_ptr<RecordFileReader> OpenRecordFile(
+      std::string_view path, std::uint64_t sizeLimit = kMaxInputFileSize) override;
   std::unique_ptr<ReportFileWriter> CreateReportFile(std::string_view path) override;
   // Its key: two paths are one file when their keys are equal.
   std::string ResolvedOutputPath(std::string_view path) override { return Key(path); }
