@@ -60,28 +60,30 @@ void CheckOutputsReplaceNoInput(RunContext& context, const OutputPlan& plan,
       }
     }
   }
-  // An output that exists is compared by the file it is, one that does not by the path it
-  // will be created at.
+  // An output that exists is compared by the file it is, one that does not (a dangling link
+  // in its place included) by the path it will be created at.
   std::vector<std::optional<FileIdentity>> outputs;
   std::vector<std::string> resolved;
+  bool anyNew = false;
   for (const std::string& output : outputFiles) {
     outputs.push_back(files.IdentityOf(output));
-    resolved.push_back(files.ResolvedOutputPath(output));
+    resolved.push_back(outputs.back() ? std::string() : files.ResolvedOutputPath(output));
+    anyNew = anyNew || !outputs.back();
   }
-  // The game finds its files whatever their letter case, so an output is compared with them
+  // The game finds its files whatever their letter case, so a new output is compared with them
   // without regard to it.
   for (const GameFile& game : GameFiles(context, gameDirectory)) {
     const std::optional<FileIdentity> identity = files.IdentityOf(game.path);
-    const std::string where = UpperCase(files.ResolvedOutputPath(game.path));
+    const std::string where = anyNew ? UpperCase(files.ResolvedOutputPath(game.path)) : "";
     for (std::size_t k = 0; k < outputFiles.size(); ++k) {
-      if ((identity && outputs[k] == identity) || UpperCase(resolved[k]) == where) {
+      if (outputs[k] ? outputs[k] == identity : UpperCase(resolved[k]) == where) {
         RefuseOutput(context, outputFiles[k], game.path, game.role);
       }
     }
   }
   for (std::size_t k = 0; k < outputFiles.size(); ++k) {
     for (std::size_t j = k + 1; j < outputFiles.size(); ++j) {
-      if (resolved[k] == resolved[j] || (outputs[k] && outputs[k] == outputs[j])) {
+      if (outputs[k] ? outputs[k] == outputs[j] : !outputs[j] && resolved[k] == resolved[j]) {
         RefuseOutput(context, outputFiles[j], outputFiles[k], Cp850("que también se escribe"));
       }
     }
