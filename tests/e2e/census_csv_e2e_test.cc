@@ -236,11 +236,13 @@ TEST(CensusCsvEndToEnd, TheHistoryHasALimitOfItsOwn) {
   EXPECT_EQ(ReadFile(game.File("RESULT.TXT")), report);
   EXPECT_FALSE(std::filesystem::exists(game.File("RESULT.CSV")));
 
-  // One byte less is written, and is read by the next run.
-  WriteFile(game.File("HIST.CSV"), HistoryOfSize(kLimit - turnSize));
-  ASSERT_EQ(game.Run({"/HIST=HIST.CSV"}).status, 0);
-  EXPECT_EQ(std::filesystem::file_size(game.File("HIST.CSV")), kLimit);
-  ASSERT_EQ(game.Run({"/HIST=HIST.CSV"}).status, 0);
+  // A history of the limit exactly, this turn's rows in it: read, and written again.
+  const std::string atLimit = HistoryOfSize(kLimit - turnSize) + merged.substr(large.size());
+  ASSERT_EQ(atLimit.size(), kLimit);
+  WriteFile(game.File("HIST.CSV"), atLimit);
+  const RunResult again = game.Run({"/HIST=HIST.CSV"});
+  ASSERT_EQ(again.status, 0) << again.errors;
+  EXPECT_TRUE(ReadFile(game.File("HIST.CSV")) == atLimit);
 
   std::filesystem::resize_file(game.File("HIST.CSV"), kLimit + 1);
   const RunResult tooLarge = game.Run({"/HIST=HIST.CSV"});
