@@ -18,9 +18,13 @@ namespace {
 [[noreturn]] void RefuseOutput(RunContext& context, const std::string& output,
                                const std::string& other, std::string_view otherRole) {
   FileSystem& files = context.fileSystem;
-  context.diagnostics.Report(files.HostPathText(output) + " es el mismo archivo que " +
-                             files.HostPathText(other) + ", " + std::string(otherRole) +
-                             "; no se escribe nada");
+  const std::string hostOutput = files.HostPathText(output);
+  const std::string hostOther = files.HostPathText(other);
+  // The other file is named only when the host spells it otherwise, not only in letter case.
+  const std::string which = UpperCase(hostOther) == UpperCase(hostOutput)
+                                ? " es un archivo "
+                                : " es el mismo archivo que " + hostOther + ", ";
+  context.diagnostics.Report(hostOutput + which + std::string(otherRole) + "; no se escribe nada");
   ReportErrorWithLine(ErrorCode::kReportReplacesGameFile, TrimSpaces(output));
 }
 
@@ -36,10 +40,10 @@ std::vector<GameFile> GameFiles(const RunContext& context, const std::string& ga
   std::vector<GameFile> game;
   for (const std::string& input : context.inputFiles) game.push_back({input, "que la partida lee"});
   const std::string directory = TrimSpaces(gameDirectory);
-  game.push_back({directory + std::string(kConfigurationFileName), "un archivo de la partida"});
+  game.push_back({directory + std::string(kConfigurationFileName), "de la partida"});
   for (int race = 1; race <= kRaceCount; ++race) {
     for (const RaceFile file : kRaceFiles) {
-      game.push_back({directory + RaceFileName(file, race), "un archivo de la partida"});
+      game.push_back({directory + RaceFileName(file, race), "de la partida"});
     }
   }
   return game;

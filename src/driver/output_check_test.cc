@@ -30,7 +30,7 @@ struct Game : testing::ProgramRun {
 
 TEST(OutputCheck, AnOutputThatWouldBeAGameFileEndsTheRunWithNothingWritten) {
   const std::string read = "que la partida lee";
-  const std::string unread = "un archivo de la partida";
+  const std::string unread = "de la partida";
   struct Case {
     std::string option;
     std::string shownPath;  // the output's path as the block shows it
@@ -69,9 +69,9 @@ TEST(OutputCheck, AnOutputThatWouldBeAGameFileEndsTheRunWithNothingWritten) {
     EXPECT_TRUE(text.ends_with(block)) << c.option << "\n" << text;
     EXPECT_EQ(testing::Snapshot(game.fs), before) << c.option;
     ASSERT_EQ(game.diagnostics.lines.size(), 1u) << c.option;
-    EXPECT_TRUE(game.diagnostics.lines[0].ends_with(" es el mismo archivo que " + c.gameFile +
-                                                    ", " + c.role + "; no se escribe nada"))
-        << game.diagnostics.lines[0];
+    // One path, named once.
+    EXPECT_EQ(game.diagnostics.lines[0],
+              c.shownPath + " es un archivo " + c.role + "; no se escribe nada");
   }
 }
 

@@ -3,6 +3,7 @@
 #include "base/text_helpers.h"
 #include "report/census_csv.h"
 #include "report/html_report.h"
+#include "report/standings_page.h"
 #include "report/star_map_picture.h"
 #include "report/text_report.h"
 #include "state/error_blocks.h"
@@ -47,14 +48,17 @@ std::string ResolveHistoryPath(RunContext& context, const RunSettings& settings)
   // named is a file that cannot be written, error 99 with a diagnostic that says why.
   FileSystem& files = context.fileSystem;
   if (FileNamePart(path).empty()) {
-    throw PlatformError("el historial no nombra un archivo: " + files.HostPathText(path));
+    throw PlatformError(files.HostPathText(path) +
+                        Cp850(": el historial no nombra un archivo").str());
   }
   if (!files.DirectoryExists(DirectoryPart(path))) {
-    throw PlatformError("no existe el directorio del historial " +
-                        files.HostPathText(DirectoryPart(path)));
+    throw PlatformError(files.HostPathText(DirectoryPart(path)) +
+                        Cp850(": no existe el directorio del historial").str());
   }
   return path;
 }
+
+constexpr auto kStandingsPageLine = Cp850(" Preparando la página web...");
 
 // The console line shown in white before each kind of output is written.
 std::string_view ConsoleLine(OutputKind kind, ReportFormat format) {
@@ -68,6 +72,8 @@ std::string_view ConsoleLine(OutputKind kind, ReportFormat format) {
       return " Actualizando historial...";
     case OutputKind::kStarMapPicture:
       return " Dibujando el mapa...";
+    case OutputKind::kStandingsPage:
+      return kStandingsPageLine;
   }
   return "";
 }
@@ -99,6 +105,9 @@ OutputPlan PlanOutputs(RunContext& context, const RunSettings& settings) {
   }
   if (settings.drawStarMap) {
     plan.outputs.push_back({OutputKind::kStarMapPicture, ReportSiblingName(report, "SVG")});
+  }
+  if (settings.writeStandingsPage) {
+    plan.outputs.push_back({OutputKind::kStandingsPage, ReportSiblingName(report, "HTML")});
   }
   return plan;
 }
@@ -136,6 +145,10 @@ void WriteOutput(const PlannedOutput& output, OutputSources& sources,
       return;
     case OutputKind::kStarMapPicture:
       WriteStarMapPicture(input, open());
+      return;
+    case OutputKind::kStandingsPage:
+      // The history's other turns; this turn's figures come from the census itself.
+      WriteStandingsPage(input, sources.history.KeptRows(input.census.turn), open());
       return;
   }
 }

@@ -201,6 +201,18 @@ std::string PosixFileSystem::HostPathText(std::string_view path) {
   }
 }
 
+std::string PosixFileSystem::FolderName(std::string_view path) {
+  try {
+    const std::unique_ptr<char, decltype(&std::free)> resolved(
+        realpath(mapper_.Map(path).path.c_str(), nullptr), &std::free);
+    if (!resolved) return {};
+    const std::string full = resolved.get();
+    return conversion_.ToCp850(full.substr(full.rfind('/') + 1));
+  } catch (const PlatformError&) {
+    return {};
+  }
+}
+
 std::unique_ptr<TextFileReader> PosixFileSystem::OpenTextFile(std::string_view path) {
   const std::string& hostPath = mapper_.Map(path).path;
   auto file = OpenForReading(hostPath, path);

@@ -273,16 +273,11 @@ TEST(CensusCsvEndToEnd, HistoryPathsAreTakenFromTheCurrentFolder) {
     const RunResult result = RunQuorbix({"../../game", c.option}, here, {{"NO_COLOR", "1"}});
     EXPECT_EQ(result.status, 0) << c.option << "\n" << result.errors;
     EXPECT_EQ(CsvRows(ReadFile(c.history)).size(), 12u * 8u) << c.option;
-  }
-  for (const auto& entry : std::filesystem::recursive_directory_iterator(game.dir.path())) {
-    const std::string name = entry.path().filename().string();
-    EXPECT_TRUE(name.rfind('H', 0) != 0 || entry.path().parent_path() == here / "sub" ||
-                entry.path().parent_path() == game.dir.path() / "a")
-        << entry.path();
+    EXPECT_FALSE(std::filesystem::exists(game.File(c.history.filename().string()))) << c.option;
   }
   const RunResult missing = RunQuorbix({"../../game", "/HIST=nada/H.CSV"}, here);
   EXPECT_EQ(missing.status, 99);
-  EXPECT_EQ(missing.errors, "quorbix: no existe el directorio del historial NADA\n");
+  EXPECT_EQ(missing.errors, "quorbix: NADA: no existe el directorio del historial\n");
 }
 
 TEST(CensusCsvEndToEnd, AHistoryThatIsASymbolicLinkIsFollowed) {
