@@ -97,6 +97,37 @@ std::optional<SectorRectangle> PlainRectangle(const std::string& line) {
   return SectorRectangle{values[0], values[1], values[2], values[3], values[4]};
 }
 
+// Whether some planet position, whole numbers of 16 bits, lies in the rectangle as the census
+// reads it: x1 <= x <= x2 and y2 <= y <= y1.
+bool CanHoldPlanets(const SectorRectangle& row) {
+  const auto holdsPosition = [](float low, float high) {
+    return low <= high && std::ceil(low) <= std::floor(high) &&
+           high >= std::numeric_limits<std::int16_t>::min() &&
+           low <= std::numeric_limits<std::int16_t>::max();
+  };
+  return holdsPosition(row.x1, row.x2) && holdsPosition(row.y2, row.y1);
+}
+
+void WarnOfEmptyRectangle(RunContext& context, long long line) {
+  context.Warn(Cp850("la línea ").str() + NumberText(line) +
+               Cp850(" de QUORBIX.INI da un rectángulo que no puede contener planetas: se "
+                     "escribe sector x1 y1 x2 y2, primero la esquina de x menor e y mayor "
+                     "(x1 <= x2, y1 >= y2)")
+                   .str());
+}
+
+// Error 5 for a line whose numbers are apart by tabs, which do not separate them: said so.
+[[noreturn]] void ReportIncompleteLine(RunContext& context, std::string_view trimmed,
+                                       long long line) {
+  if (trimmed.find('\t') != std::string_view::npos) {
+    context.diagnostics.Report(Cp850("la línea ").str() + NumberText(line) +
+                               Cp850(" de QUORBIX.INI separa sus números con tabuladores: "
+                                     "sepáralos con espacios")
+                                   .str());
+  }
+  ReportIncompleteRectangleLine(trimmed);
+}
+
 [[noreturn]] void ThrowTooManyRectangles(long long line) {
   throw LimitExceeded(Cp850("demasiados rectángulos en QUORBIX.INI: la línea ").str() +
                       NumberText(line) + Cp850(" es el rectángulo ").str() +
@@ -110,11 +141,13 @@ std::optional<SectorRectangle> PlainRectangle(const std::string& line) {
 }
 
 // Rectangle lines count from 1; `line` is the line of QUORBIX.INI that holds the rectangle.
-// The messages of the limits are built apart, out of the way of the usual row.
-void AddRectangle(SectorTable& sectors, const SectorRectangle& row, long long line) {
+// The messages of the limits and the warning are built apart, out of the way of the usual row.
+void AddRectangle(RunContext& context, SectorTable& sectors, const SectorRectangle& row,
+                  long long line) {
   if (sectors.rectangleCount == kMaxRectangles) ThrowTooManyRectangles(line);
   // A sector number rounds half to even; from kMaxTableSector + 0.5 on it is too high.
   if (static_cast<double>(row.sector) >= kMaxTableSector + 0.5) ThrowSectorTooHigh(line);
+  if (!CanHoldPlanets(row)) WarnOfEmptyRectangle(context, line);
   sectors.rectangles[sectors.rectangleCount] = row;
   ++sectors.rectangleCount;
   if (static_cast<double>(sectors.highestSector) < static_cast<double>(row.sector)) {
@@ -124,7 +157,8 @@ void AddRectangle(SectorTable& sectors, const SectorRectangle& row, long long li
 
 // Rectangle lines up to the comments header, which must follow.
 // Returns the number of the comments header's line.
-long long ReadSectorsSection(SectorTable& sectors, TextFileReader& reader, long long line) {
+long long ReadSectorsSection(RunContext& context, SectorTable& sectors, TextFileReader& reader,
+                             long long line) {
   // Each line is taken as its 80-character field, but left unpadded: the header has no
   // blanks and trimming removes the padding.
   std::string field;
@@ -136,7 +170,7 @@ long long ReadSectorsSection(SectorTable& sectors, TextFileReader& reader, long 
     ++line;
     if (BeginsWithHeader(field, kCommentsHeader)) return line;
     if (const auto plain = PlainRectangle(field)) {
-      AddRectangle(sectors, *plain, line);
+      AddRectangle(context, sectors, *plain, line);
       continue;
     }
     const std::string_view trimmed = TrimmedView(field);
@@ -145,8 +179,8 @@ long long ReadSectorsSection(SectorTable& sectors, TextFileReader& reader, long 
     numbers.assign(trimmed);
     numbers.resize(kFieldWidth, ' ');
     const auto ends = FindNumberEnds(numbers);
-    if (!ends) ReportIncompleteRectangleLine(trimmed);
-    AddRectangle(sectors, ReadRectangle(numbers, *ends, trimmed.size()), line);
+    if (!ends) ReportIncompleteLine(context, trimmed, line);
+    AddRectangle(context, sectors, ReadRectangle(numbers, *ends, trimmed.size()), line);
   }
 }
 
@@ -168,9 +202,11 @@ void ReadCommentsSection(CommentLines& comments, TextFileReader& reader, long lo
 
 }  // namespace
 
-SectorSections ReadSectorsAndComments(TextFileReader& reader, long long headerLine) {
+SectorSections ReadSectorsAndComments(RunContext& context, TextFileReader& reader,
+                                      long long headerLine) {
   SectorSections sections;
-  const long long commentsHeaderLine = ReadSectorsSection(sections.sectors, reader, headerLine);
+  const long long commentsHeaderLine =
+      ReadSectorsSection(context, sections.sectors, reader, headerLine);
   ReadCommentsSection(sections.comments, reader, commentsHeaderLine);
   return sections;
 }
