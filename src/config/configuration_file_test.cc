@@ -211,7 +211,7 @@ class ConfiguredGame : public ::testing::Test {
     RecordingConsole unused;
     RunSettings settings =
         ReadConfigurationShowingProgress(unused, context, DefaultSettings("C:\\JUEGO\\")).settings;
-    ApplyOptions(SplitCommandLine(commandTail), settings, context.diagnostics);
+    ApplyOptions(SplitCommandLine(commandTail), settings, context);
     return {status, console.Text(), settings};
   }
 

@@ -114,6 +114,33 @@ void TotalsLine(std::string& line, const ReportInput& input, const RaceColumns& 
 
 }  // namespace
 
+std::vector<int> CutRaceColumns(const ReportInput& input) {
+  // A column is its name with a blank each side; a count sits in the five-character form, centred
+  // when the column is wider, its last character the ">" mark. Only blanks may be lost.
+  constexpr std::size_t kForm = kCountFormWidth + 2;
+  std::vector<int> cut;
+  std::size_t start = kHeadingStart.size();
+  for (int race = 1; race <= kRaceCount; ++race) {
+    if (!IsRacePresent(input, race)) continue;
+    const std::size_t width = RaceHeading(input, race).size();
+    const std::size_t count =
+        width >= kCountFormWidth ? (width - kCountFormWidth) / 2 + kForm : kForm;
+    if (start + std::max(1 + width, count) > kTableLineWidth - 1) cut.push_back(race);
+    start += width + 2;
+  }
+  return cut;
+}
+
+void WarnOfCutColumns(RunContext& context, const ReportInput& input) {
+  for (const int race : CutRaceColumns(input)) {
+    context.Warn("la columna de " + RaceHeading(input, race) + " no cabe en los " +
+                 NumberText(static_cast<long long>(kTableLineWidth)) +
+                 Cp850(" caracteres del informe de texto: da nombres más cortos con RAZAn= en "
+                       "QUORBIX.INI, o usa /HTML o /WEB, que muestran todas las razas")
+                     .str());
+  }
+}
+
 std::string RaceHeading(const ReportInput& input, int race) {
   return UnderscoresToSpaces(RaceName(input, race));
 }

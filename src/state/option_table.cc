@@ -8,7 +8,9 @@ namespace quorbix {
 
 namespace {
 
-void SetGameName(RunSettings& s, std::string_view value) { s.gameName = UnderscoresToSpaces(value); }
+void SetGameName(RunSettings& s, std::string_view value) {
+  s.gameName = UnderscoresToSpaces(value);
+}
 void SetReportPath(RunSettings& s, std::string_view value) { s.reportPath = value; }
 void SetMapPath(RunSettings& s, std::string_view value) { s.mapPath = value; }
 void SetPlanetsToComplete(RunSettings& s, std::string_view value) {
@@ -19,6 +21,7 @@ void SetHtml(RunSettings& s, std::string_view) { s.reportFormat = ReportFormat::
 void SetResultFiles(RunSettings& s, std::string_view) { s.readResultFiles = true; }
 void SetPicture(RunSettings& s, std::string_view) { s.drawStarMap = true; }
 void SetCensusCsv(RunSettings& s, std::string_view) { s.writeCensusCsv = true; }
+void SetStrict(RunSettings& s, std::string_view) { s.strict = true; }
 // An empty value cancels a history the file named.
 void SetHistoryPath(RunSettings& s, std::string_view value) { s.historyPath = value; }
 void NoEffect(RunSettings&, std::string_view) {}
@@ -42,8 +45,9 @@ constexpr std::array kRows = {
     OptionRow{"CSV", "CSV=SI", OptionKind::kFlag, SetCensusCsv,
               "escribe además el recuento como CSV (RESULT.CSV)", ""},
     OptionRow{"HIST", "HISTORIAL=", OptionKind::kPath, SetHistoryPath,
-              "añade el recuento de este turno al historial; /HIST= sin valor lo anula",
-              "archivo"},
+              "añade el recuento de este turno al historial; /HIST= sin valor lo anula", "archivo"},
+    OptionRow{"ESTRICTO", "ESTRICTO=SI", OptionKind::kFlag, SetStrict,
+              "termina con el error 9, sin escribir nada, ante cualquier aviso", ""},
     OptionRow{"", "RAZA", OptionKind::kRaceName, NoEffect,
               "RAZAn=nombre: el nombre corto de la raza n (1 a 11) en el informe", "nombre"},
 };
