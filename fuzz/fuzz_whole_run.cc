@@ -212,7 +212,7 @@ void CheckWholeRun(std::string_view input) {
   Require(context.unexpectedFailure != UnexpectedFailure::kLimit || !diagnostics.lines.empty(),
           "a limit without its diagnostic");
 
-  const std::vector<int> allowed = {0, 1, 2, 3, 4, 5, 6, 7, 8, 99};
+  const std::vector<int> allowed = {0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 99};
   Require(std::find(allowed.begin(), allowed.end(), status) != allowed.end(),
           "status " + std::to_string(status));
   const std::vector<std::string> lines = Lines(console.Text(), "\n");
