@@ -179,6 +179,18 @@ void RequireWellFormedPicture(const std::string& picture) {
   }
 }
 
+// The page, past its doctype, is well-formed XML whatever QUORBIX.INI holds: every text in it is
+// escaped.
+void RequireWellFormedPage(const std::string& page) {
+  constexpr std::string_view kDoctype = "<!DOCTYPE html>\r\n";
+  Require(page.rfind(kDoctype, 0) == 0, "the page does not start with its doctype");
+  try {
+    testing::ParseXml(std::string_view(page).substr(kDoctype.size()));
+  } catch (const testing::XmlError& error) {
+    throw GuaranteeBroken(std::string("the page is not well-formed XML: ") + error.what());
+  }
+}
+
 }  // namespace
 
 void CheckWholeRun(std::string_view input) {
@@ -219,10 +231,31 @@ void CheckWholeRun(std::string_view input) {
   auto after = Snapshot(fs);
 
   const std::string tail = ReadCommandTail(parts[0]);
-  // The help screen and the version, in any letter case, show themselves and touch nothing.
-  if (tail.empty() || tail == "/H" || tail == "/?" || tail == "--HELP" || tail == "-H" ||
-      tail == "--VERSION") {
+  // The help screens and the version, in any letter case (the new words with blanks after
+  // them), show themselves and touch nothing.
+  const std::string words = TrimTrailingSpaces(tail);
+  if (tail.empty() || tail == "/H" || tail == "/?" || words == "--HELP" || words == "-H" ||
+      words == "--VERSION") {
     Require(status == 0 && after == before, "the help screen did more than show itself");
+    return;
+  }
+  // --init adds one QUORBIX.INI where none was, and changes nothing else.
+  if (words == "--INIT" || words.starts_with("--INIT ")) {
+    if (status != 0) {
+      Require(after == before, "a file changed in an --init that failed");
+      RequireOneErrorBlock(lines, status);
+      return;
+    }
+    std::size_t added = 0;
+    for (const auto& [key, contents] : after) {
+      if (before.count(key) != 0) {
+        Require(before.at(key) == contents, "--init changed " + key);
+      } else {
+        Require(FileNamePart(key) == "QUORBIX.INI", "--init wrote " + key);
+        ++added;
+      }
+    }
+    Require(added == 1 && after.size() == before.size() + 1, "--init wrote no QUORBIX.INI");
     return;
   }
   if (status != 0) {
@@ -240,6 +273,13 @@ void CheckWholeRun(std::string_view input) {
     RequireWellFormedPicture(after[pictureKey]);
     Require(pictureKey != reportKey, "the picture written over the report");
     written.push_back(pictureKey);
+  }
+  if (state.settings.writeStandingsPage) {
+    const std::string pageKey = MemoryFileSystem::Key(plan.Find(OutputKind::kStandingsPage)->path);
+    Require(after.count(pageKey) != 0, "status 0 without a standings page");
+    RequireWellFormedPage(after[pageKey]);
+    Require(pageKey != reportKey, "the standings page written over the report");
+    written.push_back(pageKey);
   }
   Require(after.count(reportKey) != 0, "status 0 without a report at " + reportPath);
   RequireCompleteReport(state, after[reportKey]);

@@ -4,6 +4,7 @@
 #include "base/text_helpers.h"
 #include "report/census_csv.h"
 #include "report/html_report.h"
+#include "report/standings_page.h"
 #include "report/star_map_picture.h"
 #include "report/text_report.h"
 #include "state/error_blocks.h"
@@ -25,9 +26,9 @@ std::string ResolveReportPath(RunContext& context, const RunSettings& settings) 
   const std::string directory = TrimSpaces(settings.gameDirectory);
   std::string path = settings.reportPath;
   if (TrimSpaces(path).empty()) {
-    path = directory + std::string(settings.reportFormat == ReportFormat::kHtml
-                                       ? kDefaultHtmlReport
-                                       : kDefaultTextReport);
+    path =
+        directory + std::string(settings.reportFormat == ReportFormat::kHtml ? kDefaultHtmlReport
+                                                                             : kDefaultTextReport);
   }
   path = InGameDirectoryWhenBare(settings, path);
   if (settings.reportFormat == ReportFormat::kHtml) {
@@ -46,26 +47,34 @@ std::string ResolveHistoryPath(RunContext& context, const RunSettings& settings)
   const std::string path = InGameDirectoryWhenBare(settings, TrimSpaces(settings.historyPath));
   // The report's own error 3 is kept for the report: a history that cannot be put where it is
   // named is a file that cannot be written, error 99 with a diagnostic that says why.
+  FileSystem& files = context.fileSystem;
   if (FileNamePart(path).empty()) {
-    throw PlatformError(path + Cp850(": el historial no nombra un archivo").str());
+    throw PlatformError(files.HostPathText(path) +
+                        Cp850(": el historial no nombra un archivo").str());
   }
-  if (!context.fileSystem.DirectoryExists(DirectoryPart(path))) {
-    throw PlatformError(DirectoryPart(path) + Cp850(": no existe el directorio del historial").str());
+  if (!files.DirectoryExists(DirectoryPart(path))) {
+    throw PlatformError(files.HostPathText(DirectoryPart(path)) +
+                        Cp850(": no existe el directorio del historial").str());
   }
   return path;
 }
+
+constexpr auto kStandingsPageLine = Cp850(" Preparando la página web...");
 
 // The console line shown in white before each kind of output is written.
 std::string_view ConsoleLine(OutputKind kind, ReportFormat format) {
   switch (kind) {
     case OutputKind::kReport:
-      return format == ReportFormat::kHtml ? " Generando informe HTML ..." : " Generando informe...";
+      return format == ReportFormat::kHtml ? " Generando informe HTML ..."
+                                           : " Generando informe...";
     case OutputKind::kCensusCsv:
       return " Generando CSV...";
     case OutputKind::kHistory:
       return " Actualizando historial...";
     case OutputKind::kStarMapPicture:
       return " Dibujando el mapa...";
+    case OutputKind::kStandingsPage:
+      return kStandingsPageLine;
   }
   return "";
 }
@@ -97,6 +106,9 @@ OutputPlan PlanOutputs(RunContext& context, const RunSettings& settings) {
   }
   if (settings.drawStarMap) {
     plan.outputs.push_back({OutputKind::kStarMapPicture, ReportSiblingName(report, "SVG")});
+  }
+  if (settings.writeStandingsPage) {
+    plan.outputs.push_back({OutputKind::kStandingsPage, ReportSiblingName(report, "HTML")});
   }
   return plan;
 }
@@ -133,6 +145,10 @@ void WriteOutput(const PlannedOutput& output, OutputSources& sources,
       return;
     case OutputKind::kStarMapPicture:
       WriteStarMapPicture(input, open());
+      return;
+    case OutputKind::kStandingsPage:
+      // The history's other turns; this turn's figures come from the census itself.
+      WriteStandingsPage(input, sources.history.KeptRows(input.census.turn), open());
       return;
   }
 }

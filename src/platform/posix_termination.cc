@@ -28,8 +28,8 @@ constexpr int kTerminationSignals[] = {
 };
 
 // A run's outputs are all written before any is put in place, so each may have a temporary
-// file at once: the report, the census CSV, the history and the picture.
-constexpr int kMostTemporaryFiles = 4;
+// file at once: the report, the census CSV, the history, the picture and the standings page.
+constexpr int kMostTemporaryFiles = 5;
 char temporaryPaths[kMostTemporaryFiles][4096];
 volatile std::sig_atomic_t haveTemporary[kMostTemporaryFiles] = {};
 volatile std::sig_atomic_t resetTerminal = 0;

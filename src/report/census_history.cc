@@ -4,6 +4,7 @@
 #include <limits>
 #include <memory>
 #include <span>
+#include <stdexcept>
 #include <utility>
 
 #include "base/cp850.h"
@@ -135,6 +136,30 @@ void CensusHistory::WriteMerged(ReportFileWriter& writer, std::int16_t turn,
   writeKept(after, rows_.end());
 }
 
+std::vector<CensusCsvRow> CensusHistory::KeptRows(std::int16_t turn) const {
+  // Every kept row parsed when the history was read.
+  class RowReader : public ReportFileWriter {
+   public:
+    void WriteLine(std::string_view text) override {
+      if (header_) {
+        header_ = false;
+        return;
+      }
+      std::string problem;
+      if (!ParseCensusCsvRow(text, rows.emplace_back(), problem))
+        throw std::logic_error("census row that does not parse: " + std::string(text));
+    }
+    void Commit() override {}
+    std::vector<CensusCsvRow> rows;
+
+   private:
+    bool header_ = true;
+  };
+  RowReader reader;
+  WriteMerged(reader, turn, {});
+  return std::move(reader.rows);
+}
+
 CensusHistory ReadCensusHistory(RunContext& context, const std::string& historyPath) {
   const std::string path = TrimTrailingSpaces(historyPath);
   CensusHistory history;
@@ -143,20 +168,22 @@ CensusHistory ReadCensusHistory(RunContext& context, const std::string& historyP
     // may be the history itself: it is never replaced by this turn's rows alone. A file that
     // cannot be written: error 99, whose diagnostic is this text.
     if (context.fileSystem.DirectoryExists(path)) {
-      throw PlatformError(path + Cp850(": el historial es un directorio").str());
+      throw PlatformError(context.fileSystem.HostPathText(path) +
+                          Cp850(": el historial es un directorio").str());
     }
     if (context.fileSystem.IdentityOf(path)) {
-      throw PlatformError(path + Cp850(": el historial no es un archivo normal (oculto o de "
-                                       "sistema)")
-                                     .str());
+      throw PlatformError(context.fileSystem.HostPathText(path) +
+                          Cp850(": el historial no es un archivo normal (oculto o de "
+                                "sistema)")
+                              .str());
     }
     return history;
   }
   std::size_t faultyLine = 0;
   std::string problem;
   if (!history.Parse(ReadWholeFile(context.fileSystem, path), faultyLine, problem)) {
-    context.diagnostics.Report(path + Cp850(", línea ").str() + NumberText(faultyLine) + ": " +
-                               problem);
+    context.diagnostics.Report(context.fileSystem.HostPathText(path) + Cp850(", línea ").str() +
+                               NumberText(faultyLine) + ": " + problem);
     context.diagnostics.Report(
         Cp850("para seguir, guarda una copia del historial y, si lo editaste en una hoja de "
               "cálculo, guárdalo de nuevo como CSV UTF-8 separado por comas; sin el archivo, el "

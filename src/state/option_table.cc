@@ -21,6 +21,7 @@ void SetHtml(RunSettings& s, std::string_view) { s.reportFormat = ReportFormat::
 void SetResultFiles(RunSettings& s, std::string_view) { s.readResultFiles = true; }
 void SetPicture(RunSettings& s, std::string_view) { s.drawStarMap = true; }
 void SetCensusCsv(RunSettings& s, std::string_view) { s.writeCensusCsv = true; }
+void SetStandingsPage(RunSettings& s, std::string_view) { s.writeStandingsPage = true; }
 void SetStrict(RunSettings& s, std::string_view) { s.strict = true; }
 // An empty value cancels a history the file named.
 void SetHistoryPath(RunSettings& s, std::string_view value) { s.historyPath = value; }
@@ -46,6 +47,8 @@ constexpr std::array kRows = {
               "escribe además el recuento como CSV (RESULT.CSV)", ""},
     OptionRow{"HIST", "HISTORIAL=", OptionKind::kPath, SetHistoryPath,
               "añade el recuento de este turno al historial; /HIST= sin valor lo anula", "archivo"},
+    OptionRow{"WEB", "WEB=SI", OptionKind::kFlag, SetStandingsPage,
+              "escribe además la página web de la clasificación (RESULT.HTML)", ""},
     OptionRow{"ESTRICTO", "ESTRICTO=SI", OptionKind::kFlag, SetStrict,
               "termina con el error 9, sin escribir nada, ante cualquier aviso", ""},
     OptionRow{"", "RAZA", OptionKind::kRaceName, NoEffect,

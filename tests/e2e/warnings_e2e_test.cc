@@ -108,8 +108,10 @@ Outcome RunGame(const Setup& setup, const std::vector<std::string>& more = {},
 // The game folder as the program names it to the user: the host's own spelling.
 #ifdef _WIN32
 const std::string kHostGameFolder = "JUEGO\\\n";
+const std::string kHostHistory = "JUEGO\\HIST.CSV";
 #else
 const std::string kHostGameFolder = "juego\n";
+const std::string kHostHistory = "juego/HIST.CSV";
 #endif
 
 // Lines of QUORBIX.INI with the names that push races 10 and 11 past the text report's line.
@@ -164,8 +166,8 @@ std::vector<Case> Cases() {
        With(game, [](Setup& s) { s.rectangles = "1 0 3000 3000 0\r\n2 0 -1 9 -9\r\n"; }), "",
        "quorbix: la l\xC3\xADnea 5 de QUORBIX.INI da un rect\xC3\xA1ngulo que no puede contener "
        "planetas: "
-       "se escribe sector x1 y1 x2 y2, primero la esquina de x menor e y mayor (x1 <= x2, y1 >= "
-       "y2)\n",
+       "se escribe sector x1 y1 x2 y2, con un sector entero desde 1 y primero la esquina de x "
+       "menor e y mayor (x1 <= x2, y1 >= y2)\n",
        9},
       {"races cut from the text report",  // Rebelde loses only a blank
        With(game,
@@ -260,10 +262,11 @@ std::vector<Case> Cases() {
               s.files["HIST.CSV"] = kOwnHistory + "6;2;1;Fed;0;0\r\n";
             }),
        std::nullopt, "damaged_history.out",
-       "quorbix: JUEGO\\HIST.CSV, l\xC3\xADnea 4: faltan campos: la fila no tiene seis\nquorbix: "
-       "para seguir, guarda una copia del historial y, si lo editaste en una hoja de "
-       "c\xC3\xA1lculo, gu\xC3\xA1rdalo de nuevo como CSV UTF-8 separado por comas; sin el "
-       "archivo, el historial empieza de nuevo\n",
+       "quorbix: " + kHostHistory +
+           ", l\xC3\xADnea 4: faltan campos: la fila no tiene seis\nquorbix: "
+           "para seguir, guarda una copia del historial y, si lo editaste en una hoja de "
+           "c\xC3\xA1lculo, gu\xC3\xA1rdalo de nuevo como CSV UTF-8 separado por comas; sin el "
+           "archivo, el historial empieza de nuevo\n",
        8},
       {"a game without a name", With(game, [](Setup& s) { s.settings = "NUMPLAN=5\r\n"; }),
        std::nullopt, "",
