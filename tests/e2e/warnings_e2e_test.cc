@@ -25,8 +25,8 @@ const std::string kBom = "\xEF\xBB\xBF";
 const std::string kOwnHistory =
     "turno,sector,raza,nombre,planetas,completado\r\n6,1,1,Fed,1,0\r\n6,1,2,Liz,0,0\r\n";
 
-// A game in the folder `directory`: QUORBIX.INI, a map, and a planet and turn file for each race
-// in `races` (race r owns planet r). Files of `files` are added, or removed when empty.
+// A game in the folder `directory`: QUORBIX.INI, a map with planet n at (1000 + n, 1000 + n), a
+// planet and turn file (turn 7) for each race in `races`, race r owning planet r, and `files`.
 struct Setup {
   std::string settings = "NOMPARTIDA=X\r\nNUMPLAN=5\r\n";  // the lines before the sections
   std::string rectangles = "1 0 3000 3000 0\r\n";
@@ -56,13 +56,7 @@ void WriteGame(const std::filesystem::path& root, const Setup& setup, const std:
     turn[153] = 7;
     WriteFile(game / ("GEN" + std::to_string(race) + ".DAT"), turn);
   }
-  for (const auto& [name, bytes] : setup.files) {
-    if (bytes.empty()) {
-      std::filesystem::remove(game / name);
-    } else {
-      WriteFile(game / name, bytes);
-    }
-  }
+  for (const auto& [name, bytes] : setup.files) WriteFile(game / name, bytes);
 }
 
 // Every file under `root` and its bytes.
@@ -114,7 +108,8 @@ const std::string kHostGameFolder = "juego\n";
 const std::string kHostHistory = "juego/HIST.CSV";
 #endif
 
-// Lines of QUORBIX.INI with the names that push races 10 and 11 past the text report's line.
+// Lines of QUORBIX.INI with the names that push race 11 past the text report's line; race 10
+// loses only its last blank.
 const std::string kLongNames =
     "RAZA1=Federacion\r\nRAZA2=Lagarto\r\nRAZA9=Robot\r\nRAZA10=Rebelde\r\nRAZA11=Colonia\r\n";
 
