@@ -171,14 +171,14 @@ void WarnOfNewerResultFile(RunContext& context, const std::string& directory, in
   const std::optional<std::int64_t> planetTime =
       context.fileSystem.ModificationTime(directory + planetFile);
   if (planetTime && *resultTime - *planetTime > kNewerResultFileMargin) {
-    context.diagnostics.Report(resultFile + Cp850(" es más reciente que ").str() + planetFile +
-                               Cp850(": ¿falta desempaquetar el turno?").str());
+    context.Warn(resultFile + Cp850(" es más reciente que ").str() + planetFile +
+                 Cp850(": ¿falta desempaquetar el turno?").str());
   }
 }
 
 // With the result files: the report shows the turn of the first present race; a warning
-// lists every result file's turn when they differ.
-std::int16_t TakeResultFileTurns(Diagnostics& diagnostics,
+// lists every result file's turn when they differ, on the lines after its own.
+std::int16_t TakeResultFileTurns(RunContext& context,
                                  const FixedTable<std::optional<std::int16_t>, 12>& turns) {
   std::optional<std::int16_t> first;
   bool differ = false;
@@ -188,17 +188,29 @@ std::int16_t TakeResultFileTurns(Diagnostics& diagnostics,
     differ = differ || *turns[race] != *first;
   }
   if (!differ) return first.value_or(0);
-  diagnostics.Report(
+  context.Warn(
       Cp850("los archivos de resultados no son todos del mismo turno; el informe muestra el ")
           .str() +
       NumberText(*first) + ":");
   for (int race = 1; race <= kRaceCount; ++race) {
     if (turns[race]) {
-      diagnostics.Report(RaceFileName(RaceFile::kResult, race) + ": turno " +
-                         NumberText(*turns[race]));
+      context.diagnostics.Report(RaceFileName(RaceFile::kResult, race) + ": turno " +
+                                 NumberText(*turns[race]));
     }
   }
   return *first;
+}
+
+// A run in which no race is present is most likely given the wrong folder, or /RST where only
+// the unpacked files are.
+void WarnOfNoRace(RunContext& context, const RunSettings& settings, const MissingRaces& missing) {
+  for (int race = 1; race <= kRaceCount; ++race) {
+    if (!missing[race]) return;
+  }
+  const std::string files = settings.readResultFiles ? "PLAYERn.RST (con /RST)" : "PDATAn.DAT";
+  context.Warn(Cp850("no hay ninguna raza: no se encontró ningún ").str() + files + " (n de 1 a " +
+               NumberText(kRaceCount) + ") en " +
+               context.fileSystem.HostPathText(settings.gameDirectory));
 }
 
 }  // namespace
@@ -248,8 +260,8 @@ Census CountPlanets(RunContext& context, Progress& progress, const RunSettings& 
     }
     progress.RaceCounted(race);
   }
-  if (settings.readResultFiles)
-    census.turn = TakeResultFileTurns(context.diagnostics, resultFileTurns);
+  if (settings.readResultFiles) census.turn = TakeResultFileTurns(context, resultFileTurns);
+  WarnOfNoRace(context, settings, census.missingRaces);
   return census;
 }
 

@@ -3,8 +3,10 @@
 // run puts this turn's rows in place of those the history held for the turn.
 //
 // The history is the one file that holds data of earlier runs, so it is read strictly: a file
-// that is not exactly what this program writes (its header, rows that parse, CR LF after every
-// line, no row twice) is refused and left as it is.
+// that is not what this program writes (its header, rows that parse, a line end after every
+// line, no row twice) is refused and left as it is. What a spreadsheet changes when it saves the
+// file again is taken: LF line ends, a UTF-8 byte-order mark, fields quoted that need not be;
+// the merged history is written in this program's own form.
 #pragma once
 
 #include <compare>
@@ -27,8 +29,8 @@ class CensusHistory {
   // number of the first line found at fault and what is wrong with it (Spanish, CP850).
   bool Parse(std::string text, std::size_t& faultyLine, std::string& problem);
 
-  // Writes the merged history: the header, this history's rows of turns other than `turn` as
-  // they were written, and `rows` (the census rows of `turn`, in order) in their place.
+  // Writes the merged history: the header, this history's rows of turns other than `turn` in
+  // this program's form, and `rows` (the census rows of `turn`, in order) in their place.
   void WriteMerged(ReportFileWriter& writer, std::int16_t turn,
                    const std::vector<std::string>& rows) const;
 

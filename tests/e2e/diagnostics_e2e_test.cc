@@ -246,8 +246,10 @@ TEST(DiagnosticsEndToEnd, TheHistoryIsNamedAsTheHostSpellsIt) {
   WriteFile(dir.path() / "juego" / "hlo.csv", "x\n");
   const RunResult damaged = RunQuorbix({".", "/HIST=hlo.csv"}, dir.path() / "juego");
   EXPECT_EQ(damaged.status, 8);
-  EXPECT_EQ(damaged.errors, "quorbix: " + HostPath("./hlo.csv", ".\\HLO.CSV") +
-                                ", línea 1: la línea no termina en CR LF\n");
+  const std::string afterPath = damaged.errors.substr(0, damaged.errors.find('\n') + 1);
+  EXPECT_EQ(afterPath, "quorbix: " + HostPath("./hlo.csv", ".\\HLO.CSV") +
+                           ", línea 1: la cabecera no es turno,sector,raza,nombre,planetas,"
+                           "completado\n");
   std::filesystem::create_directory(dir.path() / "juego" / "Carpeta.csv");
   const RunResult folder = RunQuorbix({"juego", "/HIST=carpeta.csv"}, dir.path());
   EXPECT_EQ(folder.status, 99);
@@ -268,7 +270,7 @@ TEST(DiagnosticsEndToEnd, WordsThatAreNoOptionAreWarnedOfAndDoNothing) {
   EXPECT_EQ(result.errors,
             "quorbix: se ignora el argumento /NP:X (las opciones se escriben /NP=valor)\n"
             "quorbix: se ignora el argumento /x=1 (las opciones son /NP=, /R=, /M=, /P=, /HTML, "
-            "/RST, /SVG, /CSV, /HIST= y /WEB)\n");
+            "/RST, /SVG, /CSV, /HIST=, /WEB y /ESTRICTO)\n");
 }
 
 TEST(DiagnosticsEndToEnd, Utf8ConfigurationFilesAreReadAsTheCp850TheyStandFor) {
