@@ -16,6 +16,7 @@
 #include <string_view>
 #include <vector>
 
+#include "base/limits.h"
 #include "platform/diagnostics.h"
 
 namespace quorbix {
@@ -114,15 +115,20 @@ class FileSystem {
   virtual std::string FolderName(std::string_view path) = 0;
 
   // Opening throws NoOrdinaryFile (see above), and LimitExceeded for a file larger than
-  // kMaxInputFileSize, which is refused before anything is read.
+  // kMaxInputFileSize (or `sizeLimit`), which is refused before anything is read.
   virtual std::unique_ptr<TextFileReader> OpenTextFile(std::string_view path) = 0;
-  virtual std::unique_ptr<RecordFileReader> OpenRecordFile(std::string_view path) = 0;
+  virtual std::unique_ptr<RecordFileReader> OpenRecordFile(
+      std::string_view path, std::uint64_t sizeLimit = kMaxInputFileSize) = 0;
   // Checks that the report can be written at `path` and starts writing it.
   virtual std::unique_ptr<ReportFileWriter> CreateReportFile(std::string_view path) = 0;
   // Begins the transaction of a run's outputs at `paths`. Every output is written in full before
   // any is put in place, so one that cannot be created or written leaves all as they were.
   virtual std::unique_ptr<OutputTransaction> BeginOutputs(std::span<const std::string> paths,
                                                           Diagnostics& diagnostics);
+  // What an output will be on the host, for comparing two outputs whether they exist or not:
+  // the host path with the folders' links resolved, letters folded where the host folds them.
+  // By default the host path as HostPathText gives it.
+  virtual std::string ResolvedOutputPath(std::string_view path) { return HostPathText(path); }
 };
 
 }  // namespace quorbix
