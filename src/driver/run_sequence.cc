@@ -209,6 +209,10 @@ void Run(RunState& state) {
   CountPlanets(state);
   ReadTurnNumber(state);
   CheckOutputsReplaceNoInput(state);
+  // Runs that share an output folder take turns from here, before the history is read, until
+  // every output is in place.
+  const std::unique_ptr<OutputTransaction> transaction =
+      state.fileSystem.BeginOutputs(state.outputFiles, state.diagnostics);
   const bool keepsHistory = !settings.historyPath.empty();
   // The history is read before anything is written: one that is refused leaves every file as
   // it was.
@@ -229,6 +233,7 @@ void Run(RunState& state) {
   }
   if (settings.drawStarMap) WriteStarMapPicture(state);
   outputs.PutInPlace();
+  transaction->Commit();
   ShowBanner(state.console, true);
 }
 

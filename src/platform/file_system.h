@@ -14,6 +14,9 @@
 #include <stdexcept>
 #include <string>
 #include <string_view>
+#include <vector>
+
+#include "platform/diagnostics.h"
 
 namespace quorbix {
 
@@ -71,6 +74,20 @@ class ReportFileWriter {
   virtual void Commit() = 0;
 };
 
+// The outputs of one run, written and put in place as one: after the run each is the old file
+// or the new one, all old or all new. The lock BeginOutputs took is held until this goes.
+class OutputTransaction {
+ public:
+  virtual ~OutputTransaction() = default;
+  // The writer of output k (in the order of the paths given to BeginOutputs), opened on its
+  // first call; it writes a temporary file beside the output. Its own Commit() only writes it
+  // out: the transaction's Commit puts it in place.
+  virtual ReportFileWriter& Output(std::size_t k) = 0;
+  // Puts every output that was opened in place together; when any step fails, puts back the
+  // old files of those already replaced and throws PlatformError (naming the file and why).
+  virtual void Commit() = 0;
+};
+
 // What makes a file the file it is, whatever path names it: a device and a file number.
 struct FileIdentity {
   std::uint64_t volume = 0;
@@ -101,7 +118,20 @@ class FileSystem {
   virtual std::unique_ptr<TextFileReader> OpenTextFile(std::string_view path) = 0;
   virtual std::unique_ptr<RecordFileReader> OpenRecordFile(std::string_view path) = 0;
   // Checks that the report can be written at `path` and starts writing it.
+  // While a transaction is open, a path of one of its outputs gives that output's writer, whose
+  // Commit() only writes it out.
   virtual std::unique_ptr<ReportFileWriter> CreateReportFile(std::string_view path) = 0;
+
+  // Takes the lock of the outputs' folders (waiting, with one line on `diagnostics`, for a
+  // bounded time, then PlatformError naming the other run's lock), completes or undoes a commit
+  // an earlier run left unfinished there (a line on `diagnostics`), removes temporary files of
+  // killed runs there, and refuses an output that is a symbolic link owned neither by the user
+  // nor by the owner of its folder.
+  virtual std::unique_ptr<OutputTransaction> BeginOutputs(std::span<const std::string> paths,
+                                                          Diagnostics& diagnostics) = 0;
+  // What an output will be on the host, for comparing two outputs whether they exist or not:
+  // the host path with the folders' links resolved, letters folded where the host folds them.
+  virtual std::string ResolvedOutputPath(std::string_view path) = 0;
 };
 
 }  // namespace quorbix

@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <cerrno>
 #include <cstdint>
+#include <cstdlib>
 #include <cstring>
 #include <optional>
 
@@ -15,6 +16,7 @@
 #include "base/text_helpers.h"
 #include "platform/buffered_readers.h"
 #include "platform/posix_error.h"
+#include "platform/posix_output_transaction.h"
 #include "platform/posix_report_writer.h"
 
 namespace quorbix {
@@ -202,7 +204,26 @@ std::unique_ptr<RecordFileReader> PosixFileSystem::OpenRecordFile(std::string_vi
 }
 
 std::unique_ptr<ReportFileWriter> PosixFileSystem::CreateReportFile(std::string_view path) {
-  return CreatePosixReportFile(mapper_.Map(path).path, reportMode_);
+  const std::string& hostPath = mapper_.Map(path).path;
+  if (auto output = openOutputs_.Borrow(hostPath)) return output;
+  return CreatePosixReportFile(hostPath, reportMode_);
+}
+
+std::unique_ptr<OutputTransaction> PosixFileSystem::BeginOutputs(std::span<const std::string> paths,
+                                                                 Diagnostics& diagnostics) {
+  std::vector<std::string> hostPaths;
+  for (const std::string& path : paths) hostPaths.push_back(mapper_.Map(path).path);
+  return BeginPosixOutputs(hostPaths, reportMode_, openOutputs_, conversion_, diagnostics);
+}
+
+std::string PosixFileSystem::ResolvedOutputPath(std::string_view path) {
+  const ReportTarget target = ResolveReportTarget(mapper_.Map(path).path);
+  const std::string folder = DirectoryOf(target.path);
+  std::unique_ptr<char, decltype(&std::free)> real(realpath(folder.c_str(), nullptr), &std::free);
+  if (!real) return target.path;
+  const std::size_t slash = target.path.rfind('/');
+  const std::string name = slash == std::string::npos ? target.path : target.path.substr(slash + 1);
+  return std::string(real.get()) + (std::string_view(real.get()) == "/" ? "" : "/") + name;
 }
 
 }  // namespace quorbix

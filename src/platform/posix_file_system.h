@@ -5,6 +5,7 @@
 #include <sys/types.h>
 
 #include "platform/file_system.h"
+#include "platform/open_outputs.h"
 #include "platform/posix_charset.h"
 #include "platform/posix_path.h"
 
@@ -25,11 +26,17 @@ class PosixFileSystem : public FileSystem {
   std::unique_ptr<TextFileReader> OpenTextFile(std::string_view path) override;
   std::unique_ptr<RecordFileReader> OpenRecordFile(std::string_view path) override;
   std::unique_ptr<ReportFileWriter> CreateReportFile(std::string_view path) override;
+  std::unique_ptr<OutputTransaction> BeginOutputs(std::span<const std::string> paths,
+                                                  Diagnostics& diagnostics) override;
+  // The folder's real path (realpath()) and the name, after the output's own links; letters as
+  // they are, as POSIX file systems tell them apart.
+  std::string ResolvedOutputPath(std::string_view path) override;
 
  private:
   Cp850Conversion& conversion_;
   DosPathMapper mapper_;
   mode_t reportMode_;
+  OpenOutputs openOutputs_;
   // What a path names, taken once per run and kept with its mapping: the existence checks, the
   // times and the identities of one file share one stat(). A path whose lookup found nothing
   // costs no stat(), nor one whose entry's own status is no symbolic link.

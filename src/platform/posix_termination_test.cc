@@ -20,6 +20,7 @@ TEST(TerminationHandlers, SignalRemovesTheTemporaryFileAndStillEndsTheProcess) {
   const std::string temporary = (directory / ".quorbix-report-test").string();
   EXPECT_EXIT(
       {
+        SizeTemporaryFiles(1);
         RegisterTemporaryFile(temporary);
         InstallTerminationHandlers();
         std::raise(SIGTERM);

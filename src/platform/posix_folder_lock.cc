@@ -1,0 +1,121 @@
+#include "platform/posix_folder_lock.h"
+
+#include <fcntl.h>
+#include <sys/file.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cmath>
+#include <cstdlib>
+#include <thread>
+
+#include "base/cp850.h"
+#include "base/text_helpers.h"
+#include "platform/file_system.h"
+#include "platform/posix_error.h"
+#include "platform/posix_termination.h"
+
+namespace quorbix {
+
+namespace {
+
+constexpr std::chrono::milliseconds kDefaultWait{30'000};
+constexpr std::chrono::milliseconds kPollInterval{20};
+
+int OpenLockFile(const std::string& path) {
+  for (;;) {
+    int fd = open(path.c_str(), O_RDWR | O_CREAT | O_CLOEXEC | O_NOFOLLOW, 0644);
+    // Another user's lock file in a sticky folder may be closed to writing, or to creating
+    // opens (protected_regular): a lock needs no more than reading it.
+    if (fd < 0 && (errno == EACCES || errno == EPERM))
+      fd = open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NOFOLLOW);
+    if (fd >= 0) return fd;
+    // Removed by its holder between the two opens: create it again.
+    if (errno == ENOENT || errno == EINTR) continue;
+    ThrowSystemError("no se puede crear el cerrojo", path, errno);
+  }
+}
+
+// The process number the holder wrote into the lock file, as text; empty when it cannot be read.
+std::string HolderOf(int fd) {
+  char text[16] = {};
+  const ssize_t n = pread(fd, text, sizeof text - 1, 0);
+  if (n <= 0) return {};
+  const std::string holder(text, static_cast<std::size_t>(n));
+  return holder.substr(0, holder.find_first_of(" \n"));
+}
+
+bool StillTheFolders(int fd, const std::string& path) {
+  struct stat opened;
+  struct stat named;
+  return fstat(fd, &opened) == 0 && lstat(path.c_str(), &named) == 0 &&
+         opened.st_dev == named.st_dev && opened.st_ino == named.st_ino;
+}
+
+}  // namespace
+
+std::chrono::milliseconds LockWaitFromEnvironment() {
+  const char* value = std::getenv("QUORBIX_LOCK_WAIT");
+  if (value == nullptr || *value == '\0') return kDefaultWait;
+  char* end = nullptr;
+  const double seconds = std::strtod(value, &end);
+  if (*end != '\0' || !(seconds >= 0) || seconds > 86'400) return kDefaultWait;
+  return std::chrono::milliseconds(static_cast<std::int64_t>(std::llround(seconds * 1000)));
+}
+
+PosixFolderLock::PosixFolderLock(const std::string& folder, const std::string& shownFolder,
+                                 std::chrono::milliseconds wait, Diagnostics& diagnostics)
+    : path_(folder + "/" + std::string(kLockFileName)) {
+  const auto deadline = std::chrono::steady_clock::now() + wait;
+  bool told = false;
+  for (;;) {
+    const int fd = OpenLockFile(path_);
+    int locked;
+    while ((locked = flock(fd, LOCK_EX | LOCK_NB)) != 0 && errno == EWOULDBLOCK) {
+      if (std::chrono::steady_clock::now() >= deadline) {
+        const std::string holder = HolderOf(fd);
+        close(fd);
+        ThrowPathError(
+            holder.empty() ? Cp850("otra ejecución tiene el cerrojo").str()
+                           : Cp850("otra ejecución (proceso ").str() + holder +
+                                 ") tiene el cerrojo",
+            path_,
+            Cp850("se esperó ").str() + NumberText(wait.count() / 1000) +
+                " s a que terminara");
+      }
+      if (!told) {
+        diagnostics.Report(Cp850("otra ejecución escribe en ").str() + shownFolder +
+                           Cp850(": se espera a que termine").str());
+        told = true;
+      }
+      std::this_thread::sleep_for(kPollInterval);
+    }
+    if (locked != 0) {
+      const int error = errno;
+      close(fd);
+      ThrowSystemError("no se puede tomar el cerrojo", path_, error);
+    }
+    if (StillTheFolders(fd, path_)) {
+      fd_ = fd;
+      break;
+    }
+    close(fd);
+  }
+  // Room was made for it among the files a signal removes: a run ended by a signal leaves no
+  // lock file either.
+  RegisterTemporaryFile(path_);
+  // Padded, so that it covers a longer number a killed run left in the file.
+  std::string holder = std::to_string(getpid());
+  holder.resize(15, ' ');
+  holder += '\n';
+  [[maybe_unused]] const ssize_t written = pwrite(fd_, holder.data(), holder.size(), 0);
+}
+
+PosixFolderLock::~PosixFolderLock() {
+  ForgetTemporaryFile(path_);
+  unlink(path_.c_str());
+  close(fd_);
+}
+
+}  // namespace quorbix

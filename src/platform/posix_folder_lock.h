@@ -1,0 +1,38 @@
+// The lock that makes runs writing to one folder take turns: a hidden file in the folder,
+// locked with flock(), which the system lets go when its run ends however it ends.
+#pragma once
+
+#include <sys/types.h>
+
+#include <chrono>
+#include <string>
+
+#include "platform/diagnostics.h"
+
+namespace quorbix {
+
+inline constexpr std::string_view kLockFileName = ".quorbix-lock";
+
+// The longest wait for another run's lock: QUORBIX_LOCK_WAIT in seconds when it is set to a
+// number (0 does not wait), otherwise 30 s.
+std::chrono::milliseconds LockWaitFromEnvironment();
+
+class PosixFolderLock {
+ public:
+  // Takes the lock of `folder` (a host path). While another run holds it, says so once on
+  // `diagnostics` (`shownFolder` is the folder as the user reads it, CP850) and waits, up to
+  // `wait`; then PlatformError naming the lock file and the run that holds it.
+  PosixFolderLock(const std::string& folder, const std::string& shownFolder,
+                  std::chrono::milliseconds wait, Diagnostics& diagnostics);
+  // Removes the lock file, then lets the lock go: a run that opened the file meanwhile finds,
+  // once it has the lock, that its file is no longer the folder's, and takes the lock again.
+  ~PosixFolderLock();
+  PosixFolderLock(const PosixFolderLock&) = delete;
+  PosixFolderLock& operator=(const PosixFolderLock&) = delete;
+
+ private:
+  std::string path_;
+  int fd_ = -1;
+};
+
+}  // namespace quorbix
