@@ -213,7 +213,11 @@ std::unique_ptr<OutputTransaction> PosixFileSystem::BeginOutputs(std::span<const
                                                                  Diagnostics& diagnostics) {
   std::vector<std::string> hostPaths;
   for (const std::string& path : paths) hostPaths.push_back(mapper_.Map(path).path);
-  return BeginPosixOutputs(hostPaths, reportMode_, openOutputs_, conversion_, diagnostics);
+  return BeginPosixOutputs(
+      hostPaths, reportMode_, openOutputs_, conversion_, diagnostics,
+      [this](const std::string& folder, std::optional<std::vector<std::string>> names) {
+        mapper_.Refresh(folder, std::move(names));
+      });
 }
 
 std::string PosixFileSystem::ResolvedOutputPath(std::string_view path) {

@@ -70,41 +70,44 @@ PosixFolderLock::PosixFolderLock(const std::string& folder, const std::string& s
   const auto deadline = std::chrono::steady_clock::now() + wait;
   bool told = false;
   for (;;) {
-    const int fd = OpenLockFile(path_);
-    int locked;
-    while ((locked = flock(fd, LOCK_EX | LOCK_NB)) != 0 && errno == EWOULDBLOCK) {
+    {
+      // From the opening until the file is registered, so that a signal never leaves behind a
+      // lock file of this run; let go while waiting, so that one can end the wait.
+      const TerminationSignalsHeld held;
+      const int fd = OpenLockFile(path_);
+      if (flock(fd, LOCK_EX | LOCK_NB) == 0) {
+        if (StillTheFolders(fd, path_)) {
+          fd_ = fd;
+          RegisterTemporaryFile(path_);
+          break;
+        }
+        close(fd);
+        continue;
+      }
+      const int error = errno;
+      if (error != EWOULDBLOCK) {
+        close(fd);
+        ThrowSystemError("no se puede tomar el cerrojo", path_, error);
+      }
       if (std::chrono::steady_clock::now() >= deadline) {
         const std::string holder = HolderOf(fd);
         close(fd);
         ThrowPathError(
-            holder.empty() ? Cp850("otra ejecución tiene el cerrojo").str()
-                           : Cp850("otra ejecución (proceso ").str() + holder +
-                                 ") tiene el cerrojo",
+            holder.empty()
+                ? Cp850("otra ejecución tiene el cerrojo").str()
+                : Cp850("otra ejecución (proceso ").str() + holder + ") tiene el cerrojo",
             path_,
-            Cp850("se esperó ").str() + NumberText(wait.count() / 1000) +
-                " s a que terminara");
+            Cp850("se esperó ").str() + NumberText(wait.count() / 1000) + " s a que terminara");
       }
-      if (!told) {
-        diagnostics.Report(Cp850("otra ejecución escribe en ").str() + shownFolder +
-                           Cp850(": se espera a que termine").str());
-        told = true;
-      }
-      std::this_thread::sleep_for(kPollInterval);
-    }
-    if (locked != 0) {
-      const int error = errno;
       close(fd);
-      ThrowSystemError("no se puede tomar el cerrojo", path_, error);
     }
-    if (StillTheFolders(fd, path_)) {
-      fd_ = fd;
-      break;
+    if (!told) {
+      diagnostics.Report(Cp850("otra ejecución escribe en ").str() + shownFolder +
+                         Cp850(": se espera a que termine").str());
+      told = true;
     }
-    close(fd);
+    std::this_thread::sleep_for(kPollInterval);
   }
-  // Room was made for it among the files a signal removes: a run ended by a signal leaves no
-  // lock file either.
-  RegisterTemporaryFile(path_);
   // Padded, so that it covers a longer number a killed run left in the file.
   std::string holder = std::to_string(getpid());
   holder.resize(15, ' ');
@@ -113,8 +116,10 @@ PosixFolderLock::PosixFolderLock(const std::string& folder, const std::string& s
 }
 
 PosixFolderLock::~PosixFolderLock() {
-  ForgetTemporaryFile(path_);
+  // Held, so that a signal between the two can neither leave the file nor remove a next run's.
+  const TerminationSignalsHeld held;
   unlink(path_.c_str());
+  ForgetTemporaryFile(path_);
   close(fd_);
 }
 

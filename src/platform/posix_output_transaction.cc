@@ -67,6 +67,7 @@ void CopyFile(const std::string& from, const std::string& to) {
 struct Leftovers {
   bool record = false;
   std::vector<std::string> files;
+  std::vector<std::string> names;  // every other name in the folder
 };
 
 Leftovers FindLeftovers(const std::string& folder) {
@@ -76,8 +77,11 @@ Leftovers FindLeftovers(const std::string& folder) {
   while (const dirent* entry = readdir(listing)) {
     const std::string_view name = entry->d_name;
     if (name == kCommitRecordName) found.record = true;
-    if (name.starts_with(kTemporaryPrefix) || name.starts_with(kBackupPrefix))
+    if (name.starts_with(kTemporaryPrefix) || name.starts_with(kBackupPrefix)) {
       found.files.push_back(folder + "/" + std::string(name));
+    } else if (name != "." && name != ".." && name != kCommitRecordName) {
+      found.names.emplace_back(name);
+    }
   }
   closedir(listing);
   return found;
@@ -93,13 +97,13 @@ class PosixOutputTransaction final : public OutputTransaction {
  public:
   PosixOutputTransaction(std::vector<ReportTarget> targets, std::vector<Folder> folders,
                          mode_t mode, OpenOutputs& open, Cp850Conversion& conversion,
-                         Diagnostics& diagnostics)
+                         Diagnostics& diagnostics, const FolderRefresh& refresh)
       : targets_(std::move(targets)), writers_(targets_.size()), mode_(mode), open_(open) {
     const std::chrono::milliseconds wait = LockWaitFromEnvironment();
     for (const Folder& folder : folders) {
       const std::string shown = conversion.ToCp850(folder.path);
       locks_.push_back(std::make_unique<PosixFolderLock>(folder.path, shown, wait, diagnostics));
-      Tidy(folder.path, shown, diagnostics);
+      refresh(folder.path, Tidy(folder.path, shown, diagnostics));
     }
     // Taken again under the lock: another run may have replaced or created a target while
     // this one waited.
@@ -123,17 +127,16 @@ class PosixOutputTransaction final : public OutputTransaction {
     for (const std::unique_ptr<PosixReportWriter>& writer : writers_) {
       if (!writer) continue;
       writer->Finish();
-      entries.push_back(
-          CommitEntry{writer->target(), writer->temporary(), writer->BackupName(),
-                      writer->replaces()});
+      entries.push_back(CommitEntry{writer->target(), writer->temporary(), writer->BackupName(),
+                                    writer->replaces()});
       opened.push_back(writer.get());
     }
     // A signal that comes meanwhile ends the process once the commit is done or undone.
     const TerminationSignalsHeld held;
     PosixCommitHost host;
-    const std::string record = entries.empty() ? std::string() : DirectoryOf(entries[0].target) +
-                                                                     "/" +
-                                                                     std::string(kCommitRecordName);
+    const std::string record =
+        entries.empty() ? std::string()
+                        : DirectoryOf(entries[0].target) + "/" + std::string(kCommitRecordName);
     CommitOutputs(host, record, entries);
     for (PosixReportWriter* writer : opened) writer->PutInPlace();
   }
@@ -141,8 +144,11 @@ class PosixOutputTransaction final : public OutputTransaction {
  private:
   // Before anything else in a folder: a commit a killed run left unfinished is finished, then
   // the files such runs left are removed (no other run can be writing there now).
-  static void Tidy(const std::string& folder, const std::string& shown, Diagnostics& diagnostics) {
-    const Leftovers leftovers = FindLeftovers(folder);
+  // Returns the names the folder then holds, or nullopt when a recovery changed them.
+  static std::optional<std::vector<std::string>> Tidy(const std::string& folder,
+                                                      const std::string& shown,
+                                                      Diagnostics& diagnostics) {
+    Leftovers leftovers = FindLeftovers(folder);
     PosixCommitHost host;
     if (leftovers.record) {
       switch (RecoverCommit(host, folder + "/" + std::string(kCommitRecordName))) {
@@ -153,15 +159,16 @@ class PosixOutputTransaction final : public OutputTransaction {
                              shown);
           break;
         case Recovery::kUndone:
-          diagnostics.Report(Cp850("se deshizo la salida que otra ejecución dejó a medias en ")
-                                 .str() +
-                             shown);
+          diagnostics.Report(
+              Cp850("se deshizo la salida que otra ejecución dejó a medias en ").str() + shown);
           break;
         case Recovery::kNone:
           break;
       }
     }
     for (const std::string& file : leftovers.files) host.Remove(file);
+    if (leftovers.record) return std::nullopt;
+    return std::move(leftovers.names);
   }
 
   std::vector<std::unique_ptr<PosixFolderLock>> locks_;  // the last to go
@@ -216,14 +223,16 @@ std::optional<std::string> PosixCommitHost::ReadRecord(const std::string& path) 
 std::unique_ptr<OutputTransaction> BeginPosixOutputs(std::span<const std::string> hostPaths,
                                                      mode_t mode, OpenOutputs& open,
                                                      Cp850Conversion& conversion,
-                                                     Diagnostics& diagnostics) {
+                                                     Diagnostics& diagnostics,
+                                                     const FolderRefresh& refresh) {
   std::vector<ReportTarget> targets;
   std::vector<Folder> folders;
   for (const std::string& path : hostPaths) {
     targets.push_back(ResolveReportTarget(path));
     const std::string folder = DirectoryOf(targets.back().path);
     struct stat status;
-    if (stat(folder.c_str(), &status) != 0) ThrowSystemError("no se puede escribir en", folder, errno);
+    if (stat(folder.c_str(), &status) != 0)
+      ThrowSystemError("no se puede escribir en", folder, errno);
     folders.push_back(Folder{folder, status.st_dev, status.st_ino});
   }
   // One lock for each folder, however it is named, taken in one order by every run.
@@ -232,14 +241,19 @@ std::unique_ptr<OutputTransaction> BeginPosixOutputs(std::span<const std::string
   };
   std::sort(folders.begin(), folders.end(),
             [&](const Folder& a, const Folder& b) { return identity(a) < identity(b); });
-  folders.erase(std::unique(folders.begin(), folders.end(),
-                            [&](const Folder& a, const Folder& b) {
-                              return identity(a) == identity(b);
-                            }),
-                folders.end());
+  folders.erase(
+      std::unique(folders.begin(), folders.end(),
+                  [&](const Folder& a, const Folder& b) { return identity(a) == identity(b); }),
+      folders.end());
   SizeTemporaryFiles(TemporaryFilesRegistered() + targets.size() + folders.size());
+  // The folders that hold links to outputs elsewhere are looked at anew too.
+  std::vector<std::string> linkFolders;
+  for (std::size_t k = 0; k < hostPaths.size(); ++k) {
+    if (targets[k].path != hostPaths[k]) linkFolders.push_back(DirectoryOf(hostPaths[k]));
+  }
   auto transaction = std::make_unique<PosixOutputTransaction>(
-      std::move(targets), std::move(folders), mode, open, conversion, diagnostics);
+      std::move(targets), std::move(folders), mode, open, conversion, diagnostics, refresh);
+  for (const std::string& folder : linkFolders) refresh(folder, std::nullopt);
   std::vector<std::string> keys(hostPaths.begin(), hostPaths.end());
   open.Open(*transaction, std::move(keys));
   return transaction;

@@ -3,7 +3,9 @@
 
 #include <sys/types.h>
 
+#include <functional>
 #include <memory>
+#include <optional>
 #include <span>
 #include <string>
 #include <vector>
@@ -32,11 +34,17 @@ class PosixCommitHost final : public CommitHost {
   std::optional<std::string> ReadRecord(const std::string& path) override;
 };
 
+// Told, once a folder's lock is taken, what the folder now holds (its names, or nullopt for
+// "list it again"), so that what the run learnt of it before is taken anew.
+using FolderRefresh =
+    std::function<void(const std::string& folder, std::optional<std::vector<std::string>> names)>;
+
 // What BeginOutputs does on a POSIX host (see FileSystem). `hostPaths` are the outputs as
 // mapped; the writers are opened as CreateReportFile's are, with `mode` for new files.
 std::unique_ptr<OutputTransaction> BeginPosixOutputs(std::span<const std::string> hostPaths,
                                                      mode_t mode, OpenOutputs& open,
                                                      Cp850Conversion& conversion,
-                                                     Diagnostics& diagnostics);
+                                                     Diagnostics& diagnostics,
+                                                     const FolderRefresh& refresh);
 
 }  // namespace quorbix

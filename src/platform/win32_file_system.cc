@@ -13,6 +13,7 @@
 #include "base/text_helpers.h"
 #include "platform/buffered_readers.h"
 #include "platform/win32_error.h"
+#include "platform/win32_output_transaction.h"
 #include "platform/win32_report_writer.h"
 #include "platform/win32_text.h"
 
@@ -241,9 +242,23 @@ std::unique_ptr<RecordFileReader> Win32FileSystem::OpenRecordFile(std::string_vi
 }
 
 std::unique_ptr<ReportFileWriter> Win32FileSystem::CreateReportFile(std::string_view path) {
+  if (auto output = openOutputs_.Borrow(Win32ResolvedOutputPath(path))) return output;
   if (NamesNoOrdinaryFile(path))
     throw PlatformError("un informe no puede ser un dispositivo ni un flujo");
   return CreateWin32ReportFile(WidePath(path));
+}
+
+std::unique_ptr<OutputTransaction> Win32FileSystem::BeginOutputs(std::span<const std::string> paths,
+                                                                 Diagnostics& diagnostics) {
+  for (const std::string& path : paths) {
+    if (NamesNoOrdinaryFile(path))
+      throw PlatformError("un informe no puede ser un dispositivo ni un flujo");
+  }
+  return BeginWin32Outputs(paths, openOutputs_, diagnostics);
+}
+
+std::string Win32FileSystem::ResolvedOutputPath(std::string_view path) {
+  return Win32ResolvedOutputPath(path);
 }
 
 }  // namespace quorbix

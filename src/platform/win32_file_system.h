@@ -3,6 +3,7 @@
 #pragma once
 
 #include "platform/file_system.h"
+#include "platform/open_outputs.h"
 
 namespace quorbix {
 
@@ -20,6 +21,13 @@ class Win32FileSystem : public FileSystem {
   std::unique_ptr<TextFileReader> OpenTextFile(std::string_view path) override;
   std::unique_ptr<RecordFileReader> OpenRecordFile(std::string_view path) override;
   std::unique_ptr<ReportFileWriter> CreateReportFile(std::string_view path) override;
+  std::unique_ptr<OutputTransaction> BeginOutputs(std::span<const std::string> paths,
+                                                  Diagnostics& diagnostics) override;
+  // The full path, upper-cased.
+  std::string ResolvedOutputPath(std::string_view path) override;
+
+ private:
+  OpenOutputs openOutputs_;
 };
 
 }  // namespace quorbix
