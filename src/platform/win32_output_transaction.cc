@@ -44,8 +44,8 @@ std::wstring FolderPrefix(const std::wstring& path) {
 
 std::wstring FullPath(const std::wstring& path) {
   std::wstring full(MAX_PATH, L'\0');
-  DWORD length = GetFullPathNameW(path.c_str(), static_cast<DWORD>(full.size()), full.data(),
-                                  nullptr);
+  DWORD length =
+      GetFullPathNameW(path.c_str(), static_cast<DWORD>(full.size()), full.data(), nullptr);
   if (length >= full.size()) {
     full.resize(length);
     length = GetFullPathNameW(path.c_str(), static_cast<DWORD>(full.size()), full.data(), nullptr);
@@ -139,9 +139,9 @@ class Win32CommitHost final : public CommitHost {
                                     FILE_ATTRIBUTE_HIDDEN, nullptr);
     if (file == INVALID_HANDLE_VALUE) ThrowLastError("no se puede crear", Wide(path));
     DWORD written = 0;
-    const bool ok = WriteFile(file, bytes.data(), static_cast<DWORD>(bytes.size()), &written,
-                              nullptr) &&
-                    written == bytes.size();
+    const bool ok =
+        WriteFile(file, bytes.data(), static_cast<DWORD>(bytes.size()), &written, nullptr) &&
+        written == bytes.size();
     const DWORD error = GetLastError();
     CloseHandle(file);
     if (!ok) ThrowError("no se puede escribir", Wide(path), error);
@@ -161,8 +161,8 @@ void Tidy(const std::wstring& prefix, Diagnostics& diagnostics) {
           shown);
       break;
     case Recovery::kUndone:
-      diagnostics.Report(
-          Cp850("se deshizo la salida que otra ejecución dejó a medias en ").str() + shown);
+      diagnostics.Report(Cp850("se deshizo la salida que otra ejecución dejó a medias en ").str() +
+                         shown);
       break;
     case Recovery::kNone:
       break;
@@ -220,8 +220,7 @@ class Win32OutputTransaction final : public OutputTransaction {
     for (const std::unique_ptr<Win32ReportWriter>& writer : writers_) {
       if (!writer) continue;
       writer->Finish();
-      entries.push_back(CommitEntry{WideToCp850(writer->target()),
-                                    WideToCp850(writer->temporary()),
+      entries.push_back(CommitEntry{WideToCp850(writer->target()), WideToCp850(writer->temporary()),
                                     WideToCp850(writer->BackupName()), writer->replaces()});
       opened.push_back(writer.get());
     }
@@ -229,9 +228,10 @@ class Win32OutputTransaction final : public OutputTransaction {
     // Ctrl-C meanwhile ends the process once the commit is done or undone.
     const CleanUpHeld held;
     Win32CommitHost host;
-    CommitOutputs(host, WideToCp850(FolderPrefix(writers_.front() ? writers_.front()->target()
-                                                                  : opened.front()->target()) +
-                                    kRecordName),
+    CommitOutputs(host,
+                  WideToCp850(FolderPrefix(writers_.front() ? writers_.front()->target()
+                                                            : opened.front()->target()) +
+                              kRecordName),
                   entries);
     for (Win32ReportWriter* writer : opened) writer->PutInPlace();
   }
@@ -253,8 +253,8 @@ std::unique_ptr<OutputTransaction> BeginWin32Outputs(std::span<const std::string
     targets.push_back(path.empty() ? L"." : Cp850ToWide(path));
     keys.push_back(Win32ResolvedOutputPath(path));
   }
-  auto transaction = std::make_unique<Win32OutputTransaction>(std::move(targets), open,
-                                                              diagnostics);
+  auto transaction =
+      std::make_unique<Win32OutputTransaction>(std::move(targets), open, diagnostics);
   open.Open(*transaction, std::move(keys));
   return transaction;
 }

@@ -134,10 +134,12 @@ TEST(OutputTransaction, TwentyRunsAtOnceOnOneHistoryKeepEveryTurn) {
 TEST(OutputTransaction, TwoRunsWritingOneReportNeverLeaveAMixedSet) {
   SharedOutputs shared;
   for (int trial = 0; trial < 30; ++trial) {
-    auto a = std::async(std::launch::async,
-                        [&] { return RunQuorbix(SharedOutputs::Arguments("A"), shared.dir.path()); });
-    auto b = std::async(std::launch::async,
-                        [&] { return RunQuorbix(SharedOutputs::Arguments("B"), shared.dir.path()); });
+    auto a = std::async(std::launch::async, [&] {
+      return RunQuorbix(SharedOutputs::Arguments("A"), shared.dir.path());
+    });
+    auto b = std::async(std::launch::async, [&] {
+      return RunQuorbix(SharedOutputs::Arguments("B"), shared.dir.path());
+    });
     EXPECT_EQ(a.get().status, 0);
     EXPECT_EQ(b.get().status, 0);
     ASSERT_NE(shared.Holds(), -1) << "trial " << trial;
@@ -155,8 +157,8 @@ TEST(OutputTransaction, AnotherRunsLockIsWaitedForABoundedTimeAndNamed) {
 
   const int held = open(lock.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0644);
   ASSERT_EQ(flock(held, LOCK_EX), 0);
-  const RunResult refused = RunQuorbix(SharedOutputs::Arguments("A"), shared.dir.path(),
-                                       {{"QUORBIX_LOCK_WAIT", "0.3"}});
+  const RunResult refused =
+      RunQuorbix(SharedOutputs::Arguments("A"), shared.dir.path(), {{"QUORBIX_LOCK_WAIT", "0.3"}});
   EXPECT_EQ(refused.status, 99);
   EXPECT_NE(refused.errors.find("tiene el cerrojo out/.quorbix-lock: se esperó 0 s"),
             std::string::npos)
