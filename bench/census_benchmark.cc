@@ -18,15 +18,6 @@ using testing::PlanetFile;
 using testing::PlanetFilePath;
 using testing::PlanetRecord;
 
-class SilentConsole : public Console {
- public:
-  void ClearScreen() override {}
-  void SetForeground(int) override {}
-  void SetBackground(int) override {}
-  void Write(std::string_view) override {}
-  void EndLine() override {}
-};
-
 void FillWorstGame(Game& game) {
   for (int row = 0; row < 16; ++row) {
     for (int column = 0; column < 16; ++column) {
@@ -49,15 +40,9 @@ void FillWorstGame(Game& game) {
 void BM_CensusOfTheWorstLegalGame(benchmark::State& run) {
   Game game;
   FillWorstGame(game);
-  SilentConsole console;
-  RunState state(console, game.fs, "");
-  state.settings = game.state.settings;
-  state.sectors = game.state.sectors;
-  state.starMap = game.state.starMap;
   for (auto _ : run) {
-    state.planetCounts = PlanetCounts{};
-    CountPlanets(state);
-    benchmark::DoNotOptimize(state.planetCounts);
+    game.TakeCensus();
+    benchmark::DoNotOptimize(game.census.counts);
   }
 }
 BENCHMARK(BM_CensusOfTheWorstLegalGame)->Unit(benchmark::kMicrosecond);

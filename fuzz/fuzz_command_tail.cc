@@ -13,11 +13,6 @@ namespace quorbix::fuzz {
 
 namespace {
 
-void SplitAndApply(RunState& state) {
-  SplitCommandLine(state);
-  ApplyOptions(state);
-}
-
 // Every blank ends one argument, and text after the last blank makes one more.
 int ExpectedArgumentCount(const std::string& tail) {
   if (tail.empty()) return 0;
@@ -37,13 +32,17 @@ void CheckCommandTail(std::string_view input) {
 
   RecordingConsole console;
   MemoryFileSystem fs;
-  RunState state(console, fs, std::string(input));
-  const int status = RunWithCatchAll(state, SplitAndApply);
-  RequireNamedCause(state, status);
+  RunContext context(fs);
+  ArgumentTable table;
+  RunSettings settings;
+  const int status = RunWithCatchAll(console, context, [&] {
+    table = SplitCommandLine(input);
+    ApplyOptions(table, settings, context.diagnostics);
+  });
+  RequireNamedCause(context, status);
 
   Require(status == 0 || status == ExitStatus(ErrorCode::kUnexpected),
           "status " + std::to_string(status));
-  const ArgumentTable& table = state.arguments;
   Require(table.argumentCount >= 0 && table.argumentCount <= 25, "argumentCount out of range");
   const int expected = ExpectedArgumentCount(tail);
   if (expected > 25) {

@@ -1,7 +1,7 @@
 // Arbitrary bytes as QUORBIX.INI: the reader ends with status 0, error 2, error 5 or error 99,
 // keeps its tables within their bounds, and stores nothing when a section is missing.
 #include "base/text_helpers.h"
-#include "config/configuration_file.h"
+#include "driver/run_sequence.h"
 #include "fuzz/fuzz_support.h"
 #include "fuzz/fuzz_targets.h"
 #include "state/error_blocks.h"
@@ -23,12 +23,17 @@ void CheckConfiguration(std::string_view input) {
   RecordingConsole console;
   MemoryFileSystem fs;
   fs.AddFile(std::string(kGameDirectory) + "QUORBIX.INI", std::string(input));
-  RunState state(console, fs, "C:\\G");
-  state.settings.gameDirectory = std::string(kGameDirectory);
-  for (int race = 1; race <= kRaceCount; ++race) state.raceNames[race] = "R" + std::to_string(race);
-
-  const int status = RunWithCatchAll(state, ReadConfiguration);
-  RequireNamedCause(state, status);
+  RunContext context(fs);
+  RunSettings defaults;
+  defaults.gameDirectory = std::string(kGameDirectory);
+  for (int race = 1; race <= kRaceCount; ++race)
+    defaults.raceNames[race] = "R" + std::to_string(race);
+  // What a run goes on with: the configuration read, or the defaults when reading failed.
+  Configuration state{defaults, {}, {}};
+  const int status = RunWithCatchAll(console, context, [&] {
+    state = ReadConfigurationShowingProgress(console, context, defaults);
+  });
+  RequireNamedCause(context, status);
 
   Require(status == 0 || status == ExitStatus(ErrorCode::kMissingSection) ||
               status == ExitStatus(ErrorCode::kIncompleteRectangleLine) ||
@@ -52,7 +57,7 @@ void CheckConfiguration(std::string_view input) {
     Require(sectors.rectangleCount == 0 && state.comments.commentCount == 0,
             "error 2 after a table was filled");
     for (int race = 1; race <= kRaceCount; ++race) {
-      Require(state.raceNames[race] == "R" + std::to_string(race),
+      Require(state.settings.raceNames[race] == "R" + std::to_string(race),
               "error 2 after a race name was stored");
     }
     return;
@@ -61,7 +66,7 @@ void CheckConfiguration(std::string_view input) {
   RequireSettingLength(settings.reportPath, 73, "reportPath");
   RequireSettingLength(settings.mapPath, 75, "mapPath");
   for (int race = 1; race <= kRaceCount; ++race) {
-    const std::string& name = state.raceNames[race];
+    const std::string& name = state.settings.raceNames[race];
     if (name == "R" + std::to_string(race)) continue;
     RequireSettingLength(name, race <= 9 ? 74 : 73, "a race name");
   }

@@ -18,18 +18,13 @@
 #include "gamedata/turn_number.h"
 #include "state/error_blocks.h"
 #include "testing/recording_console.h"
+#include "testing/run_data.h"
 
 namespace quorbix::fuzz {
 
 namespace {
 
 constexpr std::size_t kMaxParts = 2 + 32;
-
-void ReadGameData(RunState& state) {
-  ReadStarMap(state);
-  CountPlanets(state);
-  ReadTurnNumber(state);
-}
 
 void FillSectorTable(SectorTable& sectors, std::string_view bytes) {
   for (std::size_t at = 0; at + 10 <= bytes.size() && sectors.rectangleCount < 256; at += 10) {
@@ -172,7 +167,8 @@ void CheckGameData(std::string_view input) {
   const bool resultFiles =
       std::any_of(parts.begin() + std::min<std::ptrdiff_t>(2, std::ssize(parts)), parts.end(),
                   IsResultFilePart);
-  RunState state(console, fs, "C:\\G");
+  RunContext context(fs);
+  testing::RunData state;
   state.settings.readResultFiles = resultFiles;
   state.settings.gameDirectory = std::string(kGameDirectory);
   state.settings.mapPath = mapPath;
@@ -180,8 +176,15 @@ void CheckGameData(std::string_view input) {
   FillSectorTable(state.sectors, parts[0]);
   const auto before = Snapshot(fs);
 
-  const int status = RunWithCatchAll(state, ReadGameData);
-  RequireNamedCause(state, status);
+  const int status = RunWithCatchAll(console, context, [&] {
+    state.starMap = ReadStarMap(context, state.settings.mapPath);
+    state.census =
+        CountPlanets(context, NoProgress::Instance(), state.settings, state.sectors, state.starMap);
+    if (!resultFiles)
+      state.census.turn =
+          ReadTurnNumber(context, state.settings.gameDirectory, state.census.missingRaces);
+  });
+  RequireNamedCause(context, status);
 
   Require(Snapshot(fs) == before, "a game file changed");
   const Expected expected = WorkOut(fs, state.sectors, map, resultFiles);
@@ -192,11 +195,12 @@ void CheckGameData(std::string_view input) {
           "status " + std::to_string(status) + ", expected " + std::to_string(expected.status));
   if (status != 0) return;
   for (int race = 1; race <= kRaceCount; ++race) {
-    Require(state.missingRaces[race] == (expected.missing[race] == 1),
+    Require(state.census.missingRaces[race] == (expected.missing[race] == 1),
             "missing race " + std::to_string(race));
     for (int sector = 1; sector <= 255; ++sector) {
-      Require(state.planetCounts[sector][race] == static_cast<float>(expected.counts[sector][race]),
-              "count of sector " + std::to_string(sector) + ", race " + std::to_string(race));
+      Require(
+          state.census.counts[sector][race] == static_cast<float>(expected.counts[sector][race]),
+          "count of sector " + std::to_string(sector) + ", race " + std::to_string(race));
     }
   }
   for (int planet = 1; planet <= 500; ++planet) {
@@ -205,8 +209,8 @@ void CheckGameData(std::string_view input) {
             "star map entry " + std::to_string(planet));
   }
   if (expected.turnNumber) {
-    Require(state.turnNumber == *expected.turnNumber,
-            "turn number " + std::to_string(state.turnNumber) + ", expected " +
+    Require(state.census.turn == *expected.turnNumber,
+            "turn number " + std::to_string(state.census.turn) + ", expected " +
                 std::to_string(*expected.turnNumber));
   }
 }

@@ -22,7 +22,7 @@
 #include <vector>
 
 #include "base/error_codes.h"
-#include "state/run_state.h"
+#include "state/run_context.h"
 #include "testing/file_snapshot.h"
 #include "testing/memory_file_system.h"
 
@@ -44,10 +44,10 @@ inline void Require(bool holds, const std::string& what) {
 
 // An error 99 comes from an input past a named limit or from a file that failed, never from a
 // fault of the program. (An index outside a table aborts in the fuzz build before this.)
-inline void RequireNamedCause(const RunState& state, int status) {
+inline void RequireNamedCause(const RunContext& context, int status) {
   if (status != ExitStatus(ErrorCode::kUnexpected)) return;
-  Require(state.unexpectedFailure == UnexpectedFailure::kLimit ||
-              state.unexpectedFailure == UnexpectedFailure::kInputOutput,
+  Require(context.unexpectedFailure == UnexpectedFailure::kLimit ||
+              context.unexpectedFailure == UnexpectedFailure::kInputOutput,
           "error 99 neither from a limit nor from a file");
 }
 

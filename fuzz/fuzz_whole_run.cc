@@ -27,6 +27,7 @@
 #include "state/error_blocks.h"
 #include "testing/recording_console.h"
 #include "testing/recording_diagnostics.h"
+#include "testing/run_data.h"
 #include "testing/xml_document.h"
 
 namespace quorbix::fuzz {
@@ -86,7 +87,7 @@ void RequireOneErrorBlock(const std::vector<std::string>& lines, int status) {
   Require(headers == 1, std::to_string(headers) + " error headers");
 }
 
-void RequireCompleteReport(const RunState& state, const std::string& report) {
+void RequireCompleteReport(const testing::RunData& state, const std::string& report) {
   Require(!report.empty() && report != kOldReport, "the report was not written");
   const std::vector<std::string> lines = Lines(report, "\r\n");
   if (state.settings.reportFormat == ReportFormat::kHtml) {
@@ -117,17 +118,17 @@ std::vector<CensusCsvRow> ReadCsv(const std::string& text, std::vector<std::stri
   return rows;
 }
 
-void RequireCensusRows(const RunState& state, const std::vector<CensusCsvRow>& rows) {
+void RequireCensusRows(const testing::RunData& state, const std::vector<CensusCsvRow>& rows) {
   std::size_t at = 0;
   for (int sector = 1; sector <= state.sectors.highestSector; ++sector) {
     for (int race = 1; race <= kRaceCount; ++race) {
-      if (!IsRacePresent(state, race)) continue;
+      if (!IsRacePresent(state.Input(), race)) continue;
       Require(at < rows.size(), "census rows missing");
       const CensusCsvRow& row = rows[at++];
-      const float count = state.planetCounts[sector][race];
-      Require(row.turn == state.turnNumber && row.sector == sector && row.race == race,
+      const float count = state.census.counts[sector][race];
+      Require(row.turn == state.census.turn && row.sector == sector && row.race == race,
               "census row out of place");
-      Require(row.name == Cp850ToUtf8(RaceHeading(state, race), false),
+      Require(row.name == Cp850ToUtf8(RaceHeading(state.Input(), race), false),
               "census row names another race");
       Require(static_cast<double>(row.planets) == count, "census row with another count");
       Require(row.completed == CompletesSector(count, state.settings.planetsToComplete),
@@ -138,7 +139,8 @@ void RequireCensusRows(const RunState& state, const std::vector<CensusCsvRow>& r
 }
 
 // The history holds this turn's census and the rows of other turns it held, in order, once.
-void RequireHistory(const RunState& state, const std::string& before, const std::string& after) {
+void RequireHistory(const testing::RunData& state, const std::string& before,
+                    const std::string& after) {
   std::vector<std::string> lines;
   const std::vector<CensusCsvRow> rows = ReadCsv(after, &lines);
   std::vector<CensusCsvRow> thisTurn;
@@ -150,7 +152,7 @@ void RequireHistory(const RunState& state, const std::string& before, const std:
       Require(std::tie(a.turn, a.sector, a.race) < std::tie(b.turn, b.sector, b.race),
               "history rows out of order or twice");
     }
-    if (rows[i].turn == state.turnNumber) {
+    if (rows[i].turn == state.census.turn) {
       thisTurn.push_back(rows[i]);
     } else {
       kept.insert(lines[i]);
@@ -162,7 +164,7 @@ void RequireHistory(const RunState& state, const std::string& before, const std:
     std::vector<std::string> oldLines;
     const std::vector<CensusCsvRow> oldRows = ReadCsv(before, &oldLines);
     for (std::size_t i = 0; i < oldRows.size(); ++i) {
-      if (oldRows[i].turn != state.turnNumber) earlier.insert(oldLines[i]);
+      if (oldRows[i].turn != state.census.turn) earlier.insert(oldLines[i]);
     }
   }
   Require(kept == earlier, "the history lost or changed rows of other turns");
@@ -191,12 +193,22 @@ void CheckWholeRun(std::string_view input) {
   fs.AddDirectory("C:\\OUT");
   AddRaceFiles(fs, parts, 3);
   RecordingDiagnostics diagnostics;
-  RunState state(console, fs, parts[0], diagnostics);
+  RunContext context(fs, diagnostics);
   const auto before = Snapshot(fs);
 
-  const int status = RunProgram(state);
-  RequireNamedCause(state, status);
-  Require(state.unexpectedFailure != UnexpectedFailure::kLimit || !diagnostics.lines.empty(),
+  testing::RunData state;
+  OutputPlan plan;
+  const int status = RunProgram(console, context, parts[0],
+                                [&](const OutputPlan& planned, const ReportInput& input) {
+                                  plan = planned;
+                                  state.settings = input.settings;
+                                  state.sectors = input.sectors;
+                                  state.comments = input.comments;
+                                  state.starMap = input.starMap;
+                                  state.census = input.census;
+                                });
+  RequireNamedCause(context, status);
+  Require(context.unexpectedFailure != UnexpectedFailure::kLimit || !diagnostics.lines.empty(),
           "a limit without its diagnostic");
 
   const std::vector<int> allowed = {0, 1, 2, 3, 4, 5, 6, 7, 8, 99};
@@ -217,29 +229,30 @@ void CheckWholeRun(std::string_view input) {
     RequireOneErrorBlock(lines, status);
     return;
   }
-  // A report path with a folder keeps the blanks of its field; the report is written without
-  // them.
-  const std::string reportKey =
-      MemoryFileSystem::Key(TrimTrailingSpaces(state.settings.reportPath));
+  const std::string reportPath = plan.Find(OutputKind::kReport)->path;
+  const std::string reportKey = MemoryFileSystem::Key(reportPath);
   std::vector<std::string> written = {reportKey};
   if (state.settings.drawStarMap) {
-    const std::string pictureKey = MemoryFileSystem::Key(state.settings.picturePath);
+    const std::string pictureKey =
+        MemoryFileSystem::Key(plan.Find(OutputKind::kStarMapPicture)->path);
     Require(after.count(pictureKey) != 0, "status 0 without a picture");
     RequireWellFormedPicture(after[pictureKey]);
     Require(pictureKey != reportKey, "the picture written over the report");
     written.push_back(pictureKey);
   }
-  Require(after.count(reportKey) != 0, "status 0 without a report at " + state.settings.reportPath);
+  Require(after.count(reportKey) != 0, "status 0 without a report at " + reportPath);
   RequireCompleteReport(state, after[reportKey]);
   if (state.settings.writeCensusCsv) {
-    const std::string csvKey = MemoryFileSystem::Key(state.settings.censusCsvPath);
-    Require(after.count(csvKey) != 0, "no CSV at " + state.settings.censusCsvPath);
+    const std::string csvPath = plan.Find(OutputKind::kCensusCsv)->path;
+    const std::string csvKey = MemoryFileSystem::Key(csvPath);
+    Require(after.count(csvKey) != 0, "no CSV at " + csvPath);
     RequireCensusRows(state, ReadCsv(after[csvKey], nullptr));
     written.push_back(csvKey);
   }
-  if (!state.settings.historyPath.empty()) {
-    const std::string historyKey = MemoryFileSystem::Key(state.settings.historyPath);
-    Require(after.count(historyKey) != 0, "no history at " + state.settings.historyPath);
+  if (plan.Find(OutputKind::kHistory) != nullptr) {
+    const std::string historyPath = plan.Find(OutputKind::kHistory)->path;
+    const std::string historyKey = MemoryFileSystem::Key(historyPath);
+    Require(after.count(historyKey) != 0, "no history at " + historyPath);
     RequireHistory(state, before.count(historyKey) != 0 ? before.at(historyKey) : "",
                    after[historyKey]);
     written.push_back(historyKey);

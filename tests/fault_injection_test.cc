@@ -18,9 +18,12 @@
 
 #include "driver/run_sequence.h"
 #include "e2e/run_executable.h"
+#include "gamedata/star_map.h"
 #include "state/error_blocks.h"
 #include "testing/file_snapshot.h"
+#include "testing/golden_files.h"
 #include "testing/memory_file_system.h"
+#include "testing/program_run.h"
 #include "testing/recording_console.h"
 #include "testing/recording_diagnostics.h"
 
@@ -34,10 +37,11 @@ const std::string kOldReport = "OLD REPORT\r\n";
 
 using testing::ChangedFiles;
 using testing::Snapshot;
+using testing::SplitLines;
 
 // The bundled example game as C:\G\, with old reports beside it.
-struct ExampleRun {
-  explicit ExampleRun(std::string tail) : state(console, fs, std::move(tail)) {
+struct ExampleRun : testing::ProgramRun {
+  explicit ExampleRun(std::string tail) : ProgramRun(std::move(tail)) {
     for (const auto& entry : std::filesystem::directory_iterator(kExampleGame)) {
       std::ifstream in(entry.path(), std::ios::binary);
       fs.AddFile("C:\\G\\" + entry.path().filename().string(),
@@ -46,10 +50,8 @@ struct ExampleRun {
     fs.AddFile("C:\\G\\RESULT.TXT", kOldReport);
     fs.AddFile("C:\\G\\RESULT.HTM", kOldReport);
   }
-  int Run() { return RunProgram(state); }
-  RecordingConsole console;
-  MemoryFileSystem fs;
-  RunState state;
+  // The line of the report's table that heads the races' columns.
+  std::string ReportHeading() const { return SplitLines(fs.Contents("C:\\G\\RESULT.TXT"))[3]; }
 };
 
 // Runs and expects `status` with one error block last and no file changed but those the test
@@ -123,15 +125,18 @@ TEST(FaultInjection, ADirectoryInPlaceOfAPlanetOrTurnFileIsAMissingFile) {
   ExampleRun planets("C:\\G");
   planets.fs.RemoveFile("C:\\G\\PDATA1.DAT");
   planets.fs.AddDirectory("C:\\G\\PDATA1.DAT");
+  ExampleRun whole("C:\\G");
+  ASSERT_EQ(whole.Run(), 0);
   EXPECT_EQ(planets.Run(), 0);
-  EXPECT_TRUE(planets.state.missingRaces[1]);
-  EXPECT_NE(planets.fs.Contents("C:\\G\\RESULT.TXT"), kOldReport);
+  // Race 1 (the first column) is missing, the others are there.
+  EXPECT_EQ(planets.ReportHeading().substr(0, 12), "= Sector   L") << planets.ReportHeading();
+  EXPECT_EQ(whole.ReportHeading().substr(0, 12), "= Sector   F") << whole.ReportHeading();
 
   ExampleRun turn("C:\\G");
   turn.fs.RemoveFile("C:\\G\\GEN1.DAT");
   turn.fs.AddDirectory("C:\\G\\GEN1.DAT");
   EXPECT_EQ(turn.Run(), 0);
-  EXPECT_EQ(turn.state.turnNumber, 0);
+  EXPECT_TRUE(SplitLines(turn.fs.Contents("C:\\G\\RESULT.TXT"))[1].ends_with(" Turno: 0 ="));
 }
 
 TEST(FaultInjection, AMapThatShrinksOrGoesAfterItsTest) {
@@ -142,10 +147,12 @@ TEST(FaultInjection, AMapThatShrinksOrGoesAfterItsTest) {
       shrinks.fs.AddFile(key, std::string("\x10\x00\x20\x00\x00\x00", 6));
   };
   EXPECT_EQ(shrinks.Run(), 0);
-  EXPECT_EQ(shrinks.state.starMap[1].x, 16);
-  EXPECT_EQ(shrinks.state.starMap[1].y, 32);
-  EXPECT_EQ(shrinks.state.starMap[2].x, 0);
-  EXPECT_EQ(shrinks.state.starMap[500].y, 0);
+  StarMap starMap;
+  ASSERT_EQ(shrinks.Catch([&] { starMap = ReadStarMap(shrinks.context, "C:\\G\\XYPLAN.DAT"); }), 0);
+  EXPECT_EQ(starMap[1].x, 16);
+  EXPECT_EQ(starMap[1].y, 32);
+  EXPECT_EQ(starMap[2].x, 0);
+  EXPECT_EQ(starMap[500].y, 0);
 
   ExampleRun goes("C:\\G");
   goes.fs.onOpen = [&](const std::string& key) {

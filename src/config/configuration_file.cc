@@ -15,6 +15,7 @@
 #include "config/line_field.h"
 #include "config/sector_table.h"
 #include "state/error_blocks.h"
+#include "state/option_table.h"
 
 namespace quorbix {
 
@@ -134,41 +135,32 @@ std::optional<std::string> ValueAfterKey(const std::string& field, std::string_v
   return field.substr(key.size());
 }
 
-// One line of the settings part, already without blanks and padded to 80 again. Every key is
-// tested; no key is a prefix of another, so at most one matches.
-void ApplySettingLine(RunState& state, const std::string& field) {
-  RunSettings& settings = state.settings;
-  if (auto value = ValueAfterKey(field, "NOMPARTIDA="))
-    settings.gameName = UnderscoresToSpaces(*value);
-  if (auto value = ValueAfterKey(field, "RESULT=")) settings.reportPath = *value;
-  if (auto value = ValueAfterKey(field, "MAPA=")) settings.mapPath = *value;
-  if (auto value = ValueAfterKey(field, "NUMPLAN=")) {
-    settings.planetsToComplete = RoundToInt16(NumericValue(TrimSpaces(*value)));
-  }
-  // The key holds its value: nothing in the file switches the HTML report off again.
-  if (ValueAfterKey(field, "HTML=SI")) settings.reportFormat = ReportFormat::kHtml;
-  if (ValueAfterKey(field, "RST=SI")) settings.readResultFiles = true;
-  if (ValueAfterKey(field, "CSV=SI")) settings.writeCensusCsv = true;
-  if (auto value = ValueAfterKey(field, "HISTORIAL=")) settings.historyPath = *value;
-  if (ValueAfterKey(field, "SVG=SI")) settings.drawStarMap = true;
-  // Spelling out the race keys costs more than testing their common start.
-  if (!BeginsWithHeader(field, "RAZA")) return;
-  for (int race = 1; race <= kRaceCount; ++race) {
-    if (auto value = ValueAfterKey(field, "RAZA" + NumberText(race) + "="))
-      state.raceNames[race] = *value;
+// One line of the settings part, already without blanks and padded to 80 again, applied by
+// the option table. No key is a prefix of another, so at most one matches.
+void ApplySettingLine(RunSettings& settings, const std::string& field) {
+  for (const OptionRow& row : OptionTable()) {
+    if (row.settingsKey.empty() || !BeginsWithHeader(field, row.settingsKey)) continue;
+    if (row.kind != OptionKind::kRaceName) {
+      row.apply(settings, std::string_view(field).substr(row.settingsKey.size()));
+      continue;
+    }
+    for (int race = 1; race <= kRaceCount; ++race) {
+      if (auto value = ValueAfterKey(field, std::string(row.settingsKey) + NumberText(race) + "="))
+        ApplyRaceName(settings, race, *value);
+    }
   }
 }
 
 // Reads settings lines up to the one that reads as the sectors header once its blanks are
 // gone. The section check guarantees such a line, so the end of the file cannot come first
 // unless the file changed in between. Returns the number of the header's line.
-long long ReadSettingsPart(RunState& state, TextFileReader& reader) {
+long long ReadSettingsPart(RunSettings& settings, TextFileReader& reader) {
   std::string field;
   long long line = 0;
   while (ReadLineField(reader, field)) {
     ++line;
     const std::string blankFree = FixedField(RemoveSpaces(field));
-    ApplySettingLine(state, blankFree);
+    ApplySettingLine(settings, blankFree);
     if (BeginsWithHeader(blankFree, kSectorsHeader)) return line;
   }
   throw PlatformError("QUORBIX.INI ended before its sectors header");
@@ -176,35 +168,41 @@ long long ReadSettingsPart(RunState& state, TextFileReader& reader) {
 
 // A file that is no longer an ordinary file when opened is missing, as if the check had
 // found it so.
-std::unique_ptr<TextFileReader> OpenConfiguration(RunState& state, const std::string& path) {
+std::unique_ptr<TextFileReader> OpenConfiguration(FileSystem& files, const std::string& path) {
   try {
-    return state.fileSystem.OpenTextFile(path);
+    return files.OpenTextFile(path);
   } catch (const NoOrdinaryFile&) {
-    ReportError(state, ErrorCode::kMissingConfiguration);
+    ReportError(ErrorCode::kMissingConfiguration);
   }
 }
 
 }  // namespace
 
-void ReadConfiguration(RunState& state) {
-  const std::string path = state.settings.gameDirectory + std::string(kConfigurationFileName);
-  state.inputFiles.push_back(path);
+Configuration ReadConfiguration(RunContext& context, Progress& progress,
+                                const RunSettings& defaults) {
+  const std::string path = defaults.gameDirectory + std::string(kConfigurationFileName);
+  context.inputFiles.push_back(path);
   FileSurvey survey;
   KeptLines kept;
   {
-    const auto reader = OpenConfiguration(state, path);
+    const auto reader = OpenConfiguration(context.fileSystem, path);
     survey = SurveyFile(*reader, kept);
   }
   if (!survey.sectors || !survey.comments) {
-    state.diagnostics.Report(MissingSectionsText(survey, state.fileSystem.HostPathText(path)));
-    ReportError(state, ErrorCode::kMissingSection);
+    context.diagnostics.Report(MissingSectionsText(survey, context.fileSystem.HostPathText(path)));
+    ReportError(ErrorCode::kMissingSection);
   }
-  const auto reopened = kept.complete() ? nullptr : OpenConfiguration(state, path);
+  const auto reopened = kept.complete() ? nullptr : OpenConfiguration(context.fileSystem, path);
   TextFileReader* const file = reopened ? reopened.get() : &kept;
   Utf8LineReader utf8File(*file);
   TextFileReader& reader = survey.utf8 ? static_cast<TextFileReader&>(utf8File) : *file;
-  const long long sectorsHeaderLine = ReadSettingsPart(state, reader);
-  ReadSectorsAndComments(state, reader, sectorsHeaderLine);
+  Configuration configuration{defaults, {}, {}};
+  const long long sectorsHeaderLine = ReadSettingsPart(configuration.settings, reader);
+  progress.SectorsStarted();
+  SectorSections sections = ReadSectorsAndComments(reader, sectorsHeaderLine);
+  configuration.sectors = sections.sectors;
+  configuration.comments = std::move(sections.comments);
+  return configuration;
 }
 
 }  // namespace quorbix

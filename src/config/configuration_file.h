@@ -1,12 +1,16 @@
 // QUORBIX.INI: the section check, the settings part, then the sectors and the comments.
 #pragma once
 
-#include "state/run_state.h"
+#include "state/progress.h"
+#include "state/run_context.h"
+#include "state/run_values.h"
 
 namespace quorbix {
 
-// Reads gameDirectory + "QUORBIX.INI" into RunSettings, RaceNames, SectorTable and CommentLines.
-// Error 2 when either section header never begins a line; nothing is stored then.
-void ReadConfiguration(RunState& state);
+// Reads defaults.gameDirectory + "QUORBIX.INI": its settings over `defaults`, its sectors and
+// its comments. Error 2 when either section header never begins a line. Tells `progress` when
+// the sectors begin.
+Configuration ReadConfiguration(RunContext& context, Progress& progress,
+                                const RunSettings& defaults);
 
 }  // namespace quorbix

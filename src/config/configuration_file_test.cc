@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "base/cp850.h"
+#include "driver/command_line.h"
 #include "driver/run_sequence.h"
 #include "testing/configuration_run.h"
 
@@ -52,38 +53,40 @@ TEST(ConfigurationFile, MissingSectionWritesItsBlockAndStoresNothing) {
   EXPECT_EQ(run.console.Text(), std::string(kSeparatorLine) + "\nError 002\n" + kMessage.str() +
                                     "\n[Sectores] y [Comentarios]\n" + std::string(kSeparatorLine) +
                                     "\n");
-  EXPECT_EQ(run.state.settings.gameName, "");
-  EXPECT_EQ(run.state.settings.planetsToComplete, 0);
-  EXPECT_EQ(run.state.settings.reportFormat, ReportFormat::kText);
-  EXPECT_EQ(run.state.raceNames[1], "Fed");
-  EXPECT_EQ(run.state.sectors.rectangleCount, 0);
-  EXPECT_EQ(run.state.comments.commentCount, 0);
+  EXPECT_EQ(run.settings.gameName, "");
+  EXPECT_EQ(run.settings.planetsToComplete, 0);
+  EXPECT_EQ(run.settings.reportFormat, ReportFormat::kText);
+  EXPECT_EQ(run.settings.raceNames[1], "Fed");
+  EXPECT_EQ(run.sectors.rectangleCount, 0);
+  EXPECT_EQ(run.comments.commentCount, 0);
 }
 
 TEST(ConfigurationFile, UnreadableFileIsUnexpected) {
-  RecordingConsole console;
-  MemoryFileSystem fileSystem;
-  RunState state(console, fileSystem, "");
-  state.settings.gameDirectory = "C:\\JUEGO\\";
-  fileSystem.AddFile("C:\\JUEGO\\QUORBIX.INI", DosText({"[SECTORES]", "[COMENTARIOS]"}));
-  fileSystem.unreadablePaths.insert(MemoryFileSystem::Key("C:\\JUEGO\\QUORBIX.INI"));
-  EXPECT_EQ(RunWithCatchAll(state, ReadConfiguration), 99);
+  testing::TestServices run;
+  run.fs.AddFile("C:\\JUEGO\\QUORBIX.INI", DosText({"[SECTORES]", "[COMENTARIOS]"}));
+  run.fs.unreadablePaths.insert(MemoryFileSystem::Key("C:\\JUEGO\\QUORBIX.INI"));
+  EXPECT_EQ(run.Catch([&] {
+    ReadConfiguration(run.context, NoProgress::Instance(), DefaultSettings("C:\\JUEGO\\"));
+  }),
+            99);
 }
 
 // The settings lines are followed by an empty sectors and comments section.
 TEST(ConfigurationFile, SettingsLines) {
-  using Getter = std::function<std::string(const RunState&)>;
-  const Getter gameName = [](const RunState& s) { return s.settings.gameName; };
-  const Getter reportPath = [](const RunState& s) { return s.settings.reportPath; };
-  const Getter mapPath = [](const RunState& s) { return s.settings.mapPath; };
-  const Getter planets = [](const RunState& s) { return NumberText(s.settings.planetsToComplete); };
-  const Getter html = [](const RunState& s) {
-    return s.settings.reportFormat == ReportFormat::kHtml ? "1" : "0";
+  using Getter = std::function<std::string(const RunSettings&)>;
+  const Getter gameName = [](const RunSettings& s) { return s.gameName; };
+  const Getter reportPath = [](const RunSettings& s) { return s.reportPath; };
+  const Getter mapPath = [](const RunSettings& s) { return s.mapPath; };
+  const Getter planets = [](const RunSettings& s) { return NumberText(s.planetsToComplete); };
+  const Getter html = [](const RunSettings& s) {
+    return s.reportFormat == ReportFormat::kHtml ? "1" : "0";
   };
-  const Getter svg = [](const RunState& s) { return s.settings.drawStarMap ? "1" : "0"; };
-  const auto race = [](int n) { return Getter([n](const RunState& s) { return s.raceNames[n]; }); };
-  const Getter csv = [](const RunState& s) { return s.settings.writeCensusCsv ? "1" : "0"; };
-  const Getter history = [](const RunState& s) { return s.settings.historyPath; };
+  const Getter svg = [](const RunSettings& s) { return s.drawStarMap ? "1" : "0"; };
+  const auto race = [](int n) {
+    return Getter([n](const RunSettings& s) { return s.raceNames[n]; });
+  };
+  const Getter csv = [](const RunSettings& s) { return s.writeCensusCsv ? "1" : "0"; };
+  const Getter history = [](const RunSettings& s) { return s.historyPath; };
   struct Case {
     std::vector<std::string> lines;
     Getter get;
@@ -133,7 +136,7 @@ TEST(ConfigurationFile, SettingsLines) {
     text += DosText({"[SECTORES]", "[COMENTARIOS]"});
     ConfigurationRun run(text);
     ASSERT_EQ(run.status, 0) << text;
-    EXPECT_EQ(c.get(run.state), c.expected) << text;
+    EXPECT_EQ(c.get(run.settings), c.expected) << text;
   }
 }
 
@@ -142,8 +145,8 @@ TEST(ConfigurationFile, SettingsPartEnds) {
   {
     ConfigurationRun run(DosText({"[SECTORES]", "NOMPARTIDA=X 1 2 3 4", "[COMENTARIOS]"}));
     EXPECT_EQ(run.status, 0);
-    EXPECT_EQ(run.state.settings.gameName, "");
-    EXPECT_EQ(run.state.sectors.rectangleCount, 1);
+    EXPECT_EQ(run.settings.gameName, "");
+    EXPECT_EQ(run.sectors.rectangleCount, 1);
   }
   // A line that reads as the sectors header once its blanks are gone ends the settings part
   // early; the true header then is a line of the sectors section.
@@ -151,8 +154,10 @@ TEST(ConfigurationFile, SettingsPartEnds) {
     ConfigurationRun run(
         DosText({"[SEC TORES]", "1 0 10 10 0", "NUMPLAN=3", "[SECTORES]", "[COMENTARIOS]"}));
     EXPECT_EQ(run.status, 5);
-    EXPECT_EQ(run.state.settings.planetsToComplete, 0);
-    EXPECT_EQ(run.state.sectors.rectangleCount, 1);
+    EXPECT_EQ(run.settings.planetsToComplete, 0);
+    // The rectangle line before it was read as one; the setting is the incomplete line.
+    EXPECT_TRUE(run.console.Text().ends_with("\nNUMPLAN=3\n" + std::string(kSeparatorLine) + "\n"))
+        << run.console.Text();
   }
 }
 
@@ -184,14 +189,17 @@ class ConfiguredGame : public ::testing::Test {
     int status;
     std::string text;
     RunSettings settings;
-    std::string race1;
-    std::string race11;
   };
   Outcome Run(std::string commandTail) {
     RecordingConsole console;
-    RunState state(console, fileSystem, std::move(commandTail));
-    const int status = RunProgram(state);
-    return {status, console.Text(), state.settings, state.raceNames[1], state.raceNames[11]};
+    RunContext context(fileSystem);
+    const int status = RunProgram(console, context, commandTail);
+    // The settings the run took: the file's, then the options over them.
+    RecordingConsole unused;
+    RunSettings settings =
+        ReadConfigurationShowingProgress(unused, context, DefaultSettings("C:\\JUEGO\\")).settings;
+    ApplyOptions(SplitCommandLine(commandTail), settings, context.diagnostics);
+    return {status, console.Text(), settings};
   }
 
   MemoryFileSystem fileSystem;
@@ -213,8 +221,8 @@ TEST_F(ConfiguredGame, FileSettingsReachTheRunSummary) {
   EXPECT_EQ(run.text.find("Aviso"), std::string::npos) << run.text;
   EXPECT_EQ(run.settings.gameName, Padded("Gran Partida", 69));
   EXPECT_EQ(run.settings.reportFormat, ReportFormat::kHtml);
-  EXPECT_EQ(run.race1, Padded("Federacion", 74));
-  EXPECT_EQ(run.race11, Padded("Colonos", 73));
+  EXPECT_EQ(run.settings.raceNames[1], Padded("Federacion", 74));
+  EXPECT_EQ(run.settings.raceNames[11], Padded("Colonos", 73));
 }
 
 TEST_F(ConfiguredGame, OptionsOverrideTheFile) {
@@ -224,7 +232,7 @@ TEST_F(ConfiguredGame, OptionsOverrideTheFile) {
   EXPECT_TRUE(HasLine(run.text, " Resultado: C:\\INFORMES\\X.HTM")) << run.text;
   EXPECT_TRUE(HasLine(run.text, " Planetas para completar sector:  5 ")) << run.text;
   EXPECT_EQ(run.settings.gameName, "OTRO");
-  EXPECT_EQ(run.race1, Padded("Federacion", 74));
+  EXPECT_EQ(run.settings.raceNames[1], Padded("Federacion", 74));
 }
 
 }  // namespace

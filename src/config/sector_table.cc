@@ -111,8 +111,7 @@ std::optional<SectorRectangle> PlainRectangle(const std::string& line) {
 
 // Rectangle lines count from 1; `line` is the line of QUORBIX.INI that holds the rectangle.
 // The messages of the limits are built apart, out of the way of the usual row.
-void AddRectangle(RunState& state, const SectorRectangle& row, long long line) {
-  SectorTable& sectors = state.sectors;
+void AddRectangle(SectorTable& sectors, const SectorRectangle& row, long long line) {
   if (sectors.rectangleCount == kMaxRectangles) ThrowTooManyRectangles(line);
   // A sector number rounds half to even; from kMaxTableSector + 0.5 on it is too high.
   if (static_cast<double>(row.sector) >= kMaxTableSector + 0.5) ThrowSectorTooHigh(line);
@@ -125,7 +124,7 @@ void AddRectangle(RunState& state, const SectorRectangle& row, long long line) {
 
 // Rectangle lines up to the comments header, which must follow.
 // Returns the number of the comments header's line.
-long long ReadSectorsSection(RunState& state, TextFileReader& reader, long long line) {
+long long ReadSectorsSection(SectorTable& sectors, TextFileReader& reader, long long line) {
   // Each line is taken as its 80-character field, but left unpadded: the header has no
   // blanks and trimming removes the padding.
   std::string field;
@@ -137,7 +136,7 @@ long long ReadSectorsSection(RunState& state, TextFileReader& reader, long long 
     ++line;
     if (BeginsWithHeader(field, kCommentsHeader)) return line;
     if (const auto plain = PlainRectangle(field)) {
-      AddRectangle(state, *plain, line);
+      AddRectangle(sectors, *plain, line);
       continue;
     }
     const std::string_view trimmed = TrimmedView(field);
@@ -146,14 +145,13 @@ long long ReadSectorsSection(RunState& state, TextFileReader& reader, long long 
     numbers.assign(trimmed);
     numbers.resize(kFieldWidth, ' ');
     const auto ends = FindNumberEnds(numbers);
-    if (!ends) ReportIncompleteRectangleLine(state, trimmed);
-    AddRectangle(state, ReadRectangle(numbers, *ends, trimmed.size()), line);
+    if (!ends) ReportIncompleteRectangleLine(trimmed);
+    AddRectangle(sectors, ReadRectangle(numbers, *ends, trimmed.size()), line);
   }
 }
 
 // Every line up to the end of the file, untrimmed, from index 1.
-void ReadCommentsSection(RunState& state, TextFileReader& reader, long long line) {
-  CommentLines& comments = state.comments;
+void ReadCommentsSection(CommentLines& comments, TextFileReader& reader, long long line) {
   std::string field;
   while (ReadLineField(reader, field)) {
     ++line;
@@ -170,18 +168,11 @@ void ReadCommentsSection(RunState& state, TextFileReader& reader, long long line
 
 }  // namespace
 
-void ReadSectorsAndComments(RunState& state, TextFileReader& reader, long long headerLine) {
-  Console& console = state.console;
-  console.SetForeground(kWhite);
-  console.Write(" Leyendo sectores...");
-  console.SetForeground(kLightCyan);
-  state.sectors.highestSector = 0;
-  state.sectors.rectangleCount = 0;
-  const long long commentsHeaderLine = ReadSectorsSection(state, reader, headerLine);
-  ReadCommentsSection(state, reader, commentsHeaderLine);
-  console.Write("Ok ..." + ConsoleNumber(state.sectors.highestSector) + "Sectores," +
-                ConsoleNumber(state.sectors.rectangleCount) + "Rectangulos");
-  console.EndLine();
+SectorSections ReadSectorsAndComments(TextFileReader& reader, long long headerLine) {
+  SectorSections sections;
+  const long long commentsHeaderLine = ReadSectorsSection(sections.sectors, reader, headerLine);
+  ReadCommentsSection(sections.comments, reader, commentsHeaderLine);
+  return sections;
 }
 
 }  // namespace quorbix

@@ -31,16 +31,16 @@ TEST(SectorTable, ExampleFile) {
                                 "1 0 3000 1500 1500", "", "   2   1500   3000 3000 1500   ",
                                 "1 0 1500 1500 0", "[comentarios]", "Reglas de la partida", ""}));
   ASSERT_EQ(run.status, 0) << run.console.Text();
-  const SectorTable& sectors = run.state.sectors;
+  const SectorTable& sectors = run.sectors;
   EXPECT_EQ(sectors.rectangleCount, 3);
   EXPECT_EQ(sectors.highestSector, 2);
   ExpectRow(sectors.rectangles[0], {1, 0, 3000, 1500, 1500}, "row 0");
   ExpectRow(sectors.rectangles[1], {2, 1500, 3000, 3000, 1500}, "row 1");
   ExpectRow(sectors.rectangles[2], {1, 0, 1500, 1500, 0}, "row 2");
   ExpectRow(sectors.rectangles[3], {0, 0, 0, 0, 0}, "row 3 stays zero");
-  EXPECT_EQ(run.state.comments.commentCount, 2);
-  EXPECT_EQ(run.state.comments.lines[1], FixedField("Reglas de la partida"));
-  EXPECT_EQ(run.state.comments.lines[2], std::string(80, ' '));
+  EXPECT_EQ(run.comments.commentCount, 2);
+  EXPECT_EQ(run.comments.lines[1], FixedField("Reglas de la partida"));
+  EXPECT_EQ(run.comments.lines[2], std::string(80, ' '));
   EXPECT_EQ(run.console.Transcript(),
             "{fg 15} Leyendo sectores...{fg 11}Ok ... 2 Sectores, 3 Rectangulos\n");
 }
@@ -49,7 +49,7 @@ TEST(SectorTable, EmptySectionsStillReport) {
   ConfigurationRun run(SectorsFile(""));
   ASSERT_EQ(run.status, 0);
   EXPECT_EQ(run.console.Text(), " Leyendo sectores...Ok ... 0 Sectores, 0 Rectangulos\n");
-  EXPECT_EQ(run.state.comments.commentCount, 0);
+  EXPECT_EQ(run.comments.commentCount, 0);
 }
 
 // One rectangle line and the row it gives.
@@ -74,8 +74,8 @@ TEST(SectorTable, ColumnScan) {
   for (const Case& c : cases) {
     ConfigurationRun run(SectorsFile(c.line + "\r\n"));
     ASSERT_EQ(run.status, 0) << c.line;
-    EXPECT_EQ(run.state.sectors.rectangleCount, 1) << c.line;
-    ExpectRow(run.state.sectors.rectangles[0], c.row, c.line);
+    EXPECT_EQ(run.sectors.rectangleCount, 1) << c.line;
+    ExpectRow(run.sectors.rectangles[0], c.row, c.line);
   }
 }
 
@@ -103,9 +103,9 @@ TEST(SectorTable, PlainLinesReadAsAnyOther) {
     ConfigurationRun general(SectorsFile(line + "\t\r\n"));
     ASSERT_EQ(plain.status, 0) << line;
     ASSERT_EQ(general.status, 0) << line;
-    const SectorRectangle& row = plain.state.sectors.rectangles[0];
-    ExpectRow(row, general.state.sectors.rectangles[0], line);
-    EXPECT_EQ(std::signbit(row.y1), std::signbit(general.state.sectors.rectangles[0].y1)) << line;
+    const SectorRectangle& row = plain.sectors.rectangles[0];
+    ExpectRow(row, general.sectors.rectangles[0], line);
+    EXPECT_EQ(std::signbit(row.y1), std::signbit(general.sectors.rectangles[0].y1)) << line;
   }
 }
 
@@ -113,7 +113,7 @@ TEST(SectorTable, SkippedLines) {
   ConfigurationRun run(
       SectorsFile(DosText({"", "      ", "   # note", "; x", "' x", "#", "1 0 10 10 0"})));
   ASSERT_EQ(run.status, 0);
-  EXPECT_EQ(run.state.sectors.rectangleCount, 1);
+  EXPECT_EQ(run.sectors.rectangleCount, 1);
 }
 
 // The highest sector number, rounded half to even; above 32767 once rounded it is error 99.
@@ -135,9 +135,8 @@ TEST(SectorTable, HighestSector) {
     ConfigurationRun run(SectorsFile(lines));
     EXPECT_EQ(run.status, c.status) << lines;
     if (c.status == 0) {
-      EXPECT_EQ(run.state.sectors.highestSector, c.highest) << lines;
-      EXPECT_EQ(run.state.sectors.rectangleCount, static_cast<int>(c.sectorNumbers.size()))
-          << lines;
+      EXPECT_EQ(run.sectors.highestSector, c.highest) << lines;
+      EXPECT_EQ(run.sectors.rectangleCount, static_cast<int>(c.sectorNumbers.size())) << lines;
     }
   }
 }
@@ -156,10 +155,10 @@ TEST(SectorTable, TableBounds) {
   {
     ConfigurationRun run(SectorsFile(rectangles(256)) + comments(50));
     ASSERT_EQ(run.status, 0);
-    EXPECT_EQ(run.state.sectors.rectangleCount, 256);
-    EXPECT_EQ(run.state.sectors.highestSector, 200);
-    EXPECT_EQ(run.state.comments.commentCount, 50);
-    EXPECT_EQ(run.state.comments.lines[50], FixedField("comentario 50"));
+    EXPECT_EQ(run.sectors.rectangleCount, 256);
+    EXPECT_EQ(run.sectors.highestSector, 200);
+    EXPECT_EQ(run.comments.commentCount, 50);
+    EXPECT_EQ(run.comments.lines[50], FixedField("comentario 50"));
     EXPECT_NE(run.console.Text().find("Ok ... 200 Sectores, 256 Rectangulos"), std::string::npos);
   }
   EXPECT_EQ(ConfigurationRun(SectorsFile(rectangles(257))).status, 99);
@@ -191,8 +190,6 @@ TEST(SectorTable, IncompleteRectangleLineIsError5) {
                                       "\nError 005\n" + kMessage.str() + "\n" + shown + "\n" +
                                       std::string(kSeparatorLine) + "\n")
         << line;
-    EXPECT_EQ(run.state.sectors.rectangleCount, 1) << line;
-    EXPECT_EQ(run.state.comments.commentCount, 0) << line;
   }
 }
 
@@ -209,17 +206,17 @@ TEST(SectorTable, LineEnds) {
       }
       ConfigurationRun run(text);
       ASSERT_EQ(run.status, 0) << text;
-      EXPECT_EQ(run.state.settings.gameName, FixedField("A", 69));
-      EXPECT_EQ(run.state.sectors.rectangleCount, 2) << text;
-      EXPECT_EQ(run.state.sectors.highestSector, 2) << text;
-      EXPECT_EQ(run.state.comments.commentCount, 3) << text;
-      EXPECT_EQ(run.state.comments.lines[3], FixedField("tres")) << text;
+      EXPECT_EQ(run.settings.gameName, FixedField("A", 69));
+      EXPECT_EQ(run.sectors.rectangleCount, 2) << text;
+      EXPECT_EQ(run.sectors.highestSector, 2) << text;
+      EXPECT_EQ(run.comments.commentCount, 3) << text;
+      EXPECT_EQ(run.comments.lines[3], FixedField("tres")) << text;
     }
   }
   // A Ctrl-Z ends the file: what follows it is not read.
   ConfigurationRun run(DosText({"[SECTORES]", "[COMENTARIOS]", "uno"}) + "\x1a" + DosText({"dos"}));
   ASSERT_EQ(run.status, 0);
-  EXPECT_EQ(run.state.comments.commentCount, 1);
+  EXPECT_EQ(run.comments.commentCount, 1);
 }
 
 }  // namespace

@@ -1,8 +1,11 @@
 #include "driver/command_line.h"
 
+#include <vector>
+
 #include "base/cp850.h"
 #include "base/limits.h"
 #include "base/text_helpers.h"
+#include "state/option_table.h"
 
 namespace quorbix {
 
@@ -17,41 +20,31 @@ std::string_view TypedTail(std::string_view raw) {
   return raw.substr(start, end - start);
 }
 
-// The command line's options, in the order the warnings list them; the others' value is ignored.
-struct OptionKey {
-  std::string_view key;
-  bool takesValue;
-};
-constexpr OptionKey kOptionKeys[] = {{"NP", true},   {"R", true},     {"M", true},
-                                     {"P", true},    {"HTML", false}, {"RST", false},
-                                     {"SVG", false}, {"CSV", false},  {"HIST", true}};
-
-const OptionKey* FindOptionKey(std::string_view key) {
-  for (const OptionKey& option : kOptionKeys) {
-    if (option.key == key) return &option;
-  }
-  return nullptr;
-}
-
-// "/NP=, /R=, ... y /HIST=": every option as it is written.
+// "/NP=, /R=, ... y /HIST=": every command-line option as it is written.
 std::string OptionList() {
+  std::vector<const OptionRow*> options;
+  for (const OptionRow& row : OptionTable()) {
+    if (!row.commandKey.empty()) options.push_back(&row);
+  }
   std::string list;
-  for (std::size_t i = 0; i < std::size(kOptionKeys); ++i) {
-    if (i > 0) list += i + 1 == std::size(kOptionKeys) ? " y " : ", ";
-    list += "/" + std::string(kOptionKeys[i].key) + (kOptionKeys[i].takesValue ? "=" : "");
+  for (std::size_t i = 0; i < options.size(); ++i) {
+    if (i > 0) list += i + 1 == options.size() ? " y " : ", ";
+    list += "/" + std::string(options[i]->commandKey) +
+            (options[i]->kind == OptionKind::kFlag ? "" : "=");
   }
   return list;
 }
 
 // The warning for an argument after the first that is no option: it does nothing.
-void WarnOfIgnoredArgument(RunState& state, const ArgumentRecord& record, const std::string& key) {
+void WarnOfIgnoredArgument(Diagnostics& diagnostics, const ArgumentRecord& record,
+                           const std::string& key) {
   const std::size_t colon = key.find(':');
-  const OptionKey* typed =
-      colon == std::string::npos ? nullptr : FindOptionKey(key.substr(0, colon));
-  const std::string hint = typed != nullptr && typed->takesValue
+  const OptionRow* typed =
+      colon == std::string::npos ? nullptr : FindCommandOption(key.substr(0, colon));
+  const std::string hint = typed != nullptr && typed->kind != OptionKind::kFlag
                                ? "las opciones se escriben /" + key.substr(0, colon) + "=valor"
                                : "las opciones son " + OptionList();
-  state.diagnostics.Report("se ignora el argumento " + record.text + " (" + hint + ")");
+  diagnostics.Report("se ignora el argumento " + record.text + " (" + hint + ")");
 }
 
 }  // namespace
@@ -65,12 +58,11 @@ std::size_t FindNextSpace(std::string_view text, std::size_t from) {
 
 std::size_t FindEquals(std::string_view text) { return text.find('='); }
 
-void SplitCommandLine(RunState& state) {
-  ArgumentTable& table = state.arguments;
-  table.argumentCount = 0;
-  const std::string_view typed = TypedTail(state.commandTail);
+ArgumentTable SplitCommandLine(std::string_view commandTail) {
+  ArgumentTable table;
+  const std::string_view typed = TypedTail(commandTail);
   const std::string tail = UpperCase(typed);
-  if (tail.empty()) return;
+  if (tail.empty()) return table;
   // Every blank after the first of a run starts an empty argument: arguments are separated
   // by single blanks, and each one keeps the blank that follows it.
   const std::size_t length = tail.size();
@@ -95,25 +87,22 @@ void SplitCommandLine(RunState& state) {
     record.text = TrimSpaces(typed.substr(p, e - p + 1));
     p = e + 1;
   }
+  return table;
 }
 
-void ApplyOptions(RunState& state) {
-  RunSettings& settings = state.settings;
-  for (int i = 1; i <= state.arguments.argumentCount; ++i) {
-    const ArgumentRecord& record = state.arguments.records[i];
+std::string GameDirectoryOf(const ArgumentTable& arguments) {
+  std::string directory = TrimSpaces(arguments.records[1].key);
+  if (directory.empty() || directory.back() != '\\') directory += '\\';
+  return TrimSpaces(FixedField(directory));
+}
+
+void ApplyOptions(const ArgumentTable& arguments, RunSettings& settings, Diagnostics& diagnostics) {
+  for (int i = 1; i <= arguments.argumentCount; ++i) {
+    const ArgumentRecord& record = arguments.records[i];
     const std::string key = TrimSpaces(record.key);
-    const std::string value = TrimSpaces(record.value);
-    if (key == "NP") settings.gameName = UnderscoresToSpaces(value);
-    if (key == "R") settings.reportPath = value;
-    if (key == "M") settings.mapPath = value;
-    if (key == "P") settings.planetsToComplete = RoundToInt16(NumericValue(value));
-    if (key == "HTML") settings.reportFormat = ReportFormat::kHtml;
-    if (key == "RST") settings.readResultFiles = true;
-    if (key == "CSV") settings.writeCensusCsv = true;
-    if (key == "HIST") settings.historyPath = value;
-    if (key == "SVG") settings.drawStarMap = true;
-    if (i > 1 && !key.empty() && FindOptionKey(key) == nullptr)
-      WarnOfIgnoredArgument(state, record, key);
+    const OptionRow* option = FindCommandOption(key);
+    if (option != nullptr) option->apply(settings, TrimSpaces(record.value));
+    if (i > 1 && !key.empty() && option == nullptr) WarnOfIgnoredArgument(diagnostics, record, key);
   }
 }
 

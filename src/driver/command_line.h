@@ -2,12 +2,28 @@
 #pragma once
 
 #include <cstddef>
+#include <cstdint>
 #include <string>
 #include <string_view>
 
-#include "state/run_state.h"
+#include "base/fixed_table.h"
+#include "base/limits.h"
+#include "platform/diagnostics.h"
+#include "state/run_values.h"
 
 namespace quorbix {
+
+struct ArgumentRecord {
+  std::string key;    // 80 characters
+  std::string value;  // 80 characters
+  std::string text;   // the argument as typed, without blanks: for diagnostics
+};
+
+// Command-line arguments from index 1; index 0 is never used.
+struct ArgumentTable {
+  FixedTable<ArgumentRecord, kMaxArguments + 1> records;
+  std::int16_t argumentCount = 0;
+};
 
 // The command tail as the program sees it: leading blanks skipped, cut at the first CR or NUL,
 // a to z upper-cased, trailing blanks kept.
@@ -19,9 +35,13 @@ std::size_t FindNextSpace(std::string_view text, std::size_t from);
 // The position of the first "=", or npos.
 std::size_t FindEquals(std::string_view text);
 
-// Fills the ArgumentTable anew from the command tail; a 26th argument throws.
-void SplitCommandLine(RunState& state);
-// Applies the options NP, R, M, P and HTML of the ArgumentTable to RunSettings.
-void ApplyOptions(RunState& state);
+// The arguments of the command tail as the platform handed it over; a 26th throws
+// LimitExceeded.
+ArgumentTable SplitCommandLine(std::string_view commandTail);
+// The game directory the first argument names, ending in a backslash.
+std::string GameDirectoryOf(const ArgumentTable& arguments);
+// Applies the options of the table (state/option_table.h) over `settings`, in their order; an
+// argument after the first that is no option does nothing but a warning on `diagnostics`.
+void ApplyOptions(const ArgumentTable& arguments, RunSettings& settings, Diagnostics& diagnostics);
 
 }  // namespace quorbix

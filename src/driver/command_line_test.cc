@@ -7,24 +7,23 @@
 
 #include "base/text_helpers.h"
 #include "state/error_blocks.h"
-#include "testing/memory_file_system.h"
-#include "testing/recording_console.h"
+#include "testing/run_data.h"
 
 namespace quorbix {
 namespace {
 
-struct Fixture {
-  explicit Fixture(std::string tail) : state(console, fs, std::move(tail)) {}
-  RecordingConsole console;
-  MemoryFileSystem fs;
-  RunState state;
+// The command tail split, and applied over empty settings.
+struct Fixture : testing::TestServices {
+  explicit Fixture(std::string tail) : arguments(SplitCommandLine(tail)) {}
+  void Apply() { ApplyOptions(arguments, settings, diagnostics); }
+  ArgumentTable arguments;
+  RunSettings settings;
 };
 
-std::vector<std::pair<std::string, std::string>> Arguments(const RunState& state) {
+std::vector<std::pair<std::string, std::string>> Arguments(const ArgumentTable& arguments) {
   std::vector<std::pair<std::string, std::string>> out;
-  for (int i = 1; i <= state.arguments.argumentCount; ++i) {
-    out.emplace_back(TrimSpaces(state.arguments.records[i].key),
-                     TrimSpaces(state.arguments.records[i].value));
+  for (int i = 1; i <= arguments.argumentCount; ++i) {
+    out.emplace_back(TrimSpaces(arguments.records[i].key), TrimSpaces(arguments.records[i].value));
   }
   return out;
 }
@@ -57,16 +56,14 @@ TEST(CommandLine, SplitsIntoKeysAndValues) {
   };
   for (const auto& [tail, expected] : cases) {
     Fixture f(tail);
-    SplitCommandLine(f.state);
-    EXPECT_EQ(Arguments(f.state), expected) << "tail \"" << tail << "\"";
+    EXPECT_EQ(Arguments(f.arguments), expected) << "tail \"" << tail << "\"";
   }
 }
 
 TEST(CommandLine, KeysAndValuesAreCutAtEightyCharacters) {
   Fixture f("X /R=" + std::string(100, 'A'));
-  SplitCommandLine(f.state);
-  EXPECT_EQ(f.state.arguments.records[2].value, std::string(80, 'A'));
-  EXPECT_EQ(f.state.arguments.records[1].key.size(), 80u);
+  EXPECT_EQ(f.arguments.records[2].value, std::string(80, 'A'));
+  EXPECT_EQ(f.arguments.records[1].key.size(), 80u);
 }
 
 TEST(CommandLine, TwentyFiveArgumentsFitAndATwentySixthFails) {
@@ -74,11 +71,9 @@ TEST(CommandLine, TwentyFiveArgumentsFitAndATwentySixthFails) {
   for (int i = 2; i <= 24; ++i) tail += " A";
   tail.insert(1, " ");  // a double blank: one empty argument, 25 in all
   Fixture fits(tail);
-  SplitCommandLine(fits.state);
-  EXPECT_EQ(fits.state.arguments.argumentCount, 25);
+  EXPECT_EQ(fits.arguments.argumentCount, 25);
 
-  Fixture overflows(tail + " B");
-  EXPECT_EQ(RunWithCatchAll(overflows.state, SplitCommandLine), ExitStatus(ErrorCode::kUnexpected));
+  EXPECT_THROW(SplitCommandLine(tail + " B"), LimitExceeded);
 }
 
 TEST(CommandLine, AppliesOptions) {
@@ -113,9 +108,8 @@ TEST(CommandLine, AppliesOptions) {
   };
   for (const Case& c : cases) {
     Fixture f(c.tail);
-    SplitCommandLine(f.state);
-    ApplyOptions(f.state);
-    const RunSettings& s = f.state.settings;
+    f.Apply();
+    const RunSettings& s = f.settings;
     EXPECT_EQ(s.gameName, c.gameName) << c.tail;
     EXPECT_EQ(s.reportPath, c.reportPath) << c.tail;
     EXPECT_EQ(s.mapPath, c.mapPath) << c.tail;
@@ -141,22 +135,19 @@ TEST(CommandLine, CensusOptions) {
   };
   for (const Case& c : cases) {
     Fixture f(c.tail);
-    SplitCommandLine(f.state);
-    ApplyOptions(f.state);
-    EXPECT_EQ(f.state.settings.writeCensusCsv, c.csv) << c.tail;
-    EXPECT_EQ(f.state.settings.historyPath, c.history) << c.tail;
+    f.Apply();
+    EXPECT_EQ(f.settings.writeCensusCsv, c.csv) << c.tail;
+    EXPECT_EQ(f.settings.historyPath, c.history) << c.tail;
   }
 }
 
 TEST(CommandLine, PlanetsOutsideSixteenBitsFail) {
   for (const char* tail : {"X /P=32768", "X /P=-32769", "X /P=&HFFFF", "X /P=1E10"}) {
     Fixture f(tail);
-    SplitCommandLine(f.state);
-    EXPECT_EQ(RunWithCatchAll(f.state, ApplyOptions), ExitStatus(ErrorCode::kUnexpected)) << tail;
+    EXPECT_EQ(f.Catch([&] { f.Apply(); }), ExitStatus(ErrorCode::kUnexpected)) << tail;
   }
   Fixture edge("X /P=32767.5");
-  SplitCommandLine(edge.state);
-  EXPECT_EQ(RunWithCatchAll(edge.state, ApplyOptions), ExitStatus(ErrorCode::kUnexpected));
+  EXPECT_EQ(edge.Catch([&] { edge.Apply(); }), ExitStatus(ErrorCode::kUnexpected));
 }
 
 }  // namespace

@@ -8,7 +8,7 @@
 #include "base/cp850.h"
 #include "driver/run_sequence.h"
 #include "testing/game_files.h"
-#include "testing/memory_file_system.h"
+#include "testing/program_run.h"
 #include "testing/recording_console.h"
 #include "testing/recording_diagnostics.h"
 
@@ -112,25 +112,24 @@ TEST(DataModelLimits, EachBoundWithinAndPast) {
        Cp850("un número no cabe en una palabra con signo (de -32768 a 32767)").str()},
   };
   for (const Case& c : cases) {
-    RecordingConsole console;
-    MemoryFileSystem fs;
-    RecordingDiagnostics diagnostics;
+    testing::ProgramRun run(c.tail);
+    MemoryFileSystem& fs = run.fs;
+    const RecordingConsole& console = run.console;
+    const RecordingDiagnostics& diagnostics = run.diagnostics;
     fs.AddFile("C:\\JUEGO\\QUORBIX.INI", c.ini);
     // Planet 1 at (5, 5), inside the rectangles above; planet 3 at (0, 0) on a short map.
     fs.AddFile("C:\\JUEGO\\XYPLAN.DAT", testing::Word(5) + testing::Word(5) + testing::Word(0));
     if (!c.planets.empty()) fs.AddFile(PlanetFilePath(1), PlanetFile(c.planets));
-    RunState state(console, fs, c.tail, diagnostics);
-
-    const int status = RunProgram(state);
+    const int status = run.Run();
 
     if (c.diagnostic.empty()) {
       EXPECT_EQ(status, 0) << c.name << "\n" << console.Text();
-      EXPECT_EQ(state.unexpectedFailure, UnexpectedFailure::kNone) << c.name;
+      EXPECT_EQ(run.context.unexpectedFailure, UnexpectedFailure::kNone) << c.name;
       EXPECT_TRUE(diagnostics.lines.empty()) << c.name;
       continue;
     }
     EXPECT_EQ(status, 99) << c.name;
-    EXPECT_EQ(state.unexpectedFailure, UnexpectedFailure::kLimit) << c.name;
+    EXPECT_EQ(run.context.unexpectedFailure, UnexpectedFailure::kLimit) << c.name;
     EXPECT_EQ(diagnostics.lines, std::vector<std::string>{c.diagnostic}) << c.name;
     // The console shows the plain error 99 block, last.
     const std::string block =

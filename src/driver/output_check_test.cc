@@ -9,27 +9,21 @@
 #include "base/cp850.h"
 #include "driver/run_sequence.h"
 #include "state/error_blocks.h"
-#include "testing/memory_file_system.h"
-#include "testing/recording_console.h"
-#include "testing/recording_diagnostics.h"
+#include "testing/program_run.h"
 
 namespace quorbix {
 namespace {
 
 // A game C:\JUEGO\ with every file a run reads: the configuration, the map, a planet file and
 // a turn file.
-struct Game {
-  explicit Game(std::string tail) : state(console, fs, std::move(tail), diagnostics) {
+struct Game : testing::ProgramRun {
+  explicit Game(std::string tail) : ProgramRun(std::move(tail)) {
     fs.AddFile("C:\\JUEGO\\QUORBIX.INI",
                "NOMPARTIDA=X\r\nNUMPLAN=5\r\n[SECTORES]\r\n[COMENTARIOS]\r\n");
     fs.AddFile("C:\\JUEGO\\XYPLAN.DAT", std::string(3000, '\0'));
     fs.AddFile("C:\\JUEGO\\PDATA1.DAT", std::string(2, '\0'));
     fs.AddFile("C:\\JUEGO\\GEN1.DAT", std::string(160, '\x07'));
   }
-  RecordingConsole console;
-  MemoryFileSystem fs;
-  RecordingDiagnostics diagnostics;
-  RunState state;
 };
 
 TEST(OutputCheck, AReportThatWouldReplaceAGameFileEndsTheRunWithNothingWritten) {
@@ -49,7 +43,7 @@ TEST(OutputCheck, AReportThatWouldReplaceAGameFileEndsTheRunWithNothingWritten) 
     Game game("C:\\JUEGO " + c.option);
     const std::set<std::string> before = game.fs.FilePaths();
     const std::string contents = game.fs.Contents(c.input);
-    EXPECT_EQ(RunProgram(game.state), 6) << c.option;
+    EXPECT_EQ(game.Run(), 6) << c.option;
     const std::string& text = game.console.Text();
     const std::string block = std::string(68, '-') + "\nError 006\n" +
                               Cp850("El informe sustituiría un archivo de la partida:").str() +
@@ -67,7 +61,7 @@ TEST(OutputCheck, AReportBesideTheGameFilesIsWritten) {
   for (const char* option : {"", "/R=INFORME.TXT", "/R=GEN2.DAT", "/HTML"}) {
     Game game(std::string("C:\\JUEGO ") + option);
     game.fs.AddFile("C:\\JUEGO\\INFORME.TXT", "old");  // an old report is replaced
-    EXPECT_EQ(RunProgram(game.state), 0) << option;
+    EXPECT_EQ(game.Run(), 0) << option;
     EXPECT_TRUE(game.diagnostics.lines.empty()) << option;
   }
 }
@@ -75,9 +69,11 @@ TEST(OutputCheck, AReportBesideTheGameFilesIsWritten) {
 TEST(OutputCheck, TwoOutputsThatAreOneFile) {
   Game game("C:\\JUEGO");
   game.fs.AddFile("C:\\JUEGO\\A.TXT", "");
-  game.state.outputFiles = {"C:\\JUEGO\\A.TXT", "c:/juego/a.txt"};
-  game.state.inputFiles = {"C:\\JUEGO\\QUORBIX.INI", "C:\\JUEGO\\NADA.DAT"};
-  EXPECT_EQ(RunWithCatchAll(game.state, CheckOutputsReplaceNoInput), 6);
+  OutputPlan plan;
+  plan.outputs = {{OutputKind::kReport, "C:\\JUEGO\\A.TXT"},
+                  {OutputKind::kCensusCsv, "c:/juego/a.txt"}};
+  game.context.inputFiles = {"C:\\JUEGO\\QUORBIX.INI", "C:\\JUEGO\\NADA.DAT"};
+  EXPECT_EQ(game.Catch([&] { CheckOutputsReplaceNoInput(game.context, plan); }), 6);
   EXPECT_TRUE(game.console.Text().find("\nc:/juego/a.txt\n") != std::string::npos);
   EXPECT_EQ(game.diagnostics.lines,
             std::vector<std::string>{Cp850("c:/juego/a.txt es el mismo archivo que "
@@ -90,7 +86,7 @@ TEST(OutputCheck, TwoOutputsOfOneNameThatDoesNotExistYet) {
   // The picture is named as the report with .SVG: a report of that name would be overwritten.
   Game game("C:\\JUEGO /R=MAPA.SVG /SVG");
   const std::size_t files = game.fs.FilePaths().size();
-  EXPECT_EQ(RunProgram(game.state), 6);
+  EXPECT_EQ(game.Run(), 6);
   EXPECT_EQ(game.fs.FilePaths().size(), files);
   EXPECT_NE(game.console.Text().find("Error 006"), std::string::npos);
 }

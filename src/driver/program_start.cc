@@ -11,8 +11,9 @@ int StartProgram(const std::function<std::unique_ptr<Host>()>& createHost) {
   std::unique_ptr<Host> host;
   try {
     host = createHost();
-    RunState state(host->console(), host->fileSystem(), host->CommandTail(), host->diagnostics());
-    return host->Finish(RunProgram(state));
+    RunContext context(host->fileSystem(), host->diagnostics());
+    const std::string commandTail = host->CommandTail();
+    return host->Finish(RunProgram(host->console(), context, commandTail));
   } catch (const std::bad_alloc&) {
     const int status = ExitStatus(ErrorCode::kUnexpected);
     return host ? host->Finish(status) : status;

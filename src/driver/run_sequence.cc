@@ -10,54 +10,24 @@
 #include "config/configuration_file.h"
 #include "driver/command_line.h"
 #include "driver/output_check.h"
+#include "driver/output_plan.h"
 #include "gamedata/planet_census.h"
 #include "gamedata/star_map.h"
 #include "gamedata/turn_number.h"
-#include "report/census_csv.h"
 #include "report/census_history.h"
-#include "report/html_report.h"
-#include "report/star_map_picture.h"
-#include "report/text_report.h"
 #include "state/error_blocks.h"
+#include "state/progress.h"
 
 namespace quorbix {
 
 namespace {
 
 constexpr std::string_view kConfigurationFileName = "QUORBIX.INI";
-constexpr std::string_view kDefaultTextReport = "RESULT.TXT";
-constexpr std::string_view kDefaultHtmlReport = "RESULT.HTM";
 constexpr std::string_view kDefaultMap = "XYPLAN.DAT";
 constexpr std::int16_t kDefaultPlanetsToComplete = 1000;
 
 constexpr const char* kDefaultRaceNames[] = {"",    "Fed", "Liz", "Bir", "Fas", "Pri",
                                              "Cyb", "Cry", "Emp", "Rob", "Reb", "Col"};
-
-// Every output is written in full before any is put in place: one that cannot be created or
-// written leaves the others, the report among them, as they were. Outputs still held when this
-// goes (the run failed) have their temporary files removed.
-class OutputsPutInPlaceTogether {
- public:
-  explicit OutputsPutInPlaceTogether(RunState& state) : state_(state) {
-    state_.heldOutputs = &held_;
-  }
-  ~OutputsPutInPlaceTogether() { state_.heldOutputs = nullptr; }
-  OutputsPutInPlaceTogether(const OutputsPutInPlaceTogether&) = delete;
-  OutputsPutInPlaceTogether& operator=(const OutputsPutInPlaceTogether&) = delete;
-
-  void PutInPlace() {
-    state_.heldOutputs = nullptr;
-    for (const std::unique_ptr<ReportFileWriter>& output : held_) output->Commit();
-  }
-
- private:
-  RunState& state_;
-  std::vector<std::unique_ptr<ReportFileWriter>> held_;
-};
-
-void WriteRaceNameDefaults(RunState& state) {
-  for (int race = 0; race <= kRaceCount; ++race) state.raceNames[race] = kDefaultRaceNames[race];
-}
 
 void ShowHelpScreen(Console& console) {
   const std::string rows[] = {
@@ -114,14 +84,6 @@ void ShowBanner(Console& console, bool closing) {
   console.WriteLine("  ");
 }
 
-void TakeGameDirectory(RunState& state) {
-  ArgumentRecord& first = state.arguments.records[1];
-  std::string directory = TrimSpaces(first.key);
-  if (directory.empty() || directory.back() != '\\') directory += '\\';
-  first.key = FixedField(directory);
-  state.settings.gameDirectory = TrimSpaces(first.key);
-}
-
 void ShowSummaryLine(Console& console, std::string_view label, std::string_view value) {
   console.SetForeground(kWhite);
   console.Write(label);
@@ -129,17 +91,32 @@ void ShowSummaryLine(Console& console, std::string_view label, std::string_view 
   console.WriteLine(value);
 }
 
-void ShowRunSummary(RunState& state) {
-  const RunSettings& settings = state.settings;
-  Console& console = state.console;
+void ShowRunSummary(Console& console, const RunSettings& settings, const OutputPlan& plan) {
   ShowSummaryLine(console, " Directorio partida: ", TrimSpaces(settings.gameDirectory));
   ShowSummaryLine(console, " Mapa: ", TrimSpaces(settings.mapPath));
-  ShowSummaryLine(console, " Resultado: ", TrimSpaces(settings.reportPath));
+  ShowSummaryLine(console, " Resultado: ", plan.outputs.front().path);
   ShowSummaryLine(console,
                   " Planetas para completar sector: ", ConsoleNumber(settings.planetsToComplete));
   if (settings.readResultFiles) ShowSummaryLine(console, " Datos: ", "archivos de resultados");
   console.SetForeground(kWhite);
 }
+
+// The progress lines of the configuration's sectors and of the census.
+class ConsoleProgress final : public Progress {
+ public:
+  explicit ConsoleProgress(Console& console) : console_(console) {}
+  void SectorsStarted() override { Begin(" Leyendo sectores..."); }
+  void RaceCounted(int race) override { console_.Write(ConsoleNumber(race)); }
+  // The start of a progress line, the step's name in white and what follows in light cyan.
+  void Begin(std::string_view step) {
+    console_.SetForeground(kWhite);
+    console_.Write(step);
+    console_.SetForeground(kLightCyan);
+  }
+
+ private:
+  Console& console_;
+};
 
 // The help forms: DOS's own, and those of today's command-line tools (the tail is upper-cased,
 // so any case of them is taken).
@@ -148,166 +125,152 @@ bool AsksForHelp(std::string_view tail) {
 }
 
 // Why QUORBIX.INI was not found, on standard error.
-void ExplainMissingConfiguration(RunState& state) {
-  FileSystem& files = state.fileSystem;
-  const std::string& directory = state.settings.gameDirectory;
+void ExplainMissingConfiguration(RunContext& context, const std::string& directory) {
+  FileSystem& files = context.fileSystem;
   const std::string hostDirectory = files.HostPathText(directory);
   if (!files.DirectoryExists(directory)) {
-    state.diagnostics.Report("no existe el directorio " + hostDirectory);
+    context.diagnostics.Report("no existe el directorio " + hostDirectory);
   } else {
-    state.diagnostics.Report("no hay " + std::string(kConfigurationFileName) + " en " +
-                             hostDirectory);
+    context.diagnostics.Report("no hay " + std::string(kConfigurationFileName) + " en " +
+                               hostDirectory);
   }
 }
 
-void Run(RunState& state) {
-  WriteRaceNameDefaults(state);
-  const std::string tail = ReadCommandTail(state.commandTail);
+// Every output of the plan, written in full before any is put in place. The history is read
+// first: one that is refused leaves every file as it was.
+void WriteOutputs(Console& console, RunContext& context, const OutputPlan& plan,
+                  const ReportInput& input) {
+  const std::vector<std::string> paths = plan.Paths();
+  const std::unique_ptr<OutputTransaction> transaction =
+      context.fileSystem.BeginOutputs(paths, context.diagnostics);
+  const PlannedOutput* const historyOutput = plan.Find(OutputKind::kHistory);
+  const CensusHistory history =
+      historyOutput != nullptr ? ReadCensusHistory(context, historyOutput->path) : CensusHistory();
+  OutputSources sources{input, history, console};
+  for (std::size_t k = 0; k < plan.outputs.size(); ++k) {
+    ReportFileWriter* file = nullptr;
+    WriteOutput(plan.outputs[k], sources, [&]() -> ReportFileWriter& {
+      file = &transaction->Output(k);
+      return *file;
+    });
+    // Written out and closed while the others are written: a waiting output holds no buffer.
+    if (file != nullptr) file->Finish();
+  }
+  transaction->Commit();
+}
+
+void Run(Console& console, RunContext& context, std::string_view commandTail,
+         const RunObserver& observe) {
+  const std::string tail = ReadCommandTail(commandTail);
   if (tail == "--VERSION") {
-    state.console.WriteLine(kProductLabel);
+    console.WriteLine(kProductLabel);
     return;
   }
-  state.console.ClearScreen();
+  console.ClearScreen();
   if (AsksForHelp(tail)) {
-    ShowHelpScreen(state.console);
+    ShowHelpScreen(console);
     return;
   }
-  state.console.ClearScreen();
-  ShowBanner(state.console, false);
-  SplitCommandLine(state);
-  TakeGameDirectory(state);
-
-  RunSettings& settings = state.settings;
-  if (!state.fileSystem.FindOrdinaryFile(settings.gameDirectory +
-                                         std::string(kConfigurationFileName))) {
-    ExplainMissingConfiguration(state);
-    ReportError(state, ErrorCode::kMissingConfiguration);
+  console.ClearScreen();
+  ShowBanner(console, false);
+  const ArgumentTable arguments = SplitCommandLine(commandTail);
+  const std::string gameDirectory = GameDirectoryOf(arguments);
+  if (!context.fileSystem.FindOrdinaryFile(gameDirectory + std::string(kConfigurationFileName))) {
+    ExplainMissingConfiguration(context, gameDirectory);
+    ReportError(ErrorCode::kMissingConfiguration);
   }
-  ReadConfiguration(state);
-  SplitCommandLine(state);
-  ApplyOptions(state);
+  Configuration configuration =
+      ReadConfigurationShowingProgress(console, context, DefaultSettings(gameDirectory));
+  const SectorTable& sectors = configuration.sectors;
 
+  RunSettings& settings = configuration.settings;
+  ApplyOptions(arguments, settings, context.diagnostics);
   if (settings.gameName.empty()) {
-    state.diagnostics.Report(
+    context.diagnostics.Report(
         "la partida no tiene nombre: se da con /NP=nombre o NOMPARTIDA= en QUORBIX.INI");
-    ReportWarning(state, WarningCode::kNoGameName);
+    ReportWarning(console, WarningCode::kNoGameName);
   }
-  ResolveReportPath(state);
-  ResolveCensusPaths(state);
-  ResolvePicturePath(state);
-  ResolveMapPath(state);
+  const OutputPlan plan = PlanOutputs(context, settings);
+  settings.mapPath = ResolveMapPath(context, settings);
   if (settings.planetsToComplete == 0) {
-    state.diagnostics.Report(Cp850("un sector se completa con 1000 planetas: el número se da "
-                                   "con /P=número o NUMPLAN= en QUORBIX.INI")
-                                 .str());
-    ReportWarning(state, WarningCode::kNoPlanetsToComplete);
+    context.diagnostics.Report(Cp850("un sector se completa con 1000 planetas: el número se da "
+                                     "con /P=número o NUMPLAN= en QUORBIX.INI")
+                                   .str());
+    ReportWarning(console, WarningCode::kNoPlanetsToComplete);
     settings.planetsToComplete = kDefaultPlanetsToComplete;
   }
-  ShowRunSummary(state);
+  ShowRunSummary(console, settings, plan);
 
-  ReadStarMap(state);
-  CountPlanets(state);
-  ReadTurnNumber(state);
-  CheckOutputsReplaceNoInput(state);
-  // Runs that share an output folder take turns from here, before the history is read, until
-  // every output is in place.
-  const std::unique_ptr<OutputTransaction> transaction =
-      state.fileSystem.BeginOutputs(state.outputFiles, state.diagnostics);
-  const bool keepsHistory = !settings.historyPath.empty();
-  // The history is read before anything is written: one that is refused leaves every file as
-  // it was.
-  const CensusHistory history = keepsHistory ? ReadCensusHistory(state) : CensusHistory();
-  OutputsPutInPlaceTogether outputs(state);
-  switch (settings.reportFormat) {
-    case ReportFormat::kText:
-      WriteTextReport(state);
-      break;
-    case ReportFormat::kHtml:
-      WriteHtmlReport(state);
-      break;
-  }
-  if (settings.writeCensusCsv || keepsHistory) {
-    const std::vector<std::string> rows = BuildCensusCsvRows(state);
-    if (settings.writeCensusCsv) WriteCensusCsv(state, rows);
-    if (keepsHistory) WriteCensusHistory(state, history, rows);
-  }
-  if (settings.drawStarMap) WriteStarMapPicture(state);
-  outputs.PutInPlace();
-  transaction->Commit();
-  ShowBanner(state.console, true);
+  const StarMap starMap = ReadStarMapShowingProgress(console, context, settings.mapPath);
+  const Census census = TakeCensusShowingProgress(console, context, settings, sectors, starMap);
+  CheckOutputsReplaceNoInput(context, plan);
+  const ReportInput input{settings, sectors, configuration.comments, starMap, census};
+  WriteOutputs(console, context, plan, input);
+  if (observe) observe(plan, input);
+  ShowBanner(console, true);
 }
 
 }  // namespace
 
-namespace {
-
-// A bare file name stands for that file in the game directory.
-std::string InGameDirectoryWhenBare(const RunSettings& settings, const std::string& path) {
-  if (!TrimSpaces(DirectoryPart(path)).empty()) return path;
-  return TrimSpaces(settings.gameDirectory) + TrimSpaces(path);
+RunSettings DefaultSettings(const std::string& gameDirectory) {
+  RunSettings settings;
+  settings.gameDirectory = gameDirectory;
+  for (int race = 0; race <= kRaceCount; ++race) settings.raceNames[race] = kDefaultRaceNames[race];
+  return settings;
 }
 
-}  // namespace
+Configuration ReadConfigurationShowingProgress(Console& console, RunContext& context,
+                                               const RunSettings& defaults) {
+  ConsoleProgress progress(console);
+  Configuration configuration = ReadConfiguration(context, progress, defaults);
+  const SectorTable& sectors = configuration.sectors;
+  console.Write("Ok ..." + ConsoleNumber(sectors.highestSector) + "Sectores," +
+                ConsoleNumber(sectors.rectangleCount) + "Rectangulos");
+  console.EndLine();
+  return configuration;
+}
 
-void ResolveReportPath(RunState& state) {
-  RunSettings& settings = state.settings;
+StarMap ReadStarMapShowingProgress(Console& console, RunContext& context,
+                                   const std::string& mapPath) {
+  ConsoleProgress(console).Begin(" Leyendo el mapa...");
+  const StarMap starMap = ReadStarMap(context, mapPath);
+  console.WriteLine(" Ok");
+  return starMap;
+}
+
+Census TakeCensusShowingProgress(Console& console, RunContext& context, const RunSettings& settings,
+                                 const SectorTable& sectors, const StarMap& starMap) {
+  ConsoleProgress progress(console);
+  progress.Begin(" Contando planetas...");
+  Census census = CountPlanets(context, progress, settings, sectors, starMap);
+  console.EndLine();
+  // Reading result files, the census took the turn from them.
+  if (!settings.readResultFiles)
+    census.turn = ReadTurnNumber(context, settings.gameDirectory, census.missingRaces);
+  return census;
+}
+
+std::string ResolveMapPath(RunContext& context, const RunSettings& settings) {
   const std::string directory = TrimSpaces(settings.gameDirectory);
-  if (TrimSpaces(settings.reportPath).empty()) {
-    settings.reportPath =
-        directory + std::string(settings.reportFormat == ReportFormat::kHtml ? kDefaultHtmlReport
-                                                                             : kDefaultTextReport);
-  }
-  settings.reportPath = InGameDirectoryWhenBare(settings, settings.reportPath);
-  if (settings.reportFormat == ReportFormat::kHtml) {
-    settings.reportPath = DirectoryPart(settings.reportPath) + HtmlReportName(settings.reportPath);
-  }
-  const std::string reportDirectory = DirectoryPart(settings.reportPath);
-  if (!state.fileSystem.DirectoryExists(reportDirectory)) {
-    state.diagnostics.Report("no existe el directorio del informe " +
-                             state.fileSystem.HostPathText(reportDirectory));
-    ReportError(state, ErrorCode::kMissingReportDirectory);
-  }
-  state.outputFiles.push_back(TrimSpaces(settings.reportPath));
-}
-
-void ResolveCensusPaths(RunState& state) {
-  RunSettings& settings = state.settings;
-  if (settings.writeCensusCsv) {
-    settings.censusCsvPath = ReportSiblingName(settings.reportPath, "CSV");
-    state.outputFiles.push_back(settings.censusCsvPath);
-  }
-  settings.historyPath = TrimSpaces(settings.historyPath);
-  if (settings.historyPath.empty()) return;
-  settings.historyPath = InGameDirectoryWhenBare(settings, settings.historyPath);
-  // The report's own error 3 is kept for the report: a history that cannot be put where it is
-  // named is a file that cannot be written, error 99 with a diagnostic that says why.
-  if (FileNamePart(settings.historyPath).empty()) {
-    throw PlatformError(settings.historyPath + Cp850(": el historial no nombra un archivo").str());
-  }
-  if (!state.fileSystem.DirectoryExists(DirectoryPart(settings.historyPath))) {
-    throw PlatformError(DirectoryPart(settings.historyPath) +
-                        Cp850(": no existe el directorio del historial").str());
-  }
-  state.outputFiles.push_back(settings.historyPath);
-}
-
-void ResolveMapPath(RunState& state) {
-  RunSettings& settings = state.settings;
-  const std::string directory = TrimSpaces(settings.gameDirectory);
-  settings.mapPath = InGameDirectoryWhenBare(settings, settings.mapPath);
-  if (TrimSpaces(FileNamePart(TrimSpaces(settings.mapPath))).empty()) {
-    settings.mapPath = directory + std::string(kDefaultMap);
-  }
+  std::string path = settings.mapPath;
+  if (TrimSpaces(DirectoryPart(path)).empty()) path = directory + TrimSpaces(path);
+  if (TrimSpaces(FileNamePart(TrimSpaces(path))).empty())
+    path = directory + std::string(kDefaultMap);
   // The map must be found under exactly its given name: a wildcard that matches some other
   // file, or a name the file system reports otherwise, does not pass.
-  const std::string wanted = UpperCase(TrimSpaces(settings.mapPath));
-  const auto found = state.fileSystem.FindOrdinaryFile(wanted);
+  const std::string wanted = UpperCase(TrimSpaces(path));
+  const auto found = context.fileSystem.FindOrdinaryFile(wanted);
   if (!found || *found != FileNamePart(wanted)) {
-    state.diagnostics.Report("no se encuentra el mapa " + state.fileSystem.HostPathText(wanted));
-    ReportError(state, ErrorCode::kMissingMap);
+    context.diagnostics.Report("no se encuentra el mapa " +
+                               context.fileSystem.HostPathText(wanted));
+    ReportError(ErrorCode::kMissingMap);
   }
+  return path;
 }
 
-int RunProgram(RunState& state) { return RunWithCatchAll(state, Run); }
+int RunProgram(Console& console, RunContext& context, std::string_view commandTail,
+               const RunObserver& observe) {
+  return RunWithCatchAll(console, context, [&] { Run(console, context, commandTail, observe); });
+}
 
 }  // namespace quorbix

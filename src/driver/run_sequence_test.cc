@@ -7,24 +7,20 @@
 
 #include "base/text_helpers.h"
 #include "driver/command_line.h"
+#include "driver/output_plan.h"
 #include "state/error_blocks.h"
 #include "testing/help_screen_text.h"
-#include "testing/memory_file_system.h"
-#include "testing/recording_console.h"
+#include "testing/program_run.h"
 
 namespace quorbix {
 namespace {
 
 // A game directory C:\JUEGO\ with a configuration file and a star map.
-struct Game {
-  explicit Game(std::string tail) : state(console, fs, std::move(tail)) {
+struct Game : testing::ProgramRun {
+  explicit Game(std::string tail) : ProgramRun(std::move(tail)) {
     fs.AddFile("C:\\JUEGO\\QUORBIX.INI", "[SECTORES]\r\n[COMENTARIOS]\r\n");
     fs.AddFile("C:\\JUEGO\\XYPLAN.DAT", std::string(3000, '\0'));
   }
-  int Run() { return RunProgram(state); }
-  RecordingConsole console;
-  MemoryFileSystem fs;
-  RunState state;
 };
 
 const std::string kHelpScreen = testing::kHelpScreenCp850.str();
@@ -136,24 +132,18 @@ TEST(RunSequence, ErrorBlocksAndExitStatuses) {
 
 TEST(RunSequence, ErrorFiveAndCodesInNeitherTable) {
   const std::string separator(68, '-');
-  RecordingConsole console;
-  MemoryFileSystem fs;
-  RunState state(console, fs, "");
-  EXPECT_EQ(RunWithCatchAll(state, [](RunState& s) { ReportIncompleteRectangleLine(s, "1 2 3"); }),
-            5);
+  testing::TestServices run;
+  EXPECT_EQ(run.Catch([] { ReportIncompleteRectangleLine("1 2 3"); }), 5);
   EXPECT_EQ(
-      console.Text(),
+      run.console.Text(),
       separator +
           "\nError 005\nL\xa1nea incompleta en la secci\xa2n [SECTORES] de QUORBIX.INI:\n1 2 3\n" +
           separator + "\n");
 
-  RecordingConsole other;
-  RunState unknown(other, fs, "");
+  testing::TestServices unknown;
   // A number outside the set is a bug, which the catch-all ends as error 99.
-  EXPECT_EQ(
-      RunWithCatchAll(unknown, [](RunState& s) { ReportError(s, static_cast<ErrorCode>(42)); }),
-      99);
-  EXPECT_EQ(other.Text(),
+  EXPECT_EQ(unknown.Catch([] { ReportError(static_cast<ErrorCode>(42)); }), 99);
+  EXPECT_EQ(unknown.console.Text(),
             separator + "\nError 099\nSe ha producido un error no previsto\n" + separator + "\n");
 }
 
@@ -170,7 +160,7 @@ TEST(RunSequence, ResolvesReportAndMapPaths) {
       {"c:\\juego\\ /HTML", "", "C:\\JUEGO\\RESULT.HTM", "C:\\JUEGO\\XYPLAN.DAT"},
       {"C:\\JUEGO /R=INFORME.TXT", "", "C:\\JUEGO\\INFORME.TXT", "C:\\JUEGO\\XYPLAN.DAT"},
       {"C:\\JUEGO /R=INFORME.TXT /HTML", "", "C:\\JUEGO\\INFORME.HTM", "C:\\JUEGO\\XYPLAN.DAT"},
-      {"C:\\JUEGO", "c:\\salida\\informe.txt     ", "c:\\salida\\informe.txt     ",
+      {"C:\\JUEGO", "c:\\salida\\informe.txt     ", "c:\\salida\\informe.txt",
        "C:\\JUEGO\\XYPLAN.DAT"},
       {"C:\\JUEGO /HTML", "c:\\salida\\informe.txt     ", "C:\\SALIDA\\INFORME.HTM",
        "C:\\JUEGO\\XYPLAN.DAT"},
@@ -182,34 +172,31 @@ TEST(RunSequence, ResolvesReportAndMapPaths) {
       {"C:\\JUEGO /M=NADA.DAT", "", "C:\\JUEGO\\RESULT.TXT", ""},
   };
   for (const PathCase& c : cases) {
-    RecordingConsole console;
-    MemoryFileSystem fs;
-    fs.AddFile("C:\\JUEGO\\XYPLAN.DAT", "");
-    fs.AddFile("C:\\SALIDA\\VIEJO.TXT", "");
-    fs.AddFile("C:\\MAPAS\\otro.dat", "");
-    RunState state(console, fs, c.tail);
-    state.settings.reportPath = c.configuredReport;
-    const int status = RunWithCatchAll(state, [](RunState& s) {
-      SplitCommandLine(s);
-      s.settings.gameDirectory = TrimSpaces(s.arguments.records[1].key);
-      if (s.settings.gameDirectory.back() != '\\') s.settings.gameDirectory += '\\';
-      const std::string configured = s.settings.reportPath;
-      ApplyOptions(s);
-      if (s.settings.reportPath.empty()) s.settings.reportPath = configured;
-      ResolveReportPath(s);
-      ResolveMapPath(s);
+    testing::TestServices run;
+    run.fs.AddFile("C:\\JUEGO\\XYPLAN.DAT", "");
+    run.fs.AddFile("C:\\SALIDA\\VIEJO.TXT", "");
+    run.fs.AddFile("C:\\MAPAS\\otro.dat", "");
+    std::string report;
+    std::string map;
+    const int status = run.Catch([&] {
+      const ArgumentTable arguments = SplitCommandLine(c.tail);
+      RunSettings settings = DefaultSettings(GameDirectoryOf(arguments));
+      settings.reportPath = c.configuredReport;
+      ApplyOptions(arguments, settings, run.diagnostics);
+      report = PlanOutputs(run.context, settings).outputs.front().path;
+      map = ResolveMapPath(run.context, settings);
     });
     if (c.report.empty()) {
       EXPECT_EQ(status, ExitStatus(ErrorCode::kMissingReportDirectory)) << c.tail;
       continue;
     }
-    EXPECT_EQ(state.settings.reportPath, c.report) << c.tail;
+    EXPECT_EQ(report, c.report) << c.tail;
     if (c.map.empty()) {
       EXPECT_EQ(status, ExitStatus(ErrorCode::kMissingMap)) << c.tail;
       continue;
     }
     EXPECT_EQ(status, 0) << c.tail;
-    EXPECT_EQ(state.settings.mapPath, c.map) << c.tail;
+    EXPECT_EQ(map, c.map) << c.tail;
   }
 }
 
@@ -237,11 +224,11 @@ TEST(RunSequence, ResolvesTheCensusPathsAsOutputs) {
     }
     ASSERT_EQ(status, 0) << c.options << game.console.Text();
     // The report comes first, then the census files.
-    ASSERT_FALSE(game.state.outputFiles.empty());
-    EXPECT_EQ(
-        std::vector<std::string>(game.state.outputFiles.begin() + 1, game.state.outputFiles.end()),
-        c.outputs)
-        << c.options;
+    RunSettings settings = DefaultSettings("C:\\JUEGO\\");
+    ApplyOptions(SplitCommandLine(game.commandTail), settings, game.diagnostics);
+    const std::vector<std::string> outputs = PlanOutputs(game.context, settings).Paths();
+    ASSERT_FALSE(outputs.empty());
+    EXPECT_EQ(std::vector<std::string>(outputs.begin() + 1, outputs.end()), c.outputs) << c.options;
     for (const std::string& path : c.outputs) {
       EXPECT_EQ(game.fs.Contents(path), "turno,sector,raza,nombre,planetas,completado\r\n")
           << c.options;

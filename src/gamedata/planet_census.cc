@@ -117,9 +117,10 @@ class SectorFinder {
 // `recordLimit` of them. A planet file is read from offset 0 to its end; the planet section of
 // a result file, whose records are laid out the same, from its offset, and only the records
 // its count announces.
-void CountPlanetRecords(RunState& state, SectorFinder& finder, std::span<std::uint8_t> buffer,
-                        int race, const std::string& path, RecordFileReader& file,
-                        std::uint64_t countOffset, std::optional<std::uint64_t> recordLimit) {
+void CountPlanetRecords(Census& census, const StarMap& starMap, SectorFinder& finder,
+                        std::span<std::uint8_t> buffer, int race, const std::string& path,
+                        RecordFileReader& file, std::uint64_t countOffset,
+                        std::optional<std::uint64_t> recordLimit) {
   const std::uint64_t blocksPerRead = buffer.size() / kPlanetBlockSize;
   std::uint64_t blocksLeft = recordLimit.value_or(UINT64_MAX);
   for (std::uint64_t offset = countOffset; blocksLeft > 0;) {
@@ -139,14 +140,14 @@ void CountPlanetRecords(RunState& state, SectorFinder& finder, std::span<std::ui
       }
       if (block.owner != race) continue;
       const SectorFinder::Sectors sectors =
-          finder.SectorsHolding(block.planetId, state.starMap[block.planetId]);
+          finder.SectorsHolding(block.planetId, starMap[block.planetId]);
       // The sectors are in ascending order, so the run ends at a sector above the last row of
       // PlanetCounts after the lower ones are counted.
       for (const int sector : sectors.numbers) {
         if (sector == sectors.pastCounts) ReportSectorPastCounts(path, sector);
-        state.planetCounts[sector][race] += 1;
+        census.counts[sector][race] += 1;
       }
-      state.planetOwners[block.planetId] = static_cast<std::int8_t>(race);
+      census.owners[block.planetId] = static_cast<std::int8_t>(race);
     }
     if (held < wanted) break;
     blocksLeft -= completeBlocks;
@@ -164,24 +165,24 @@ constexpr std::int64_t kNewerResultFileMargin = 2'000'000'000;  // nanoseconds
 
 // With the planet files: a warning for each race whose result file was written after its
 // planet file, which then most likely holds an older turn.
-void WarnOfNewerResultFile(RunState& state, int race, const std::string& planetFile) {
+void WarnOfNewerResultFile(RunContext& context, const std::string& directory, int race,
+                           const std::string& planetFile) {
   const std::string resultFile = RaceFileName("PLAYER", race, ".RST");
-  const std::string& directory = state.settings.gameDirectory;
   const std::optional<std::int64_t> resultTime =
-      state.fileSystem.ModificationTime(directory + resultFile);
+      context.fileSystem.ModificationTime(directory + resultFile);
   if (!resultTime) return;
   const std::optional<std::int64_t> planetTime =
-      state.fileSystem.ModificationTime(directory + planetFile);
+      context.fileSystem.ModificationTime(directory + planetFile);
   if (planetTime && *resultTime - *planetTime > kNewerResultFileMargin) {
-    state.diagnostics.Report(resultFile + Cp850(" es más reciente que ").str() + planetFile +
-                             Cp850(": ¿falta desempaquetar el turno?").str());
+    context.diagnostics.Report(resultFile + Cp850(" es más reciente que ").str() + planetFile +
+                               Cp850(": ¿falta desempaquetar el turno?").str());
   }
 }
 
 // With the result files: the report shows the turn of the first present race; a warning
 // lists every result file's turn when they differ.
-void TakeResultFileTurns(RunState& state,
-                         const FixedTable<std::optional<std::int16_t>, 12>& turns) {
+std::int16_t TakeResultFileTurns(Diagnostics& diagnostics,
+                                 const FixedTable<std::optional<std::int16_t>, 12>& turns) {
   std::optional<std::int16_t> first;
   bool differ = false;
   for (int race = 1; race <= kRaceCount; ++race) {
@@ -189,72 +190,70 @@ void TakeResultFileTurns(RunState& state,
     if (!first) first = turns[race];
     differ = differ || *turns[race] != *first;
   }
-  state.turnNumber = first.value_or(0);
-  if (!differ) return;
-  state.diagnostics.Report(
+  if (!differ) return first.value_or(0);
+  diagnostics.Report(
       Cp850("los archivos de resultados no son todos del mismo turno; el informe muestra el ")
           .str() +
       NumberText(*first) + ":");
   for (int race = 1; race <= kRaceCount; ++race) {
     if (turns[race]) {
-      state.diagnostics.Report(RaceFileName("PLAYER", race, ".RST") + ": turno " +
-                               NumberText(*turns[race]));
+      diagnostics.Report(RaceFileName("PLAYER", race, ".RST") + ": turno " +
+                         NumberText(*turns[race]));
     }
   }
+  return *first;
 }
 
 }  // namespace
 
-bool PlanetInSector(const RunState& state, int sector, std::int16_t x, std::int16_t y) {
-  for (const SectorRectangle& row : state.sectors.rectangles) {
+bool PlanetInSector(const SectorTable& sectors, int sector, std::int16_t x, std::int16_t y) {
+  for (const SectorRectangle& row : sectors.rectangles) {
     if (row.sector == static_cast<float>(sector) && RectangleContains(row, x, y)) return true;
   }
   return false;
 }
 
-void CountPlanets(RunState& state) {
-  Console& console = state.console;
-  console.SetForeground(kWhite);
-  console.Write(" Contando planetas...");
-  console.SetForeground(kLightCyan);
-
-  SectorFinder finder(state.sectors);
+Census CountPlanets(RunContext& context, Progress& progress, const RunSettings& settings,
+                    const SectorTable& sectors, const StarMap& starMap) {
+  Census census;
+  SectorFinder finder(sectors);
   // Left uninitialised: only the bytes a read delivers are looked at.
   const std::unique_ptr<std::uint8_t[]> storage(
       new std::uint8_t[kPlanetBlockSize * kBlocksPerRead]);
   const std::span<std::uint8_t> buffer(storage.get(), kPlanetBlockSize * kBlocksPerRead);
-  const RunSettings& settings = state.settings;
   FixedTable<std::optional<std::int16_t>, 12> resultFileTurns;
   for (int race = 1; race <= kRaceCount; ++race) {
     const std::string name = settings.readResultFiles ? RaceFileName("PLAYER", race, ".RST")
                                                       : RaceFileName("PDATA", race, ".DAT");
     const std::string path = settings.gameDirectory + name;
     std::unique_ptr<RecordFileReader> file;
-    if (state.fileSystem.FindOrdinaryFile(path)) {
+    if (context.fileSystem.FindOrdinaryFile(path)) {
       try {
-        file = state.fileSystem.OpenRecordFile(path);
+        file = context.fileSystem.OpenRecordFile(path);
       } catch (const NoOrdinaryFile&) {
         // No longer an ordinary file when opened: the race is missing, as if checked now.
       }
     }
     if (!file) {
-      state.missingRaces[race] = true;
+      census.missingRaces[race] = true;
       continue;
     }
-    state.inputFiles.push_back(path);
+    context.inputFiles.push_back(path);
     if (settings.readResultFiles) {
-      const ResultFileSections sections = ReadResultFileSections(state, *file, race, name);
-      CountPlanetRecords(state, finder, buffer, race, path, *file, sections.planetSectionOffset,
-                         sections.planetCount);
+      const ResultFileSections sections =
+          ReadResultFileSections(context.diagnostics, *file, race, path, name);
+      CountPlanetRecords(census, starMap, finder, buffer, race, path, *file,
+                         sections.planetSectionOffset, sections.planetCount);
       resultFileTurns[race] = sections.turnNumber;
     } else {
-      CountPlanetRecords(state, finder, buffer, race, path, *file, 0, std::nullopt);
-      WarnOfNewerResultFile(state, race, name);
+      CountPlanetRecords(census, starMap, finder, buffer, race, path, *file, 0, std::nullopt);
+      WarnOfNewerResultFile(context, settings.gameDirectory, race, name);
     }
-    console.Write(ConsoleNumber(race));
+    progress.RaceCounted(race);
   }
-  if (settings.readResultFiles) TakeResultFileTurns(state, resultFileTurns);
-  console.EndLine();
+  if (settings.readResultFiles)
+    census.turn = TakeResultFileTurns(context.diagnostics, resultFileTurns);
+  return census;
 }
 
 }  // namespace quorbix

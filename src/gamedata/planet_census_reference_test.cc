@@ -38,7 +38,6 @@ Outcome Failed() {
 // row, fails the run.
 Outcome ReferenceCensus(const Game& game) {
   Outcome outcome;
-  const RunState& state = game.state;
   for (int race = 1; race <= 11; ++race) {
     const std::string path = PlanetFilePath(race);
     if (!game.fs.HasFile(path)) {
@@ -54,10 +53,10 @@ Outcome ReferenceCensus(const Game& game) {
       const int owner = ReadInt16LE(bytes, block + 2);
       const int id = ReadInt16LE(bytes, block + 4);
       if (id < 0 || id > 500) return Failed();
-      const StarMapEntry position = state.starMap[id];
+      const StarMapEntry position = game.starMap[id];
       if (owner != race) continue;
-      for (int sector = 1; sector <= state.sectors.highestSector; ++sector) {
-        if (!PlanetInSector(state, sector, position.x, position.y)) continue;
+      for (int sector = 1; sector <= game.sectors.highestSector; ++sector) {
+        if (!PlanetInSector(game.sectors, sector, position.x, position.y)) continue;
         if (sector > 255) return Failed();
         outcome.counts[sector][race] += 1;
       }
@@ -88,7 +87,7 @@ class RandomGame {
       game.AddRectangle(static_cast<float>(Uniform(1, 12)), 5050, 5100, 5100, 5000);
     }
     // Now and then a highest sector number below some rows' numbers: those rows match nothing.
-    if (Chance(0.15)) game.state.sectors.highestSector = static_cast<std::int16_t>(Uniform(0, 8));
+    if (Chance(0.15)) game.sectors.highestSector = static_cast<std::int16_t>(Uniform(0, 8));
     for (int id = 1; id <= 500; ++id) {
       if (highSectors && Chance(0.002)) {
         game.PlacePlanet(id, Uniform(5000, 5100), Uniform(5000, 5100));
@@ -133,7 +132,7 @@ TEST(PlanetCensusReference, OnePassGivesTheCountsOfTheSectorBySectorRule) {
 
     bool failed = false;
     try {
-      CountPlanets(game.state);
+      game.TakeCensus();
     } catch (const LimitExceeded&) {
       failed = true;
     }
@@ -143,7 +142,7 @@ TEST(PlanetCensusReference, OnePassGivesTheCountsOfTheSectorBySectorRule) {
       continue;
     }
     for (int race = 0; race <= 11; ++race) {
-      ASSERT_EQ(game.state.missingRaces[race], expected.missing[race]) << "seed " << seed;
+      ASSERT_EQ(game.census.missingRaces[race], expected.missing[race]) << "seed " << seed;
       for (int sector = 0; sector <= 255; ++sector) {
         ASSERT_EQ(game.Count(sector, race), expected.counts[sector][race])
             << "seed " << seed << ", sector " << sector << ", race " << race;

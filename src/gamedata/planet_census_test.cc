@@ -38,11 +38,11 @@ TEST(PlanetCensus, ConsoleLineNamesThePresentRacesAndMissingRacesTheOthers) {
   for (const Case& c : cases) {
     Game game;
     for (int race : c.present) game.fs.AddFile(PlanetFilePath(race), "");
-    CountPlanets(game.state);
+    game.TakeCensus();
     EXPECT_EQ(game.console.Transcript(), c.transcript);
     for (int race = 1; race <= 11; ++race) {
       const bool present = std::find(c.present.begin(), c.present.end(), race) != c.present.end();
-      EXPECT_EQ(game.state.missingRaces[race], !present) << "race " << race;
+      EXPECT_EQ(game.census.missingRaces[race], !present) << "race " << race;
     }
   }
 }
@@ -50,8 +50,8 @@ TEST(PlanetCensus, ConsoleLineNamesThePresentRacesAndMissingRacesTheOthers) {
 TEST(PlanetCensus, HiddenPlanetFileCountsAsMissing) {
   Game game;
   game.fs.AddFile(PlanetFilePath(3), PlanetFile({{3, 1}}), /*hidden=*/true);
-  CountPlanets(game.state);
-  EXPECT_TRUE(game.state.missingRaces[3]);
+  game.TakeCensus();
+  EXPECT_TRUE(game.census.missingRaces[3]);
   EXPECT_EQ(game.console.Text(), " Contando planetas...\n");
 }
 
@@ -85,9 +85,9 @@ TEST(PlanetCensus, CountsTheCompleteBlocksOfTheFile) {
     game.AddRectangle(1, 0, 100, 100, 0);
     game.PlacePlanet(1, 50, 50);
     game.fs.AddFile(PlanetFilePath(4), c.file);
-    CountPlanets(game.state);
+    game.TakeCensus();
     EXPECT_EQ(game.Count(1, 4), c.expected) << c.name;
-    EXPECT_FALSE(game.state.missingRaces[4]) << c.name;
+    EXPECT_FALSE(game.census.missingRaces[4]) << c.name;
     EXPECT_EQ(game.console.Text(), " Contando planetas... 4 \n") << c.name;
   }
 }
@@ -116,7 +116,7 @@ TEST(PlanetCensus, CountsOnlyTheRacesOwnPlanetsButChecksEveryPlanetId) {
     game.PlacePlanet(500, 1, 99);
     game.fs.AddFile(PlanetFilePath(2), "");
     game.fs.AddFile(PlanetFilePath(3), PlanetFile(c.records));
-    const int status = RunWithCatchAll(game.state, CountPlanets);
+    const int status = game.CatchCensus();
     EXPECT_EQ(status, c.status) << "first record planet " << c.records[0].planetId;
     if (status == 0) {
       EXPECT_EQ(game.Count(1, 3), c.expected);
@@ -138,10 +138,10 @@ TEST(PlanetCensus, EntersTheOwnerOfEachCountedPlanet) {
   game.fs.AddFile(PlanetFilePath(2), PlanetFile({{2, 1}, {2, 2}, {5, 3}}));
   game.fs.AddFile(PlanetFilePath(4), PlanetFile({{4, 4}, {2, 3}}));
   game.fs.AddFile(PlanetFilePath(7), PlanetFile({{7, 4}}));
-  CountPlanets(game.state);
+  game.TakeCensus();
   const std::vector<int> expected = {0, 2, 2, 0, 7, 0};
   for (std::size_t planet = 0; planet < expected.size(); ++planet) {
-    EXPECT_EQ(game.state.planetOwners[static_cast<long long>(planet)], expected[planet])
+    EXPECT_EQ(game.census.owners[static_cast<long long>(planet)], expected[planet])
         << "planet " << planet;
   }
 }
@@ -164,11 +164,11 @@ TEST(PlanetCensus, RectanglesIncludeTheirEdgesAndCornersAndReversedOnesHoldNothi
     game.AddRectangle(3, 100, 50, 300, 200);  // y2 above y1
     game.PlacePlanet(9, c.x, c.y);
     game.fs.AddFile(PlanetFilePath(1), PlanetFile({{1, 9}}));
-    CountPlanets(game.state);
+    game.TakeCensus();
     EXPECT_EQ(game.Count(1, 1), c.inside ? 1 : 0) << c.x << "," << c.y;
     EXPECT_EQ(game.Count(2, 1), 0);
     EXPECT_EQ(game.Count(3, 1), 0);
-    EXPECT_EQ(PlanetInSector(game.state, 1, c.x, c.y), c.inside);
+    EXPECT_EQ(PlanetInSector(game.sectors, 1, c.x, c.y), c.inside);
   }
 }
 
@@ -187,9 +187,9 @@ TEST(PlanetCensus, APlanetCountsOnceInEachSectorThatHoldsIt) {
   game.PlacePlanet(4, 160, 10);   // in no sector
   game.fs.AddFile(PlanetFilePath(5), PlanetFile({{5, 1}, {5, 2}, {5, 3}, {5, 4}, {6, 1}}));
   game.fs.AddFile(PlanetFilePath(6), PlanetFile({{6, 3}, {5, 3}}));
-  CountPlanets(game.state);
+  game.TakeCensus();
 
-  EXPECT_EQ(game.state.sectors.highestSector, 4);
+  EXPECT_EQ(game.sectors.highestSector, 4);
   const float expected[5][12] = {
       {}, {0, 0, 0, 0, 0, 3, 1},  // sector 1: races 5 and 6
       {}, {0, 0, 0, 0, 0, 2, 1},  // sector 3
@@ -224,7 +224,7 @@ TEST(PlanetCensus, APlanetInASectorAbove255EndsTheRun) {
     game.fs.AddFile(PlanetFilePath(1), PlanetFile({{1, 8}}));
     game.fs.AddFile(PlanetFilePath(2), PlanetFile({{c.owner, 7}}));
     game.fs.AddFile(PlanetFilePath(3), "");
-    const int status = RunWithCatchAll(game.state, CountPlanets);
+    const int status = game.CatchCensus();
     EXPECT_EQ(status, c.status) << c.name;
     if (status == 0) {
       EXPECT_EQ(game.console.Text(), " Contando planetas... 1  2  3 \n") << c.name;
@@ -240,7 +240,7 @@ TEST(PlanetCensus, UnreadablePlanetFileEndsTheRun) {
   game.fs.AddFile(PlanetFilePath(1), "");
   game.fs.AddFile(PlanetFilePath(2), PlanetFile({{2, 1}}));
   game.fs.unreadablePaths.insert(MemoryFileSystem::Key(PlanetFilePath(2)));
-  EXPECT_EQ(RunWithCatchAll(game.state, CountPlanets), ExitStatus(ErrorCode::kUnexpected));
+  EXPECT_EQ(game.CatchCensus(), ExitStatus(ErrorCode::kUnexpected));
   EXPECT_EQ(TextBeforeErrorBlock(game.console), " Contando planetas... 1 ");
 }
 

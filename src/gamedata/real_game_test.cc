@@ -83,17 +83,16 @@ TEST(RealGame, CountsPlayer11sPlanetsAndReadsTurn117) {
   }
   EXPECT_EQ(owned, 68);  // one record of the file is not the player's own
 
-  ReadStarMap(game.state);
-  CountPlanets(game.state);
-  ReadTurnNumber(game.state);
+  game.ReadMap();
+  game.TakeCensus();
 
   for (int sector = 1; sector <= 4; ++sector) {
     EXPECT_EQ(game.Count(sector, 11), expected[sector]) << "sector " << sector;
   }
   EXPECT_GT(expected[1] + expected[2] + expected[3] + expected[4], 60);
-  for (int race = 1; race <= 10; ++race) EXPECT_TRUE(game.state.missingRaces[race]);
-  EXPECT_FALSE(game.state.missingRaces[11]);
-  EXPECT_EQ(game.state.turnNumber, 117);
+  for (int race = 1; race <= 10; ++race) EXPECT_TRUE(game.census.missingRaces[race]);
+  EXPECT_FALSE(game.census.missingRaces[11]);
+  EXPECT_EQ(game.census.turn, 117);
   EXPECT_EQ(game.console.Text(), " Leyendo el mapa... Ok\n Contando planetas... 11 \n");
 }
 
@@ -113,7 +112,7 @@ TEST(RealGame, ResultFileGivesTheCensusOfTheFilesUnpackedFromIt) {
   unpacked.fs.AddFile("C:\\JUEGO\\GEN11.DAT", FixtureFile("GEN11.DAT"));
   Game direct;
   direct.fs.AddFile("C:\\JUEGO\\player11.rst", result);
-  direct.state.settings.readResultFiles = true;
+  direct.settings.readResultFiles = true;
   for (Game* game : {&unpacked, &direct}) {
     game->fs.AddFile("C:\\JUEGO\\XYPLAN.DAT", FixtureFile("XYPLAN.DAT"));
     for (const Quadrant& q : kQuadrants) {
@@ -121,9 +120,8 @@ TEST(RealGame, ResultFileGivesTheCensusOfTheFilesUnpackedFromIt) {
                          static_cast<float>(q.y1), static_cast<float>(q.x2),
                          static_cast<float>(q.y2));
     }
-    ReadStarMap(game->state);
-    CountPlanets(game->state);
-    ReadTurnNumber(game->state);
+    game->ReadMap();
+    game->TakeCensus();
   }
 
   for (int sector = 1; sector <= 4; ++sector) {
@@ -133,14 +131,14 @@ TEST(RealGame, ResultFileGivesTheCensusOfTheFilesUnpackedFromIt) {
             unpacked.Count(1, 11) + unpacked.Count(2, 11) + unpacked.Count(3, 11) +
                 unpacked.Count(4, 11));
   for (int race = 1; race <= 11; ++race) {
-    EXPECT_EQ(direct.state.missingRaces[race], unpacked.state.missingRaces[race]) << race;
+    EXPECT_EQ(direct.census.missingRaces[race], unpacked.census.missingRaces[race]) << race;
   }
-  EXPECT_EQ(direct.state.turnNumber, 117);
-  EXPECT_EQ(unpacked.state.turnNumber, 117);
+  EXPECT_EQ(direct.census.turn, 117);
+  EXPECT_EQ(unpacked.census.turn, 117);
   EXPECT_EQ(direct.console.Text(), unpacked.console.Text());
   // The result file is read, the files unpacked from it are not.
-  EXPECT_EQ(direct.state.inputFiles.back(), "C:\\JUEGO\\PLAYER11.RST");
-  for (const std::string& path : direct.state.inputFiles)
+  EXPECT_EQ(direct.context.inputFiles.back(), "C:\\JUEGO\\PLAYER11.RST");
+  for (const std::string& path : direct.context.inputFiles)
     EXPECT_FALSE(path.ends_with(".DAT") && path.find("XYPLAN") == std::string::npos) << path;
 }
 
@@ -193,11 +191,11 @@ TEST(RealGame, DamagedResultFilesEndTheRunWithErrorSeven) {
     Game game;
     game.fs.AddFile("C:\\JUEGO\\PLAYER11.RST", file);
     game.fs.AddFile("C:\\JUEGO\\XYPLAN.DAT", FixtureFile("XYPLAN.DAT"));
-    game.state.settings.readResultFiles = true;
+    game.settings.readResultFiles = true;
     const auto before = game.fs.FilePaths();
-    const int status = RunWithCatchAll(game.state, [](RunState& state) {
-      ReadStarMap(state);
-      CountPlanets(state);
+    const int status = game.services.Catch([&] {
+      game.ReadMap();
+      game.TakeCensus();
     });
     EXPECT_EQ(status, 7);
     EXPECT_TRUE(game.console.Text().ends_with(

@@ -39,13 +39,13 @@ constexpr auto kPlanetsPastEnd = Cp850("la sección de planetas sobrepasa el fin
 
 class ResultFileCheck {
  public:
-  ResultFileCheck(RunState& state, std::string_view name) : state_(state), name_(name) {}
+  ResultFileCheck(Diagnostics& diagnostics, std::string_view path, std::string_view name)
+      : diagnostics_(diagnostics), path_(path), name_(name) {}
 
   // Ends the run: the diagnostic names the file and the check it failed.
   [[noreturn]] void Fail(std::string_view what) const {
-    state_.diagnostics.Report(name_ + ": " + std::string(what));
-    ReportErrorWithLine(state_, ErrorCode::kDamagedResultFile,
-                        state_.settings.gameDirectory + name_);
+    diagnostics_.Report(name_ + ": " + std::string(what));
+    ReportErrorWithLine(ErrorCode::kDamagedResultFile, path_);
   }
 
   // The offset of a section from its position, when the position lies inside the file: the
@@ -60,7 +60,8 @@ class ResultFileCheck {
   }
 
  private:
-  RunState& state_;
+  Diagnostics& diagnostics_;
+  std::string path_;
   std::string name_;
 };
 
@@ -72,9 +73,9 @@ std::size_t ReadAtPosition(RecordFileReader& file, std::int32_t position,
 
 }  // namespace
 
-ResultFileSections ReadResultFileSections(RunState& state, RecordFileReader& file, int race,
-                                          std::string_view name) {
-  const ResultFileCheck check(state, name);
+ResultFileSections ReadResultFileSections(Diagnostics& diagnostics, RecordFileReader& file,
+                                          int race, std::string_view path, std::string_view name) {
+  const ResultFileCheck check(diagnostics, path, name);
   std::array<std::uint8_t, kHeaderSize> header{};
   if (file.ReadAt(0, header) < kHeaderSize) check.Fail("tiene menos de 32 bytes");
   const std::int32_t planetPosition = ReadInt32LE(header, kPlanetPositionOffset);

@@ -5,8 +5,8 @@
 #include <cstdint>
 #include <string_view>
 
+#include "platform/diagnostics.h"
 #include "platform/file_system.h"
-#include "state/run_state.h"
 
 namespace quorbix {
 
@@ -17,10 +17,10 @@ struct ResultFileSections {
   std::int16_t turnNumber = 0;
 };
 
-// Checks that `file`, the result file `name` of race `race`, is whole and holds that player's
-// data, and locates its sections. A file that fails a check ends the run with error 7 and a
-// diagnostic naming the check.
-ResultFileSections ReadResultFileSections(RunState& state, RecordFileReader& file, int race,
-                                          std::string_view name);
+// Checks that `file`, the result file `name` of race `race` at `path`, is whole and holds that
+// player's data, and locates its sections. A file that fails a check ends the run with error 7,
+// `path` as the block's last line, and a diagnostic naming the check.
+ResultFileSections ReadResultFileSections(Diagnostics& diagnostics, RecordFileReader& file,
+                                          int race, std::string_view path, std::string_view name);
 
 }  // namespace quorbix

@@ -26,13 +26,10 @@ struct ResultFileGame : Game {
   ResultFileGame() {
     AddRectangle(1, 0, 100, 100, 0);
     for (int planet = 1; planet <= 500; ++planet) PlacePlanet(planet, 50, 50);
-    state.settings.readResultFiles = true;
+    settings.readResultFiles = true;
   }
   int Run() {
-    return RunWithCatchAll(state, [](RunState& s) {
-      CountPlanets(s);
-      ReadTurnNumber(s);
-    });
+    return services.Catch([&] { TakeCensus(); });
   }
 };
 
@@ -45,7 +42,7 @@ TEST(ResultFiles, OnlyTheRecordsTheCountAnnouncesAreCounted) {
   game.fs.AddFile(ResultFilePath(4), ResultFile(4, 30, planets));
   ASSERT_EQ(game.Run(), 0);
   EXPECT_EQ(game.Count(1, 4), 2);
-  EXPECT_EQ(game.state.turnNumber, 30);
+  EXPECT_EQ(game.census.turn, 30);
 }
 
 TEST(ResultFiles, PlanetAndTurnFilesAreNotRead) {
@@ -57,10 +54,10 @@ TEST(ResultFiles, PlanetAndTurnFilesAreNotRead) {
   game.fs.AddFile(TurnFilePath(2), std::string(157, '\x01'));
   game.fs.unreadablePaths = {"C:\\JUEGO\\PDATA2.DAT", "C:\\JUEGO\\GEN2.DAT"};
   ASSERT_EQ(game.Run(), 0);
-  for (int race = 1; race <= 11; ++race) EXPECT_EQ(game.state.missingRaces[race], race != 2);
+  for (int race = 1; race <= 11; ++race) EXPECT_EQ(game.census.missingRaces[race], race != 2);
   EXPECT_EQ(game.Count(1, 2), 1);
   EXPECT_EQ(game.Count(1, 3), 0);
-  EXPECT_EQ(game.state.turnNumber, 7);
+  EXPECT_EQ(game.census.turn, 7);
   EXPECT_EQ(game.console.Text(), " Contando planetas... 2 \n");
   EXPECT_TRUE(game.diagnostics.lines.empty());
 }
@@ -69,7 +66,7 @@ TEST(ResultFiles, NoResultFileGivesTurnZero) {
   ResultFileGame game;
   game.fs.AddFile(TurnFilePath(1), std::string(157, '\x01'));
   ASSERT_EQ(game.Run(), 0);
-  EXPECT_EQ(game.state.turnNumber, 0);
+  EXPECT_EQ(game.census.turn, 0);
 }
 
 TEST(ResultFiles, DifferingTurnsAreNamedFileByFile) {
@@ -78,7 +75,7 @@ TEST(ResultFiles, DifferingTurnsAreNamedFileByFile) {
   game.fs.AddFile(ResultFilePath(5), ResultFile(5, 11, PlanetFile({}, "")));
   game.fs.AddFile(ResultFilePath(9), ResultFile(9, 12, PlanetFile({}, "")));
   ASSERT_EQ(game.Run(), 0);
-  EXPECT_EQ(game.state.turnNumber, 12);
+  EXPECT_EQ(game.census.turn, 12);
   EXPECT_EQ(
       game.diagnostics.lines,
       (std::vector<std::string>{
@@ -112,7 +109,7 @@ TEST(ResultFiles, ANewerResultFileIsWarnedOfWhenReadingPlanetFiles) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     ResultFileGame game;
-    game.state.settings.readResultFiles = false;
+    game.settings.readResultFiles = false;
     game.fs.AddFile(PlanetFilePath(3), PlanetFile({{3, 1}}));
     if (c.resultFile) {
       game.fs.AddFile("C:\\JUEGO\\player3.rst", ResultFile(3, 9, PlanetFile({}, "")));
@@ -126,7 +123,7 @@ TEST(ResultFiles, ANewerResultFileIsWarnedOfWhenReadingPlanetFiles) {
                                                    "PDATA3.DAT: ¿falta desempaquetar el turno?")
                                                  .str()}
                   : std::vector<std::string>{});
-    for (const std::string& path : game.state.inputFiles)
+    for (const std::string& path : game.context.inputFiles)
       EXPECT_FALSE(path.ends_with(".RST")) << path;
   }
 }

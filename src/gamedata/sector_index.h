@@ -6,7 +6,7 @@
 #include <optional>
 #include <vector>
 
-#include "state/run_state.h"
+#include "state/run_values.h"
 
 namespace quorbix {
 

@@ -37,31 +37,26 @@ StarMapEntry DecodeMapRecord(std::span<const std::uint8_t, kMapRecordSize> recor
 
 }  // namespace
 
-void ReadStarMap(RunState& state) {
-  Console& console = state.console;
-  console.SetForeground(kWhite);
-  console.Write(" Leyendo el mapa...");
-
+StarMap ReadStarMap(RunContext& context, const std::string& mapPath) {
   // All 500 records in one read; a short file leaves the rest zero, so its planets lie at (0, 0).
   std::array<std::uint8_t, kMapRecordSize * kMapPlanetCount> records{};
-  const std::string path = TrimTrailingSpaces(state.settings.mapPath);
-  state.inputFiles.push_back(path);
+  const std::string path = TrimTrailingSpaces(mapPath);
+  context.inputFiles.push_back(path);
   std::unique_ptr<RecordFileReader> map;
   try {
-    map = state.fileSystem.OpenRecordFile(path);
+    map = context.fileSystem.OpenRecordFile(path);
   } catch (const NoOrdinaryFile&) {
     // Found before, no longer an ordinary file: missing, as if the check had come now.
-    ReportError(state, ErrorCode::kMissingMap);
+    ReportError(ErrorCode::kMissingMap);
   }
   map->ReadAt(0, records);
+  StarMap starMap;
   for (int planet = 1; planet <= kMapPlanetCount; ++planet) {
     const std::size_t offset = kMapRecordSize * static_cast<std::size_t>(planet - 1);
-    state.starMap[planet] = DecodeMapRecord(
+    starMap[planet] = DecodeMapRecord(
         std::span<const std::uint8_t, kMapRecordSize>(records.data() + offset, kMapRecordSize));
   }
-
-  console.SetForeground(kLightCyan);
-  console.WriteLine(" Ok");
+  return starMap;
 }
 
 }  // namespace quorbix

@@ -1,10 +1,15 @@
 // The star map: the position of every planet, from XYPLAN.DAT or the map the settings name.
 #pragma once
 
-#include "state/run_state.h"
+#include <string>
+
+#include "state/run_context.h"
+#include "state/run_values.h"
 
 namespace quorbix {
 
-void ReadStarMap(RunState& state);
+// Reads the map at `path`, a file already found; one that is no longer an ordinary file is
+// error 4.
+StarMap ReadStarMap(RunContext& context, const std::string& path);
 
 }  // namespace quorbix

@@ -44,15 +44,15 @@ TEST(StarMap, ReadsRecordsTheFileHoldsAndZeroPastItsEnd) {
   for (const std::size_t size : {0, 2996, 2998, 3000, 3010}) {
     Game game;
     game.fs.AddFile("C:\\JUEGO\\XYPLAN.DAT", MapFile(size));
-    ReadStarMap(game.state);
+    game.ReadMap();
 
-    const StarMapEntry& zero = game.state.starMap[0];
+    const StarMapEntry& zero = game.starMap[0];
     EXPECT_EQ(zero.x, 0);
     EXPECT_EQ(zero.y, 0);
     EXPECT_EQ(zero.third, 0);
     for (int n = 1; n <= 500; ++n) {
       const StarMapEntry expected = ExpectedEntry(n, size);
-      const StarMapEntry& entry = game.state.starMap[n];
+      const StarMapEntry& entry = game.starMap[n];
       ASSERT_EQ(entry.x, expected.x) << "file of " << size << " bytes, planet " << n;
       ASSERT_EQ(entry.y, expected.y) << "file of " << size << " bytes, planet " << n;
       ASSERT_EQ(entry.third, expected.third) << "file of " << size << " bytes, planet " << n;
@@ -64,22 +64,22 @@ TEST(StarMap, ReadsRecordsTheFileHoldsAndZeroPastItsEnd) {
 TEST(StarMap, SpotChecksOfTheDecoding) {
   Game game;
   game.fs.AddFile("C:\\JUEGO\\XYPLAN.DAT", MapFile(2996));
-  ReadStarMap(game.state);
-  EXPECT_EQ(game.state.starMap[1].x, -24900);
-  EXPECT_EQ(game.state.starMap[1].y, -61);
-  EXPECT_EQ(game.state.starMap[1].third, 65534);
-  EXPECT_EQ(game.state.starMap[499].y, -30439);
-  EXPECT_EQ(game.state.starMap[500].x, 25000);
-  EXPECT_EQ(game.state.starMap[500].y, 0);
+  game.ReadMap();
+  EXPECT_EQ(game.starMap[1].x, -24900);
+  EXPECT_EQ(game.starMap[1].y, -61);
+  EXPECT_EQ(game.starMap[1].third, 65534);
+  EXPECT_EQ(game.starMap[499].y, -30439);
+  EXPECT_EQ(game.starMap[500].x, 25000);
+  EXPECT_EQ(game.starMap[500].y, 0);
 }
 
 TEST(StarMap, OpensTheMapPathWithoutItsTrailingBlanks) {
   Game game;
-  game.state.settings.mapPath = "C:\\JUEGO\\OTRO.DAT" + std::string(63, ' ');
+  game.settings.mapPath = "C:\\JUEGO\\OTRO.DAT" + std::string(63, ' ');
   game.fs.AddFile("C:\\JUEGO\\OTRO.DAT", Word(-5) + Word(7) + Word(1));
-  ReadStarMap(game.state);
-  EXPECT_EQ(game.state.starMap[1].x, -5);
-  EXPECT_EQ(game.state.starMap[1].y, 7);
+  game.ReadMap();
+  EXPECT_EQ(game.starMap[1].x, -5);
+  EXPECT_EQ(game.starMap[1].y, 7);
 }
 
 }  // namespace

@@ -19,37 +19,33 @@ constexpr std::size_t kTurnRecordSize = 155;
 static_assert(kTurnNumberOffset + 2 == kTurnRecordSize);
 
 // The first race whose planet file exists, if any.
-std::optional<int> FirstPresentRace(const RunState& state) {
+std::optional<int> FirstPresentRace(const MissingRaces& missingRaces) {
   for (int race = 1; race <= kRaceCount; ++race) {
-    if (!state.missingRaces[race]) return race;
+    if (!missingRaces[race]) return race;
   }
   return std::nullopt;
 }
 
 }  // namespace
 
-void ReadTurnNumber(RunState& state) {
-  // The census took the turn from the result files already.
-  if (state.settings.readResultFiles) return;
-  // With no race present there is no turn file to read: the turn stays 0.
-  const std::optional<int> race = FirstPresentRace(state);
-  if (!race) {
-    state.turnNumber = 0;
-    return;
-  }
+std::int16_t ReadTurnNumber(RunContext& context, const std::string& gameDirectory,
+                            const MissingRaces& missingRaces) {
+  // With no race present there is no turn file to read: the turn is 0.
+  const std::optional<int> race = FirstPresentRace(missingRaces);
+  if (!race) return 0;
 
-  const std::string path = state.settings.gameDirectory + "GEN" + NumberText(*race) + ".DAT";
+  const std::string path = gameDirectory + "GEN" + NumberText(*race) + ".DAT";
   // A missing turn file reads as holding no bytes; it is never created.
   std::array<std::uint8_t, kTurnRecordSize> record{};
-  if (state.fileSystem.FindOrdinaryFile(path)) {
-    state.inputFiles.push_back(path);
+  if (context.fileSystem.FindOrdinaryFile(path)) {
+    context.inputFiles.push_back(path);
     try {
-      state.fileSystem.OpenRecordFile(path)->ReadAt(0, record);
+      context.fileSystem.OpenRecordFile(path)->ReadAt(0, record);
     } catch (const NoOrdinaryFile&) {
       // No longer an ordinary file when opened: missing, as if checked now.
     }
   }
-  state.turnNumber = ReadInt16LE(record, kTurnNumberOffset);
+  return ReadInt16LE(record, kTurnNumberOffset);
 }
 
 }  // namespace quorbix

@@ -2,10 +2,17 @@
 // result files has it from the census, which reads them.
 #pragma once
 
-#include "state/run_state.h"
+#include <cstdint>
+#include <string>
+
+#include "state/run_context.h"
+#include "state/run_values.h"
 
 namespace quorbix {
 
-void ReadTurnNumber(RunState& state);
+// The turn of the planet files' game: from the turn file of the first race present, 0 when
+// none is. A missing turn file reads as holding no bytes.
+std::int16_t ReadTurnNumber(RunContext& context, const std::string& gameDirectory,
+                            const MissingRaces& missingRaces);
 
 }  // namespace quorbix

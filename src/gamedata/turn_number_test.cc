@@ -22,7 +22,7 @@ std::string TurnFile(int turn, std::size_t size) {
 }
 
 void MarkMissing(Game& game, std::set<int> races) {
-  for (int race : races) game.state.missingRaces[race] = true;
+  for (int race : races) game.census.missingRaces[race] = true;
 }
 
 TEST(TurnNumber, ReadsTheSignedWordAtOffset153OfTheFirstPresentRace) {
@@ -41,8 +41,8 @@ TEST(TurnNumber, ReadsTheSignedWordAtOffset153OfTheFirstPresentRace) {
     game.fs.AddFile(TurnFilePath(1), TurnFile(5, 157));
     game.fs.AddFile(TurnFilePath(3), TurnFile(c.word, c.size));
     game.fs.AddFile(TurnFilePath(4), TurnFile(6, 157));
-    ReadTurnNumber(game.state);
-    EXPECT_EQ(game.state.turnNumber, c.expected) << "GEN3.DAT of " << c.size << " bytes";
+    game.ReadTurn();
+    EXPECT_EQ(game.census.turn, c.expected) << "GEN3.DAT of " << c.size << " bytes";
     EXPECT_EQ(game.console.Transcript(), "");
   }
 }
@@ -52,20 +52,20 @@ TEST(TurnNumber, MissingTurnFileOfTheFirstPresentRaceGivesZeroAndIsNotCreated) {
   MarkMissing(game, {1, 2});
   game.fs.AddFile(TurnFilePath(4), TurnFile(6, 157));
   const auto before = game.fs.FilePaths();
-  ReadTurnNumber(game.state);
-  EXPECT_EQ(game.state.turnNumber, 0);
+  game.ReadTurn();
+  EXPECT_EQ(game.census.turn, 0);
   EXPECT_EQ(game.fs.FilePaths(), before);
 }
 
 TEST(TurnNumber, AllRacesMissingReadsNothing) {
   Game game;
   MarkMissing(game, {1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11});
-  game.state.turnNumber = 9;
+  game.census.turn = 9;
   game.fs.AddFile(TurnFilePath(1), TurnFile(5, 157));
   game.fs.AddFile(TurnFilePath(12), TurnFile(8, 157));
   const auto before = game.fs.FilePaths();
-  ReadTurnNumber(game.state);
-  EXPECT_EQ(game.state.turnNumber, 0);
+  game.ReadTurn();
+  EXPECT_EQ(game.census.turn, 0);
   EXPECT_EQ(game.fs.FilePaths(), before);
 }
 

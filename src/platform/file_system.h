@@ -117,9 +117,8 @@ class FileSystem {
   // kMaxInputFileSize, which is refused before anything is read.
   virtual std::unique_ptr<TextFileReader> OpenTextFile(std::string_view path) = 0;
   virtual std::unique_ptr<RecordFileReader> OpenRecordFile(std::string_view path) = 0;
-  // Checks that the report can be written at `path` and starts writing it.
-  // While a transaction is open, a path of one of its outputs gives that output's writer, whose
-  // Commit() only writes it out.
+  // Checks that the report can be written at `path` and starts writing it, on its own: not one
+  // of a transaction's outputs.
   virtual std::unique_ptr<ReportFileWriter> CreateReportFile(std::string_view path) = 0;
 
   // Takes the lock of the outputs' folders (waiting, with one line on `diagnostics`, for a

@@ -205,7 +205,6 @@ std::unique_ptr<RecordFileReader> PosixFileSystem::OpenRecordFile(std::string_vi
 
 std::unique_ptr<ReportFileWriter> PosixFileSystem::CreateReportFile(std::string_view path) {
   const std::string& hostPath = mapper_.Map(path).path;
-  if (auto output = openOutputs_.Borrow(hostPath)) return output;
   return CreatePosixReportFile(hostPath, reportMode_);
 }
 
@@ -214,7 +213,7 @@ std::unique_ptr<OutputTransaction> PosixFileSystem::BeginOutputs(std::span<const
   std::vector<std::string> hostPaths;
   for (const std::string& path : paths) hostPaths.push_back(mapper_.Map(path).path);
   return BeginPosixOutputs(
-      hostPaths, reportMode_, openOutputs_, conversion_, diagnostics,
+      hostPaths, reportMode_, conversion_, diagnostics,
       [this](const std::string& folder, std::optional<std::vector<std::string>> names) {
         mapper_.Refresh(folder, std::move(names));
       });

@@ -5,7 +5,6 @@
 #include <sys/types.h>
 
 #include "platform/file_system.h"
-#include "platform/open_outputs.h"
 #include "platform/posix_charset.h"
 #include "platform/posix_path.h"
 
@@ -36,7 +35,6 @@ class PosixFileSystem : public FileSystem {
   Cp850Conversion& conversion_;
   DosPathMapper mapper_;
   mode_t reportMode_;
-  OpenOutputs openOutputs_;
   // What a path names, taken once per run and kept with its mapping: the existence checks, the
   // times and the identities of one file share one stat(). A path whose lookup found nothing
   // costs no stat(), nor one whose entry's own status is no symbolic link.

@@ -96,9 +96,9 @@ struct Folder {
 class PosixOutputTransaction final : public OutputTransaction {
  public:
   PosixOutputTransaction(std::vector<ReportTarget> targets, std::vector<Folder> folders,
-                         mode_t mode, OpenOutputs& open, Cp850Conversion& conversion,
-                         Diagnostics& diagnostics, const FolderRefresh& refresh)
-      : targets_(std::move(targets)), writers_(targets_.size()), mode_(mode), open_(open) {
+                         mode_t mode, Cp850Conversion& conversion, Diagnostics& diagnostics,
+                         const FolderRefresh& refresh)
+      : targets_(std::move(targets)), writers_(targets_.size()), mode_(mode) {
     const std::chrono::milliseconds wait = LockWaitFromEnvironment();
     for (const Folder& folder : folders) {
       const std::string shown = conversion.ToCp850(folder.path);
@@ -111,7 +111,6 @@ class PosixOutputTransaction final : public OutputTransaction {
   }
 
   ~PosixOutputTransaction() override {
-    open_.Close(*this);
     // The writers remove their temporary files before the locks go.
     writers_.clear();
   }
@@ -175,7 +174,6 @@ class PosixOutputTransaction final : public OutputTransaction {
   std::vector<ReportTarget> targets_;
   std::vector<std::unique_ptr<PosixReportWriter>> writers_;
   mode_t mode_;
-  OpenOutputs& open_;
 };
 
 }  // namespace
@@ -221,8 +219,7 @@ std::optional<std::string> PosixCommitHost::ReadRecord(const std::string& path) 
 }
 
 std::unique_ptr<OutputTransaction> BeginPosixOutputs(std::span<const std::string> hostPaths,
-                                                     mode_t mode, OpenOutputs& open,
-                                                     Cp850Conversion& conversion,
+                                                     mode_t mode, Cp850Conversion& conversion,
                                                      Diagnostics& diagnostics,
                                                      const FolderRefresh& refresh) {
   std::vector<ReportTarget> targets;
@@ -252,10 +249,8 @@ std::unique_ptr<OutputTransaction> BeginPosixOutputs(std::span<const std::string
     if (targets[k].path != hostPaths[k]) linkFolders.push_back(DirectoryOf(hostPaths[k]));
   }
   auto transaction = std::make_unique<PosixOutputTransaction>(
-      std::move(targets), std::move(folders), mode, open, conversion, diagnostics, refresh);
+      std::move(targets), std::move(folders), mode, conversion, diagnostics, refresh);
   for (const std::string& folder : linkFolders) refresh(folder, std::nullopt);
-  std::vector<std::string> keys(hostPaths.begin(), hostPaths.end());
-  open.Open(*transaction, std::move(keys));
   return transaction;
 }
 

@@ -11,7 +11,6 @@
 #include <vector>
 
 #include "platform/file_system.h"
-#include "platform/open_outputs.h"
 #include "platform/output_commit.h"
 #include "platform/posix_charset.h"
 #include "platform/posix_folder_lock.h"
@@ -42,8 +41,7 @@ using FolderRefresh =
 // What BeginOutputs does on a POSIX host (see FileSystem). `hostPaths` are the outputs as
 // mapped; the writers are opened as CreateReportFile's are, with `mode` for new files.
 std::unique_ptr<OutputTransaction> BeginPosixOutputs(std::span<const std::string> hostPaths,
-                                                     mode_t mode, OpenOutputs& open,
-                                                     Cp850Conversion& conversion,
+                                                     mode_t mode, Cp850Conversion& conversion,
                                                      Diagnostics& diagnostics,
                                                      const FolderRefresh& refresh);
 

@@ -242,7 +242,6 @@ std::unique_ptr<RecordFileReader> Win32FileSystem::OpenRecordFile(std::string_vi
 }
 
 std::unique_ptr<ReportFileWriter> Win32FileSystem::CreateReportFile(std::string_view path) {
-  if (auto output = openOutputs_.Borrow(Win32ResolvedOutputPath(path))) return output;
   if (NamesNoOrdinaryFile(path))
     throw PlatformError("un informe no puede ser un dispositivo ni un flujo");
   return CreateWin32ReportFile(WidePath(path));
@@ -254,7 +253,7 @@ std::unique_ptr<OutputTransaction> Win32FileSystem::BeginOutputs(std::span<const
     if (NamesNoOrdinaryFile(path))
       throw PlatformError("un informe no puede ser un dispositivo ni un flujo");
   }
-  return BeginWin32Outputs(paths, openOutputs_, diagnostics);
+  return BeginWin32Outputs(paths, diagnostics);
 }
 
 std::string Win32FileSystem::ResolvedOutputPath(std::string_view path) {

@@ -3,7 +3,6 @@
 #pragma once
 
 #include "platform/file_system.h"
-#include "platform/open_outputs.h"
 
 namespace quorbix {
 
@@ -25,9 +24,6 @@ class Win32FileSystem : public FileSystem {
                                                   Diagnostics& diagnostics) override;
   // The full path, upper-cased.
   std::string ResolvedOutputPath(std::string_view path) override;
-
- private:
-  OpenOutputs openOutputs_;
 };
 
 }  // namespace quorbix

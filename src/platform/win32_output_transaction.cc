@@ -180,9 +180,8 @@ void Tidy(const std::wstring& prefix, Diagnostics& diagnostics) {
 
 class Win32OutputTransaction final : public OutputTransaction {
  public:
-  Win32OutputTransaction(std::vector<std::wstring> targets, OpenOutputs& open,
-                         Diagnostics& diagnostics)
-      : targets_(std::move(targets)), writers_(targets_.size()), open_(open) {
+  Win32OutputTransaction(std::vector<std::wstring> targets, Diagnostics& diagnostics)
+      : targets_(std::move(targets)), writers_(targets_.size()) {
     std::vector<std::wstring> folders;
     for (const std::wstring& target : targets_) folders.push_back(FolderPrefix(target));
     // One lock for each folder however it is spelt, taken in one order by every run.
@@ -204,10 +203,7 @@ class Win32OutputTransaction final : public OutputTransaction {
     }
   }
 
-  ~Win32OutputTransaction() override {
-    open_.Close(*this);
-    writers_.clear();
-  }
+  ~Win32OutputTransaction() override { writers_.clear(); }
 
   ReportFileWriter& Output(std::size_t k) override {
     if (!writers_.at(k)) writers_[k] = std::make_unique<Win32ReportWriter>(targets_[k]);
@@ -240,23 +236,15 @@ class Win32OutputTransaction final : public OutputTransaction {
   std::vector<std::unique_ptr<FolderLock>> locks_;  // the last to go
   std::vector<std::wstring> targets_;
   std::vector<std::unique_ptr<Win32ReportWriter>> writers_;
-  OpenOutputs& open_;
 };
 
 }  // namespace
 
 std::unique_ptr<OutputTransaction> BeginWin32Outputs(std::span<const std::string> paths,
-                                                     OpenOutputs& open, Diagnostics& diagnostics) {
+                                                     Diagnostics& diagnostics) {
   std::vector<std::wstring> targets;
-  std::vector<std::string> keys;
-  for (const std::string& path : paths) {
-    targets.push_back(path.empty() ? L"." : Cp850ToWide(path));
-    keys.push_back(Win32ResolvedOutputPath(path));
-  }
-  auto transaction =
-      std::make_unique<Win32OutputTransaction>(std::move(targets), open, diagnostics);
-  open.Open(*transaction, std::move(keys));
-  return transaction;
+  for (const std::string& path : paths) targets.push_back(path.empty() ? L"." : Cp850ToWide(path));
+  return std::make_unique<Win32OutputTransaction>(std::move(targets), diagnostics);
 }
 
 std::string Win32ResolvedOutputPath(std::string_view path) {

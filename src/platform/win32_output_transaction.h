@@ -6,7 +6,6 @@
 #include <string>
 
 #include "platform/file_system.h"
-#include "platform/open_outputs.h"
 
 namespace quorbix {
 
@@ -14,7 +13,7 @@ namespace quorbix {
 // opened without sharing and deleted when closed, so that it goes with its run however the run
 // ends. `paths` are the outputs as given (DOS paths, CP850).
 std::unique_ptr<OutputTransaction> BeginWin32Outputs(std::span<const std::string> paths,
-                                                     OpenOutputs& open, Diagnostics& diagnostics);
+                                                     Diagnostics& diagnostics);
 
 // The full path of `path` with the folder's links resolved, upper-cased as Windows compares
 // names.

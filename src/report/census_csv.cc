@@ -135,19 +135,19 @@ std::string CsvField(std::string_view text) {
   return quoted;
 }
 
-std::vector<std::string> BuildCensusCsvRows(const RunState& state) {
+std::vector<std::string> BuildCensusCsvRows(const ReportInput& input) {
   std::string names[kRaceCount + 1];
   for (int race = 1; race <= kRaceCount; ++race) {
-    if (IsRacePresent(state, race))
-      names[race] = CsvField(Cp850ToUtf8(RaceHeading(state, race), false));
+    if (IsRacePresent(input, race))
+      names[race] = CsvField(Cp850ToUtf8(RaceHeading(input, race), false));
   }
-  const std::string turn = NumberText(state.turnNumber) + ",";
+  const std::string turn = NumberText(input.census.turn) + ",";
   std::vector<std::string> rows;
-  for (int sector = 1; sector <= state.sectors.highestSector; ++sector) {
+  for (int sector = 1; sector <= input.sectors.highestSector; ++sector) {
     const std::string sectorField = NumberText(sector) + ",";
     for (int race = 1; race <= kRaceCount; ++race) {
-      if (!IsRacePresent(state, race)) continue;
-      const float count = state.planetCounts[sector][race];
+      if (!IsRacePresent(input, race)) continue;
+      const float count = input.census.counts[sector][race];
       std::string row = turn;
       row += sectorField;
       row += NumberText(race);
@@ -155,22 +155,16 @@ std::vector<std::string> BuildCensusCsvRows(const RunState& state) {
       row += names[race];
       row += ',';
       row += CountDigits(count);
-      row += CompletesSector(count, state.settings.planetsToComplete) ? ",1" : ",0";
+      row += CompletesSector(count, input.settings.planetsToComplete) ? ",1" : ",0";
       rows.push_back(std::move(row));
     }
   }
   return rows;
 }
 
-void WriteCensusCsv(RunState& state, const std::vector<std::string>& rows) {
-  Console& console = state.console;
-  console.SetForeground(kWhite);
-  console.WriteLine(" Generando CSV...");
-  std::unique_ptr<ReportFileWriter> file =
-      state.fileSystem.CreateReportFile(TrimTrailingSpaces(state.settings.censusCsvPath));
-  file->WriteLine(kCensusCsvHeader);
-  for (const std::string& row : rows) file->WriteLine(row);
-  CommitOutput(state, std::move(file));
+void WriteCensusCsv(const std::vector<std::string>& rows, ReportFileWriter& file) {
+  file.WriteLine(kCensusCsvHeader);
+  for (const std::string& row : rows) file.WriteLine(row);
 }
 
 bool ParseCensusCsvRow(std::string_view line, CensusCsvRow& row, std::string& problem) {

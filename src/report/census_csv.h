@@ -9,7 +9,8 @@
 #include <string_view>
 #include <vector>
 
-#include "state/run_state.h"
+#include "platform/file_system.h"
+#include "state/run_values.h"
 
 namespace quorbix {
 
@@ -22,11 +23,10 @@ std::string CsvField(std::string_view text);
 // The data rows of this turn's census, without the header: turn, sector, race number, the
 // race's name as its column is headed (UTF-8), the report's count, 1 when the count completes
 // the sector and 0 otherwise.
-std::vector<std::string> BuildCensusCsvRows(const RunState& state);
+std::vector<std::string> BuildCensusCsvRows(const ReportInput& input);
 
-// Writes the header and this turn's rows (BuildCensusCsvRows) to settings.censusCsvPath,
-// replacing the old file only once the new one is complete.
-void WriteCensusCsv(RunState& state, const std::vector<std::string>& rows);
+// Writes the header and this turn's rows (BuildCensusCsvRows) to `file`.
+void WriteCensusCsv(const std::vector<std::string>& rows, ReportFileWriter& file);
 
 // One data row read back. `name` is the field's text without its quotes.
 struct CensusCsvRow {

@@ -52,32 +52,30 @@ TEST(CensusCsv, FieldsAreQuotedOnlyWhereTheyMustBeAndReadBackAsWritten) {
 TEST(CensusCsv, RowsFollowTheReportsNamesCountsAndCompletion) {
   ReportFixture f;
   f.FillOrion();
-  f.state.raceNames[1] = FixedField(Cp850("  Fed,_Unida "), 74);
-  f.state.raceNames[2] = FixedField(Cp850("Pájaro_\"Azul\""), 74);
-  f.state.sectors.highestSector = 3;  // a sector no rectangle bears still has its rows
-  EXPECT_EQ(BuildCensusCsvRows(f.state), (std::vector<std::string>{
-                                             "25,1,1,\"Fed, Unida\",3,1",
-                                             "25,1,2,\"Pájaro \"\"Azul\"\"\",1,0",
-                                             "25,1,5,Pri,0,0",
-                                             "25,2,1,\"Fed, Unida\",0,0",
-                                             "25,2,2,\"Pájaro \"\"Azul\"\"\",12,1",
-                                             "25,2,5,Pri,2,0",
-                                             "25,3,1,\"Fed, Unida\",0,0",
-                                             "25,3,2,\"Pájaro \"\"Azul\"\"\",0,0",
-                                             "25,3,5,Pri,0,0",
-                                         }));
+  f.settings.raceNames[1] = FixedField(Cp850("  Fed,_Unida "), 74);
+  f.settings.raceNames[2] = FixedField(Cp850("Pájaro_\"Azul\""), 74);
+  f.sectors.highestSector = 3;  // a sector no rectangle bears still has its rows
+  EXPECT_EQ(BuildCensusCsvRows(f.Input()), (std::vector<std::string>{
+                                               "25,1,1,\"Fed, Unida\",3,1",
+                                               "25,1,2,\"Pájaro \"\"Azul\"\"\",1,0",
+                                               "25,1,5,Pri,0,0",
+                                               "25,2,1,\"Fed, Unida\",0,0",
+                                               "25,2,2,\"Pájaro \"\"Azul\"\"\",12,1",
+                                               "25,2,5,Pri,2,0",
+                                               "25,3,1,\"Fed, Unida\",0,0",
+                                               "25,3,2,\"Pájaro \"\"Azul\"\"\",0,0",
+                                               "25,3,5,Pri,0,0",
+                                           }));
   // A value that every count reaches marks every row, as the report marks every cell.
-  f.state.settings.planetsToComplete = -2;
-  f.state.turnNumber = -4;
-  EXPECT_EQ(BuildCensusCsvRows(f.state)[2], "-4,1,5,Pri,0,1");
+  f.settings.planetsToComplete = -2;
+  f.census.turn = -4;
+  EXPECT_EQ(BuildCensusCsvRows(f.Input())[2], "-4,1,5,Pri,0,1");
 }
 
 TEST(CensusCsv, WrittenFileHasTheHeaderAndCrLfLines) {
   ReportFixture f;
   f.FillOrion();
-  f.state.settings.censusCsvPath = "C:\\JUEGO\\RESULT.CSV";
-  const auto write = [](RunState& state) { WriteCensusCsv(state, BuildCensusCsvRows(state)); };
-  ASSERT_EQ(RunWithCatchAll(f.state, write), 0);
+  ASSERT_EQ(f.WriteAs(OutputKind::kCensusCsv, "C:\\JUEGO\\RESULT.CSV"), 0);
   EXPECT_EQ(f.fileSystem.Contents("C:\\JUEGO\\RESULT.CSV"),
             "turno,sector,raza,nombre,planetas,completado\r\n"
             "25,1,1,Fed,3,1\r\n25,1,2,Liz,1,0\r\n25,1,5,Pri,0,0\r\n"

@@ -109,17 +109,17 @@ void CensusHistory::WriteMerged(ReportFileWriter& writer, std::int16_t turn,
   writeKept(after, rows_.end());
 }
 
-CensusHistory ReadCensusHistory(RunState& state) {
-  const std::string path = TrimTrailingSpaces(state.settings.historyPath);
+CensusHistory ReadCensusHistory(RunContext& context, const std::string& historyPath) {
+  const std::string path = TrimTrailingSpaces(historyPath);
   CensusHistory history;
-  if (!state.fileSystem.FindOrdinaryFile(path)) {
+  if (!context.fileSystem.FindOrdinaryFile(path)) {
     // Something there that is no ordinary file (a folder, or on Windows a hidden or system file)
     // may be the history itself: it is never replaced by this turn's rows alone. A file that
     // cannot be written: error 99, whose diagnostic is this text.
-    if (state.fileSystem.DirectoryExists(path)) {
+    if (context.fileSystem.DirectoryExists(path)) {
       throw PlatformError(path + Cp850(": el historial es un directorio").str());
     }
-    if (state.fileSystem.IdentityOf(path)) {
+    if (context.fileSystem.IdentityOf(path)) {
       throw PlatformError(path + Cp850(": el historial no es un archivo normal (oculto o de "
                                        "sistema)")
                                      .str());
@@ -128,23 +128,17 @@ CensusHistory ReadCensusHistory(RunState& state) {
   }
   std::size_t faultyLine = 0;
   std::string problem;
-  if (!history.Parse(ReadWholeFile(state.fileSystem, path), faultyLine, problem)) {
-    state.diagnostics.Report(path + Cp850(", línea ").str() + NumberText(faultyLine) + ": " +
-                             problem);
-    ReportErrorWithLine(state, ErrorCode::kDamagedHistory, path);
+  if (!history.Parse(ReadWholeFile(context.fileSystem, path), faultyLine, problem)) {
+    context.diagnostics.Report(path + Cp850(", línea ").str() + NumberText(faultyLine) + ": " +
+                               problem);
+    ReportErrorWithLine(ErrorCode::kDamagedHistory, path);
   }
   return history;
 }
 
-void WriteCensusHistory(RunState& state, const CensusHistory& history,
-                        const std::vector<std::string>& rows) {
-  Console& console = state.console;
-  console.SetForeground(kWhite);
-  console.WriteLine(" Actualizando historial...");
-  std::unique_ptr<ReportFileWriter> file =
-      state.fileSystem.CreateReportFile(TrimTrailingSpaces(state.settings.historyPath));
-  history.WriteMerged(*file, state.turnNumber, rows);
-  CommitOutput(state, std::move(file));
+void WriteCensusHistory(const CensusHistory& history, std::int16_t turn,
+                        const std::vector<std::string>& rows, ReportFileWriter& file) {
+  history.WriteMerged(file, turn, rows);
 }
 
 }  // namespace quorbix

@@ -12,7 +12,9 @@
 #include <string>
 #include <vector>
 
-#include "state/run_state.h"
+#include "platform/file_system.h"
+#include "state/run_context.h"
+#include "state/run_values.h"
 
 namespace quorbix {
 
@@ -48,13 +50,12 @@ class CensusHistory {
   std::vector<Row> rows_;
 };
 
-// Reads the history named by settings.historyPath; a file that does not exist is an empty
-// history. A file that is not a history ends the run with error 8, a diagnostic naming the line.
-CensusHistory ReadCensusHistory(RunState& state);
+// Reads the history at `historyPath`; a file that does not exist is an empty history. A file that
+// is not a history ends the run with error 8, a diagnostic naming the line.
+CensusHistory ReadCensusHistory(RunContext& context, const std::string& historyPath);
 
-// Writes `history` merged with this turn's census rows to settings.historyPath, replacing the old
-// file only once the new one is complete.
-void WriteCensusHistory(RunState& state, const CensusHistory& history,
-                        const std::vector<std::string>& rows);
+// Writes `history` merged with the census rows of `turn` to `file`.
+void WriteCensusHistory(const CensusHistory& history, std::int16_t turn,
+                        const std::vector<std::string>& rows, ReportFileWriter& file);
 
 }  // namespace quorbix

@@ -19,6 +19,14 @@ using testing::ReportFixture;
 const std::string kHeader = "turno,sector,raza,nombre,planetas,completado\r\n";
 constexpr std::string_view kPath = "C:\\JUEGO\\HIST.CSV";
 
+// Reads the history at kPath as a run does; the exit status.
+int ReadHistory(testing::ReportFixture& f, CensusHistory* history = nullptr) {
+  return f.services.Catch([&] {
+    CensusHistory read = ReadCensusHistory(f.services.context, std::string(kPath));
+    if (history != nullptr) *history = std::move(read);
+  });
+}
+
 // The merged history as written for `turn` with `rows`.
 std::string Merged(const CensusHistory& history, std::int16_t turn,
                    const std::vector<std::string>& rows) {
@@ -93,11 +101,9 @@ TEST(CensusHistory, TextsThatAreNoHistoryAreRefusedNamingTheLine) {
 
 TEST(CensusHistory, ADamagedFileEndsTheRunWithError8AndADiagnostic) {
   ReportFixture f;
-  RecordingDiagnostics diagnostics;
-  RunState state(f.console, f.fileSystem, "", diagnostics);
-  state.settings.historyPath = std::string(kPath);
+  const RecordingDiagnostics& diagnostics = f.services.diagnostics;
   f.fileSystem.AddFile(kPath, kHeader + "1,1,1,Fed,0,0\r\n1,1,2,Liz,x,0\r\n");
-  EXPECT_EQ(RunWithCatchAll(state, [](RunState& s) { ReadCensusHistory(s); }), 8);
+  EXPECT_EQ(ReadHistory(f), 8);
   EXPECT_TRUE(f.console.Text().ends_with(
       "Error 008\n" + Cp850("El historial no es de este programa o está dañado:").str() + "\n" +
       std::string(kPath) + "\n" + std::string(68, '-') + "\n"))
@@ -110,21 +116,19 @@ TEST(CensusHistory, ADamagedFileEndsTheRunWithError8AndADiagnostic) {
 
 TEST(CensusHistory, AMissingFileIsAnEmptyHistoryAndADirectoryIsRefused) {
   ReportFixture f;
-  f.state.settings.historyPath = std::string(kPath);
   CensusHistory history;
-  ASSERT_EQ(RunWithCatchAll(f.state, [&](RunState& s) { history = ReadCensusHistory(s); }), 0);
+  ASSERT_EQ(ReadHistory(f, &history), 0);
   EXPECT_EQ(history.RowCount(), 0u);
   f.fileSystem.AddDirectory(kPath);
-  EXPECT_EQ(RunWithCatchAll(f.state, [](RunState& s) { ReadCensusHistory(s); }), 99);
+  EXPECT_EQ(ReadHistory(f), 99);
 }
 
 TEST(CensusHistory, AHiddenFileIsRefusedNotReplaced) {
   // On Windows a hidden or system file is no ordinary file; it may be the history itself.
   ReportFixture f;
-  f.state.settings.historyPath = std::string(kPath);
   const std::string old = kHeader + "1,1,1,Fed,0,0\r\n";
   f.fileSystem.AddFile(kPath, old, /*hidden=*/true);
-  EXPECT_EQ(RunWithCatchAll(f.state, [](RunState& s) { ReadCensusHistory(s); }), 99);
+  EXPECT_EQ(ReadHistory(f), 99);
   EXPECT_EQ(f.fileSystem.Contents(kPath), old);
 }
 

@@ -33,34 +33,34 @@ void LoadExampleCensus(ReportFixture& f) {
     std::getline(fields, rest);
     std::istringstream numbers(rest);
     if (kind == "game") {
-      f.state.settings.gameName = FixedField(rest, 69);
+      f.settings.gameName = FixedField(rest, 69);
     } else if (kind == "turn") {
-      numbers >> f.state.turnNumber;
+      numbers >> f.census.turn;
     } else if (kind == "complete") {
-      numbers >> f.state.settings.planetsToComplete;
+      numbers >> f.settings.planetsToComplete;
     } else if (kind == "sectors") {
-      numbers >> f.state.sectors.highestSector;
+      numbers >> f.sectors.highestSector;
     } else if (kind == "race") {
       int race = 0;
       std::string name;
       numbers >> race >> name;
-      f.state.missingRaces[race] = false;
-      f.state.raceNames[race] = FixedField(name, 74);
+      f.census.missingRaces[race] = false;
+      f.settings.raceNames[race] = FixedField(name, 74);
     } else if (kind == "count") {
       int sector = 0, race = 0, count = 0;
       numbers >> sector >> race >> count;
-      f.state.planetCounts[sector][race] = static_cast<float>(count);
+      f.census.counts[sector][race] = static_cast<float>(count);
     } else if (kind == "comment") {
       f.AddComment(rest);
     }
   }
-  ASSERT_GT(f.state.sectors.highestSector, 0) << "census.txt missing or empty";
+  ASSERT_GT(f.sectors.highestSector, 0) << "census.txt missing or empty";
 }
 
 TEST(ExampleGame, TextReportAndConsoleTable) {
   ReportFixture f;
   LoadExampleCensus(f);
-  ASSERT_EQ(RunWithCatchAll(f.state, WriteTextReport), 0);
+  ASSERT_EQ(f.WriteText(), 0);
   ExpectGoldenFile(f.Report(), std::string(kExpected) + "RESULT.TXT");
   ExpectGoldenFile(f.console.Transcript(), std::string(kExpected) + "text_report_console.txt");
 }
@@ -68,8 +68,8 @@ TEST(ExampleGame, TextReportAndConsoleTable) {
 TEST(ExampleGame, HtmlReportAndConsoleTable) {
   ReportFixture f;
   LoadExampleCensus(f);
-  f.state.settings.reportPath = "C:\\JUEGO\\RESULT.HTM";
-  ASSERT_EQ(RunWithCatchAll(f.state, WriteHtmlReport), 0);
+  f.settings.reportPath = "C:\\JUEGO\\RESULT.HTM";
+  ASSERT_EQ(f.WriteHtml(), 0);
   ExpectGoldenFile(f.Report(), std::string(kExpected) + "RESULT.HTM");
   ExpectGoldenFile(f.console.Transcript(), std::string(kExpected) + "html_report_console.txt");
 }

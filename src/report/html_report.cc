@@ -97,11 +97,11 @@ std::string AuthorCredit() {
 
 std::string_view HomePageAddress() { return kHomePageAddress; }
 
-void EmitHtmlPage(const RunState& state, const std::function<void(std::string_view)>& emit) {
-  const RunSettings& settings = state.settings;
+void EmitHtmlPage(const ReportInput& input, const std::function<void(std::string_view)>& emit) {
+  const RunSettings& settings = input.settings;
   int presentRaces = 0;
   for (int race = 1; race <= kRaceCount; ++race) {
-    if (IsRacePresent(state, race)) ++presentRaces;
+    if (IsRacePresent(input, race)) ++presentRaces;
   }
   const std::string width = ColumnWidthText(presentRaces);
   const std::string gameName = ToHtmlText(settings.gameName);
@@ -123,7 +123,7 @@ void EmitHtmlPage(const RunState& state, const std::function<void(std::string_vi
   emit(HeadingCell("33%") + gameName + "</p> </th>");
   emit(HeadingCell("33%") + " <A HREF=" + Quoted(HomePageAddress()) + "> " + product + " </A>" +
        "</p> </th>");
-  emit(HeadingCell("33%") + "Turno: " + ConsoleNumber(state.turnNumber) + "</p> </th>");
+  emit(HeadingCell("33%") + "Turno: " + ConsoleNumber(input.census.turn) + "</p> </th>");
   emit(kRowEnd);
   emit("</table>");
   emit("</P>");
@@ -131,8 +131,8 @@ void EmitHtmlPage(const RunState& state, const std::function<void(std::string_vi
   emit(kRowStart);
   emit(HeadingCell(width) + ToHtmlText("Sector") + "</p> </th>");
   for (int race = 1; race <= kRaceCount; ++race) {
-    if (!IsRacePresent(state, race)) continue;
-    emit(HeadingCell(width) + ToHtmlText(UnderscoresToSpaces(state.raceNames[race])) +
+    if (!IsRacePresent(input, race)) continue;
+    emit(HeadingCell(width) + ToHtmlText(UnderscoresToSpaces(input.settings.raceNames[race])) +
          "</p> </th>");
   }
   emit(kRowEnd);
@@ -142,12 +142,12 @@ void EmitHtmlPage(const RunState& state, const std::function<void(std::string_vi
   CountLine sectorLine(SectorNumberCell(width), kCellEnd);
   CountLine countLine(CountCell(width), kCellEnd);
   CountLine markedLine(MarkedCountCell(width) + "-  ", kMarkedCellEnd);
-  for (int sector = 1; sector <= state.sectors.highestSector; ++sector) {
+  for (int sector = 1; sector <= input.sectors.highestSector; ++sector) {
     emit(kRowStart);
     emit(sectorLine.With(static_cast<float>(sector)));
     for (int race = 1; race <= kRaceCount; ++race) {
-      if (!IsRacePresent(state, race)) continue;
-      const float count = state.planetCounts[sector][race];
+      if (!IsRacePresent(input, race)) continue;
+      const float count = input.census.counts[sector][race];
       emit(CompletesSector(count, settings.planetsToComplete) ? markedLine.With(count)
                                                               : countLine.With(count));
     }
@@ -157,38 +157,27 @@ void EmitHtmlPage(const RunState& state, const std::function<void(std::string_vi
   emit(kRowStart);
   emit(TotalsLabelCell(width) + ToHtmlText("Total: ") + "</p> </td>");
   for (int race = 1; race <= kRaceCount; ++race) {
-    if (!IsRacePresent(state, race)) continue;
-    emit(CountCell(width) + ToHtmlText(NumberWithSign(RaceTotal(state, race))) + "</p> </td>");
+    if (!IsRacePresent(input, race)) continue;
+    emit(CountCell(width) + ToHtmlText(NumberWithSign(RaceTotal(input, race))) + "</p> </td>");
   }
   emit(kRowEnd);
   emit("</table>");
-  for (int i = 1; i <= state.comments.commentCount; ++i) {
-    emit(ToHtmlText(state.comments.lines[i]) + "</p>");
+  for (int i = 1; i <= input.comments.commentCount; ++i) {
+    emit(ToHtmlText(input.comments.lines[i]) + "</p>");
   }
   emit("");
   emit("</body>");
 }
 
-std::vector<std::string> BuildHtmlPage(const RunState& state) {
+std::vector<std::string> BuildHtmlPage(const ReportInput& input) {
   std::vector<std::string> page;
-  EmitHtmlPage(state, [&](std::string_view line) { page.emplace_back(line); });
+  EmitHtmlPage(input, [&](std::string_view line) { page.emplace_back(line); });
   return page;
 }
 
-void WriteHtmlReport(RunState& state) {
-  Console& console = state.console;
-  console.SetForeground(kWhite);
-  console.WriteLine(" Generando informe HTML ...");
-  console.SetForeground(kLightGrey);
-  // The console table is complete before the report is created.
-  std::string consoleLine;
-  EmitCensusTable(state,
-                  [&](std::string_view line) { WriteTableLine(console, consoleLine, line); });
-
-  std::unique_ptr<ReportFileWriter> report =
-      state.fileSystem.CreateReportFile(TrimTrailingSpaces(state.settings.reportPath));
-  EmitHtmlPage(state, [&](std::string_view line) { report->WriteLine(line); });
-  CommitOutput(state, std::move(report));
+void WriteHtmlReport(const ReportInput& input, ReportFileWriter& report, Console& console) {
+  ShowCensusTable(input, console);
+  EmitHtmlPage(input, [&](std::string_view line) { report.WriteLine(line); });
 }
 
 }  // namespace quorbix

@@ -6,7 +6,9 @@
 #include <string_view>
 #include <vector>
 
-#include "state/run_state.h"
+#include "platform/console.h"
+#include "platform/file_system.h"
+#include "state/run_values.h"
 
 namespace quorbix {
 
@@ -16,11 +18,12 @@ std::string AuthorCredit();
 std::string_view HomePageAddress();
 
 // The lines of the page, each to end in CR LF.
-std::vector<std::string> BuildHtmlPage(const RunState& state);
+std::vector<std::string> BuildHtmlPage(const ReportInput& input);
 // The same lines handed one by one to `emit`, which must not keep the view: the report is
 // written from them without a line of its own each.
-void EmitHtmlPage(const RunState& state, const std::function<void(std::string_view)>& emit);
+void EmitHtmlPage(const ReportInput& input, const std::function<void(std::string_view)>& emit);
 
-void WriteHtmlReport(RunState& state);
+// Writes the census table to `console`, then the page to `report`.
+void WriteHtmlReport(const ReportInput& input, ReportFileWriter& report, Console& console);
 
 }  // namespace quorbix

@@ -57,8 +57,8 @@ std::string HeadingCell(const std::string& width, const std::string& text) {
 
 std::vector<std::string> WriteOrionPage(ReportFixture& f) {
   f.FillOrion();
-  f.state.settings.reportPath = "C:\\JUEGO\\RESULT.HTM   ";
-  EXPECT_EQ(RunWithCatchAll(f.state, WriteHtmlReport), 0);
+  f.settings.reportPath = "C:\\JUEGO\\RESULT.HTM   ";
+  EXPECT_EQ(f.WriteHtml(), 0);
   return SplitLines(f.Report());
 }
 
@@ -110,7 +110,7 @@ TEST(HtmlReport, ConsoleTableComesFirstThenThePage) {
   ReportFixture text;
   text.FillOrion();
   std::string console = "{fg 15} Generando informe HTML ...\n{fg 7}";
-  for (const std::string& line : BuildCensusTable(text.state)) console += " " + line + "\n";
+  for (const std::string& line : BuildCensusTable(text.Input())) console += " " + line + "\n";
   EXPECT_EQ(f.console.Transcript(), console);
 }
 
@@ -120,8 +120,8 @@ TEST(HtmlReport, ColumnWidthFollowsTheNumberOfRaces) {
   for (int present = 0; present <= 11; ++present) {
     ReportFixture f;
     f.Present({});
-    for (int race = 1; race <= present; ++race) f.state.missingRaces[race] = false;
-    const std::vector<std::string> page = BuildHtmlPage(f.state);
+    for (int race = 1; race <= present; ++race) f.census.missingRaces[race] = false;
+    const std::vector<std::string> page = BuildHtmlPage(f.Input());
     const std::vector<Row> table = SectorTable(page);
     ASSERT_FALSE(table.empty());
     EXPECT_EQ(table[0][0], HeadingCell(widths[present], "Sector")) << present;
@@ -133,8 +133,8 @@ TEST(HtmlReport, ColumnWidthFollowsTheNumberOfRaces) {
 TEST(HtmlReport, NoRacePresentKeepsOnlyTheLabelCells) {
   ReportFixture f;
   f.Present({});
-  f.state.sectors.highestSector = 1;
-  const std::vector<std::string> page = BuildHtmlPage(f.state);
+  f.sectors.highestSector = 1;
+  const std::vector<std::string> page = BuildHtmlPage(f.Input());
   const std::vector<std::string> table = {
       "   <tr>",
       HeadingCell("100%", "Sector"),
@@ -156,10 +156,10 @@ TEST(HtmlReport, NoRacePresentKeepsOnlyTheLabelCells) {
 TEST(HtmlReport, MarksEverySectorCellForANegativeTargetButNeverATotal) {
   ReportFixture f;
   f.Present({4});
-  f.state.settings.planetsToComplete = -3;
-  f.state.sectors.highestSector = 2;  // sector 1 has no rectangle: a zero, marked
-  f.state.planetCounts[2][4] = 7;
-  const std::vector<std::string> page = BuildHtmlPage(f.state);
+  f.settings.planetsToComplete = -3;
+  f.sectors.highestSector = 2;  // sector 1 has no rectangle: a zero, marked
+  f.census.counts[2][4] = 7;
+  const std::vector<std::string> page = BuildHtmlPage(f.Input());
   const std::string marked =
       "       <td width=\"50%\"> <strong><font color = \"FF0000\"> <p align=\"center\">";
   const std::vector<Row> table = SectorTable(page);
@@ -172,7 +172,7 @@ TEST(HtmlReport, MarksEverySectorCellForANegativeTargetButNeverATotal) {
 TEST(HtmlReport, HighestSectorZeroGivesHeadingAndTotalsOnly) {
   ReportFixture f;
   f.Present({1, 2});
-  const std::vector<std::string> page = BuildHtmlPage(f.state);
+  const std::vector<std::string> page = BuildHtmlPage(f.Input());
   ASSERT_EQ(page.size(), 33u);
   const std::vector<Row> table = SectorTable(page);
   ASSERT_EQ(table.size(), 2u);  // the heading and the totals
@@ -186,11 +186,11 @@ TEST(HtmlReport, TextsFromTheConfigurationBecomeReferencesAndMarkupStays) {
   static constexpr auto kGame = Cp850("  Batalla de Orión  ");
   static constexpr auto kRace = Cp850("Pájaro_Azul  ");
   static constexpr auto kComment = Cp850("  <b>¡Ánimo!</b> & niños ç  ");
-  f.state.settings.gameName = FixedField(kGame.view(), 69);
-  f.state.raceNames[3] = FixedField(kRace.view(), 74);
+  f.settings.gameName = FixedField(kGame.view(), 69);
+  f.settings.raceNames[3] = FixedField(kRace.view(), 74);
   f.AddComment(kComment.view());
   f.AddComment("");
-  const std::vector<std::string> page = BuildHtmlPage(f.state);
+  const std::vector<std::string> page = BuildHtmlPage(f.Input());
   EXPECT_TRUE(Contains(page, "   <TITLE>Batalla de Ori&oacuten - Quorbix 0.4</TITLE>"));
   EXPECT_EQ(Tables(page)[0][0][0], HeadingCell("33%", "Batalla de Ori&oacuten"));
   EXPECT_EQ(SectorTable(page)[0][1], HeadingCell("50%", "P&aacutejaro Azul"));
@@ -202,12 +202,12 @@ TEST(HtmlReport, TextsFromTheConfigurationBecomeReferencesAndMarkupStays) {
 TEST(HtmlReport, EmptyGameNameAndTurnZero) {
   ReportFixture f;
   f.Present({});
-  const std::vector<std::string> page = BuildHtmlPage(f.state);
+  const std::vector<std::string> page = BuildHtmlPage(f.Input());
   EXPECT_TRUE(Contains(page, "   <TITLE> - Quorbix 0.4</TITLE>"));
   EXPECT_EQ(Tables(page)[0][0][0], HeadingCell("33%", ""));
   EXPECT_EQ(Tables(page)[0][0][2], HeadingCell("33%", "Turno:  0 "));
-  f.state.turnNumber = -1;
-  EXPECT_EQ(Tables(BuildHtmlPage(f.state))[0][0][2], HeadingCell("33%", "Turno: -1 "));
+  f.census.turn = -1;
+  EXPECT_EQ(Tables(BuildHtmlPage(f.Input()))[0][0][2], HeadingCell("33%", "Turno: -1 "));
 }
 
 TEST(HtmlReport, UnwritableReportFailsAfterTheConsoleTable) {
@@ -220,7 +220,7 @@ TEST(HtmlReport, UnwritableReportFailsAfterTheConsoleTable) {
     } else {
       f.fileSystem.failReportAfterLines = 20;
     }
-    EXPECT_EQ(RunWithCatchAll(f.state, WriteHtmlReport), 99);
+    EXPECT_EQ(f.WriteHtml(), 99);
     const std::string text = f.console.Text();
     const std::size_t comment = text.find(" Turno de prueba\n");
     const std::size_t error = text.find("Error 099");
@@ -234,8 +234,8 @@ TEST(HtmlReport, Sector256WithARacePresentFailsBeforeTheReportIsCreated) {
   ReportFixture f;
   f.FillOrion();
   f.fileSystem.AddFile(f.ReportPath(), "old page\r\n");
-  f.state.sectors.highestSector = 256;
-  EXPECT_EQ(RunWithCatchAll(f.state, WriteHtmlReport), 99);
+  f.sectors.highestSector = 256;
+  EXPECT_EQ(f.WriteHtml(), 99);
   EXPECT_EQ(f.console.Text().find("====="), std::string::npos);
   EXPECT_EQ(f.Report(), "old page\r\n");
 }

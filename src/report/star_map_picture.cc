@@ -230,8 +230,8 @@ bool Holds(RaceSet races, int race) { return (races >> race & 1) != 0; }
 
 // The present races whose count in `sector` reaches `needed`, the planets-to-complete value,
 // as the report marks them.
-RaceSet CompletingRaces(const RunState& state, RaceSet presentRaces, int sector, float needed) {
-  const auto& counts = state.planetCounts[sector];
+RaceSet CompletingRaces(const ReportInput& input, RaceSet presentRaces, int sector, float needed) {
+  const auto& counts = input.census.counts[sector];
   // Mostly no count reaches the value: a look at the whole row, column 0 too, tells at once.
   bool any = false;
   for (const float count : counts) any |= count >= needed;
@@ -269,7 +269,7 @@ struct Extent {
   double left, top, width, height;  // top is the northern edge, as -y
 };
 
-Extent MapExtent(const RunState& state, const std::vector<DrawnRectangle>& rectangles) {
+Extent MapExtent(const ReportInput& input, const std::vector<DrawnRectangle>& rectangles) {
   constexpr double kNone = std::numeric_limits<double>::infinity();
   double minX = kNone, maxX = -kNone, minY = kNone, maxY = -kNone;
   const auto include = [&](double x, double y) {
@@ -278,8 +278,8 @@ Extent MapExtent(const RunState& state, const std::vector<DrawnRectangle>& recta
     minY = std::min(minY, y);
     maxY = std::max(maxY, y);
   };
-  for (int planet = 1; planet <= kHighestPlanetId; ++planet) {
-    const StarMapEntry& position = state.starMap[planet];
+  for (int planet = 1; planet <= kMaxPlanetId; ++planet) {
+    const StarMapEntry& position = input.starMap[planet];
     if (IsDrawnPlanet(position)) include(position.x, position.y);
   }
   for (const DrawnRectangle& r : rectangles) {
@@ -301,28 +301,28 @@ Extent MapExtent(const RunState& state, const std::vector<DrawnRectangle>& recta
 
 class PictureWriter {
  public:
-  PictureWriter(const RunState& state, ReportFileWriter& out)
-      : state_(state), line_(out), rectangles_(DrawnRectangles(state.sectors)) {
+  PictureWriter(const ReportInput& input, ReportFileWriter& out)
+      : input_(input), line_(out), rectangles_(DrawnRectangles(input.sectors)) {
     for (int race = 1; race <= kRaceCount; ++race) {
-      if (IsRacePresent(state, race)) presentRaces_ |= static_cast<RaceSet>(1u << race);
+      if (IsRacePresent(input, race)) presentRaces_ |= static_cast<RaceSet>(1u << race);
     }
     // Sectors beyond the counts table have no completing race.
-    const int last = std::min<int>(state.sectors.highestSector, PlanetCounts::size() - 1);
-    const auto needed = static_cast<float>(state.settings.planetsToComplete);
+    const int last = std::min<int>(input.sectors.highestSector, PlanetCounts::size() - 1);
+    const auto needed = static_cast<float>(input.settings.planetsToComplete);
     for (int sector = 1; sector <= last; ++sector) {
       // Summed in the order of the report's totals, so that the sums are the same; the whole
       // row at once, column 0 too.
-      const auto& counts = state.planetCounts[sector];
+      const auto& counts = input.census.counts[sector];
       for (std::size_t race = 0; race < planetTotals_.size(); ++race)
         planetTotals_[race] += counts[static_cast<long long>(race)];
-      const RaceSet races = CompletingRaces(state, presentRaces_, sector, needed);
+      const RaceSet races = CompletingRaces(input, presentRaces_, sector, needed);
       if (races == 0) continue;
       completing_[static_cast<std::size_t>(sector)] = races;
       for (int race = 1; race <= kRaceCount; ++race) {
         if (Holds(races, race)) ++completedSectors_[static_cast<std::size_t>(race)];
       }
     }
-    extent_ = MapExtent(state, rectangles_);
+    extent_ = MapExtent(input, rectangles_);
     mapWidth_ = kMapMaxWidth;
     mapHeight_ = kMapMaxWidth * extent_.height / extent_.width;
     if (mapHeight_ > kMapMaxHeight) {
@@ -330,7 +330,7 @@ class PictureWriter {
       mapWidth_ = kMapMaxHeight * extent_.width / extent_.height;
     }
     unit_ = extent_.width / mapWidth_;  // map units per pixel, the same both ways
-    AppendXmlText(gameName_, TrimSpaces(state.settings.gameName));
+    AppendXmlText(gameName_, TrimSpaces(input.settings.gameName));
   }
 
   void Write() {
@@ -357,7 +357,7 @@ class PictureWriter {
  private:
   ShortText Pixels(double pixels) const { return ShortText(pixels * unit_); }
 
-  LineBuilder& TurnText() { return line_ << "Turno: " << static_cast<int>(state_.turnNumber); }
+  LineBuilder& TurnText() { return line_ << "Turno: " << static_cast<int>(input_.census.turn); }
 
   void WriteTitle() {
     (line_ << "<text x=\"20\" y=\"40\" font-size=\"24\" font-weight=\"bold\"")
@@ -474,11 +474,11 @@ class PictureWriter {
       std::size_t group;  // the owner, or past the last owner when the planet is not drawn
     };
     constexpr std::size_t kNotDrawn = kRaceCount + 1;
-    std::array<Dot, kHighestPlanetId> dots;
+    std::array<Dot, kMaxPlanetId> dots;
     std::array<int, kRaceCount + 3> firstOf{};  // of each group, and the end
     for (std::size_t k = 0; k < dots.size(); ++k) {
       const auto planet = static_cast<long long>(k + 1);
-      const StarMapEntry& position = state_.starMap[planet];
+      const StarMapEntry& position = input_.starMap[planet];
       const std::size_t group = IsDrawnPlanet(position) ? OwnerOf(planet) : kNotDrawn;
       ++firstOf[group + 1];
       dots[k] = Dot{position.x, -position.y, group};
@@ -487,7 +487,7 @@ class PictureWriter {
       firstOf[group] += firstOf[group - 1];
     std::array<int, kRaceCount + 2> next;
     std::copy_n(firstOf.begin(), next.size(), next.begin());
-    std::array<const Dot*, kHighestPlanetId> ordered;
+    std::array<const Dot*, kMaxPlanetId> ordered;
     for (const Dot& dot : dots) ordered[static_cast<std::size_t>(next[dot.group]++)] = &dot;
 
     // What follows the coordinates, the same for every dot of a group.
@@ -511,7 +511,7 @@ class PictureWriter {
 
   // The census enters only races as owners: anything else is a fault of the program's.
   std::size_t OwnerOf(long long planet) const {
-    const int owner = state_.planetOwners[planet];
+    const int owner = input_.census.owners[planet];
     if (owner < 0 || owner > kRaceCount)
       throw std::out_of_range("planet " + std::to_string(planet) + " has owner " +
                               std::to_string(owner));
@@ -594,7 +594,7 @@ class PictureWriter {
       line_.Set("fill", RaceColour(race)) << "/>";
       line_.End();
       text.clear();
-      AppendXmlText(text, UnderscoresToSpaces(TrimSpaces(state_.raceNames[race])));
+      AppendXmlText(text, UnderscoresToSpaces(TrimSpaces(input_.settings.raceNames[race])));
       (line_ << "<text").Set("x", textLeft).Set("y", y).Set("fill", kTitleColour)
           << ">" << text << "</text>";
       line_.End();
@@ -617,7 +617,7 @@ class PictureWriter {
     line_.Set("fill", kTextColour).Set("fill-opacity", kCompletedOpacity).Set("stroke", kOutline)
         << "/>";
     line_.End();
-    const int needed = state_.settings.planetsToComplete;
+    const int needed = input_.settings.planetsToComplete;
     (line_ << "<text").Set("x", textLeft).Set("y", y)
         << ">Completado con " << needed << (needed == 1 ? " planeta" : " planetas") << "</text>";
     line_.End();
@@ -637,7 +637,7 @@ class PictureWriter {
     line_.Write("</g>");
   }
 
-  const RunState& state_;
+  const ReportInput& input_;
   LineBuilder line_;
   const std::vector<DrawnRectangle> rectangles_;
   // By sector number, up to the counts table's end.
@@ -665,27 +665,14 @@ class LineCollector : public ReportFileWriter {
 
 std::string_view RaceColour(int race) { return kRaceColours.at(static_cast<std::size_t>(race)); }
 
-void ResolvePicturePath(RunState& state) {
-  RunSettings& settings = state.settings;
-  if (!settings.drawStarMap) return;
-  settings.picturePath = ReportSiblingName(settings.reportPath, "SVG");
-  state.outputFiles.push_back(settings.picturePath);
-}
-
-std::vector<std::string> BuildStarMapPicture(const RunState& state) {
+std::vector<std::string> BuildStarMapPicture(const ReportInput& input) {
   LineCollector collector;
-  PictureWriter(state, collector).Write();
+  PictureWriter(input, collector).Write();
   return std::move(collector.lines);
 }
 
-void WriteStarMapPicture(RunState& state) {
-  Console& console = state.console;
-  console.SetForeground(kWhite);
-  console.WriteLine(" Dibujando el mapa...");
-  std::unique_ptr<ReportFileWriter> picture =
-      state.fileSystem.CreateReportFile(state.settings.picturePath);
-  PictureWriter(state, *picture).Write();
-  CommitOutput(state, std::move(picture));
+void WriteStarMapPicture(const ReportInput& input, ReportFileWriter& picture) {
+  PictureWriter(input, picture).Write();
 }
 
 }  // namespace quorbix

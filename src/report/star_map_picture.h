@@ -6,22 +6,18 @@
 #include <string_view>
 #include <vector>
 
-#include "state/run_state.h"
+#include "platform/file_system.h"
+#include "state/run_values.h"
 
 namespace quorbix {
 
 // The colour of race 1 to 11's planets, and of planets no counted race owns (race 0).
 std::string_view RaceColour(int race);
 
-// When the picture is asked for: its path, the report's with the extension SVG, entered among
-// the run's output files. Call once the report's path is resolved.
-void ResolvePicturePath(RunState& state);
-
 // The lines of the picture, UTF-8 text.
-std::vector<std::string> BuildStarMapPicture(const RunState& state);
+std::vector<std::string> BuildStarMapPicture(const ReportInput& input);
 
-// Writes the " Dibujando el mapa..." console line and the picture, which replaces any file of
-// its name only once complete.
-void WriteStarMapPicture(RunState& state);
+// Writes the picture to `picture`.
+void WriteStarMapPicture(const ReportInput& input, ReportFileWriter& picture);
 
 }  // namespace quorbix

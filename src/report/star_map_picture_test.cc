@@ -27,7 +27,9 @@ std::string Joined(const std::vector<std::string>& lines) {
   return text;
 }
 
-XmlElement Picture(const RunState& state) { return ParseXml(Joined(BuildStarMapPicture(state))); }
+XmlElement Picture(const ReportInput& input) {
+  return ParseXml(Joined(BuildStarMapPicture(input)));
+}
 
 // The nested map element: the outer picture holds the title and the legend around it.
 const XmlElement& MapOf(const XmlElement& root) {
@@ -55,42 +57,40 @@ std::vector<std::string> Texts(const XmlElement& root) {
   return texts;
 }
 
-void AddRectangle(RunState& state, float sector, float x1, float y1, float x2, float y2) {
-  state.sectors.rectangles[state.sectors.rectangleCount++] =
-      SectorRectangle{sector, x1, y1, x2, y2};
-  if (sector > state.sectors.highestSector)
-    state.sectors.highestSector = static_cast<std::int16_t>(sector);
+void AddRectangle(SectorTable& sectors, float sector, float x1, float y1, float x2, float y2) {
+  sectors.rectangles[sectors.rectangleCount++] = SectorRectangle{sector, x1, y1, x2, y2};
+  if (sector > sectors.highestSector) sectors.highestSector = static_cast<std::int16_t>(sector);
 }
 
 // Sector 1 of two rectangles completed by races 1 and 2, sector 2 by race 5 alone, sector 3 by
 // nobody; planets owned by 1, 2 and 5 and some that no race owns.
 struct SmallGame : ReportFixture {
   SmallGame() {
-    state.settings.gameName = FixedField("Orion", 69);
-    state.settings.planetsToComplete = 2;
-    state.turnNumber = 25;
+    settings.gameName = FixedField("Orion", 69);
+    settings.planetsToComplete = 2;
+    census.turn = 25;
     Present({1, 2, 5});
-    AddRectangle(state, 1, 0, 100, 50, 0);
-    AddRectangle(state, 1, 50, 100, 200, 0);  // the larger one
-    AddRectangle(state, 2, 200, 100, 300, 0);
-    AddRectangle(state, 3, 0, 200, 300, 100);
-    state.planetCounts[1][1] = 2;
-    state.planetCounts[1][2] = 3;
-    state.planetCounts[2][5] = 2;
-    state.planetCounts[3][5] = 1;
+    AddRectangle(sectors, 1, 0, 100, 50, 0);
+    AddRectangle(sectors, 1, 50, 100, 200, 0);  // the larger one
+    AddRectangle(sectors, 2, 200, 100, 300, 0);
+    AddRectangle(sectors, 3, 0, 200, 300, 100);
+    census.counts[1][1] = 2;
+    census.counts[1][2] = 3;
+    census.counts[2][5] = 2;
+    census.counts[3][5] = 1;
     const int owners[] = {0, 1, 1, 2, 2, 2, 5, 5, 0, 0, 0};
     for (int planet = 1; planet <= 10; ++planet) {
-      state.starMap[planet] = StarMapEntry{static_cast<std::int16_t>(planet * 25),
-                                           static_cast<std::int16_t>(planet * 15), 0};
-      state.planetOwners[planet] = static_cast<std::int8_t>(owners[planet]);
+      starMap[planet] = StarMapEntry{static_cast<std::int16_t>(planet * 25),
+                                     static_cast<std::int16_t>(planet * 15), 0};
+      census.owners[planet] = static_cast<std::int8_t>(owners[planet]);
     }
-    state.starMap[10] = StarMapEntry{0, 0, 0};  // at (0, 0): not on the map
+    starMap[10] = StarMapEntry{0, 0, 0};  // at (0, 0): not on the map
   }
 };
 
 TEST(StarMapPicture, DrawsPlanetsInTheirOwnersColoursAndFillsCompletedSectors) {
   SmallGame game;
-  const XmlElement root = Picture(game.state);
+  const XmlElement root = Picture(game.Input());
   EXPECT_EQ(root.name, "svg");
   const XmlElement& map = MapOf(root);
   const std::map<std::string, int> expected = {{std::string(RaceColour(0)), 2},
@@ -144,20 +144,20 @@ TEST(StarMapPicture, DrawsPlanetsInTheirOwnersColoursAndFillsCompletedSectors) {
 
 TEST(StarMapPicture, IsWrittenBesideTheReportAfterItsConsoleLine) {
   SmallGame game;
-  game.state.settings.drawStarMap = true;
-  game.state.settings.reportPath = FixedField("C:\\JUEGO\\informe.txt", 73);
-  ResolvePicturePath(game.state);
-  EXPECT_EQ(game.state.settings.picturePath, "C:\\JUEGO\\INFORME.SVG");
-  EXPECT_EQ(game.state.outputFiles, std::vector<std::string>{"C:\\JUEGO\\INFORME.SVG"});
-  ASSERT_EQ(RunWithCatchAll(game.state, WriteStarMapPicture), 0);
+  game.settings.drawStarMap = true;
+  game.settings.reportPath = FixedField("C:\\JUEGO\\informe.txt", 73);
+  RunSettings settings = game.settings;
+  settings.historyPath.clear();
+  const std::vector<std::string> outputs = PlanOutputs(game.services.context, settings).Paths();
+  EXPECT_EQ(outputs,
+            (std::vector<std::string>{"C:\\JUEGO\\informe.txt", "C:\\JUEGO\\INFORME.SVG"}));
+  ASSERT_EQ(game.WriteAs(OutputKind::kStarMapPicture, outputs[1]), 0);
   EXPECT_EQ(game.fileSystem.Contents("C:\\JUEGO\\INFORME.SVG"),
-            Joined(BuildStarMapPicture(game.state)));
+            Joined(BuildStarMapPicture(game.Input())));
   EXPECT_EQ(game.console.Text(), " Dibujando el mapa...\n");
 
   ReportFixture without;
-  ResolvePicturePath(without.state);
-  EXPECT_TRUE(without.state.settings.picturePath.empty());
-  EXPECT_TRUE(without.state.outputFiles.empty());
+  EXPECT_EQ(PlanOutputs(without.services.context, without.settings).outputs.size(), 1u);
 }
 
 TEST(StarMapPicture, HostileTextStaysText) {
@@ -178,9 +178,9 @@ TEST(StarMapPicture, HostileTextStaysText) {
   };
   for (const Case& c : cases) {
     SmallGame game;
-    game.state.settings.gameName = c.cp850;
-    game.state.raceNames[1] = c.cp850;
-    const XmlElement root = Picture(game.state);
+    game.settings.gameName = c.cp850;
+    game.settings.raceNames[1] = c.cp850;
+    const XmlElement root = Picture(game.Input());
     const std::vector<std::string> texts = Texts(root);
     EXPECT_EQ(texts.front(), c.shown + " - Turno: 25");
     EXPECT_EQ(std::count(texts.begin(), texts.end(), c.shown), 2);  // the title and the legend
@@ -190,16 +190,16 @@ TEST(StarMapPicture, HostileTextStaysText) {
 TEST(StarMapPicture, SectorNumbersAndStripesWhateverTheOrderOfTheRectangles) {
   ReportFixture f;
   f.Present({1, 2, 10});
-  f.state.settings.planetsToComplete = 1;
-  AddRectangle(f.state, 3, 0, 10, 10, 0);
-  AddRectangle(f.state, 1, 20, 10, 30, 0);
-  AddRectangle(f.state, 2, 40, 10, 50, 0);
-  AddRectangle(f.state, 1, 60, 20, 80, 0);   // sector 1's largest
-  AddRectangle(f.state, 3, 90, 10, 100, 0);  // as large as sector 3's first
-  f.state.planetCounts[1][1] = f.state.planetCounts[1][2] = 1;
-  f.state.planetCounts[2][1] = f.state.planetCounts[2][10] = 1;
-  f.state.planetCounts[3][10] = 1;
-  const XmlElement map = MapOf(Picture(f.state));
+  f.settings.planetsToComplete = 1;
+  AddRectangle(f.sectors, 3, 0, 10, 10, 0);
+  AddRectangle(f.sectors, 1, 20, 10, 30, 0);
+  AddRectangle(f.sectors, 2, 40, 10, 50, 0);
+  AddRectangle(f.sectors, 1, 60, 20, 80, 0);   // sector 1's largest
+  AddRectangle(f.sectors, 3, 90, 10, 100, 0);  // as large as sector 3's first
+  f.census.counts[1][1] = f.census.counts[1][2] = 1;
+  f.census.counts[2][1] = f.census.counts[2][10] = 1;
+  f.census.counts[3][10] = 1;
+  const XmlElement map = MapOf(Picture(f.Input()));
 
   std::vector<std::string> numbers;
   std::vector<std::string> patterns;
@@ -227,9 +227,8 @@ TEST(StarMapPicture, SectorNumbersAndStripesWhateverTheOrderOfTheRectangles) {
 TEST(StarMapPicture, AnOwnerOutsideTheRacesEndsTheRunWithoutAPicture) {
   for (const std::int8_t owner : {std::int8_t{12}, std::int8_t{-1}}) {
     SmallGame game;
-    game.state.settings.picturePath = "C:\\JUEGO\\RESULT.SVG";
-    game.state.planetOwners[3] = owner;
-    EXPECT_EQ(RunWithCatchAll(game.state, WriteStarMapPicture), 99) << int{owner};
+    game.census.owners[3] = owner;
+    EXPECT_EQ(game.WriteAs(OutputKind::kStarMapPicture, "C:\\JUEGO\\RESULT.SVG"), 99) << int{owner};
     EXPECT_FALSE(game.fileSystem.HasFile("C:\\JUEGO\\RESULT.SVG")) << int{owner};
   }
 }
@@ -253,12 +252,12 @@ TEST(StarMapPicture, OddGeometryStillMakesAPicture) {
   for (const Case& c : cases) {
     ReportFixture f;
     f.Present({3});
-    f.state.settings.planetsToComplete = -5;  // every count completes
+    f.settings.planetsToComplete = -5;  // every count completes
     for (const SectorRectangle& r : c.rectangles)
-      AddRectangle(f.state, r.sector, r.x1, r.y1, r.x2, r.y2);
-    f.state.sectors.highestSector = 2;
+      AddRectangle(f.sectors, r.sector, r.x1, r.y1, r.x2, r.y2);
+    f.sectors.highestSector = 2;
     XmlElement root;
-    ASSERT_NO_THROW(root = Picture(f.state)) << c.name;
+    ASSERT_NO_THROW(root = Picture(f.Input())) << c.name;
     std::size_t outlined = 0;
     VisitElements(MapOf(root), [&](const XmlElement& e, const XmlElement& parent) {
       if (e.name == "rect" && parent.Attribute("fill") == "none") ++outlined;

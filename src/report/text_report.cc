@@ -22,7 +22,9 @@ constexpr std::string_view kHeadingStart = "= Sector  ";
 constexpr std::string_view kTotalsStart = "= Total   ";
 constexpr std::size_t kGameNameWidth = 29;  // "= " and the game name, cut or padded
 
-std::string RaceName(const RunState& state, int race) { return TrimSpaces(state.raceNames[race]); }
+std::string RaceName(const ReportInput& input, int race) {
+  return TrimSpaces(input.settings.raceNames[race]);
+}
 
 // The races with a column, in order, and the width of each column's name: taken once per table.
 struct RaceColumns {
@@ -32,13 +34,13 @@ struct RaceColumns {
   std::size_t cellRoom = 0;  // the most characters the cells of a row can take
 };
 
-RaceColumns PresentRaceColumns(const RunState& state) {
+RaceColumns PresentRaceColumns(const ReportInput& input) {
   RaceColumns columns;
   for (int race = 1; race <= kRaceCount; ++race) {
-    if (!IsRacePresent(state, race)) continue;
+    if (!IsRacePresent(input, race)) continue;
     const auto column = static_cast<std::size_t>(columns.count++);
     columns.races[column] = race;
-    columns.widths[column] = static_cast<int>(RaceName(state, race).size());
+    columns.widths[column] = static_cast<int>(RaceName(input, race).size());
     columns.cellRoom += CountCellCapacity(columns.widths[column]);
   }
   return columns;
@@ -50,17 +52,17 @@ void Frame(std::string& line, std::size_t width, std::string_view end) {
   line += end;
 }
 
-std::string TitleLine(const RunState& state) {
-  std::string title = FixedField("= " + state.settings.gameName, kGameNameWidth);
+std::string TitleLine(const ReportInput& input) {
+  std::string title = FixedField("= " + input.settings.gameName, kGameNameWidth);
   title += kProductLabel;
-  const std::string turn = "Turno: " + NumberText(state.turnNumber) + " =";
+  const std::string turn = "Turno: " + NumberText(input.census.turn) + " =";
   return FixedField(title, kTableLineWidth).substr(0, kTableLineWidth - turn.size()) + turn;
 }
 
-std::string HeadingLine(const RunState& state) {
+std::string HeadingLine(const ReportInput& input) {
   std::string heading(kHeadingStart);
   for (int race = 1; race <= kRaceCount; ++race) {
-    if (IsRacePresent(state, race)) heading += " " + RaceHeading(state, race) + " ";
+    if (IsRacePresent(input, race)) heading += " " + RaceHeading(input, race) + " ";
   }
   Frame(heading, kTableLineWidth - 1, "=");
   return heading;
@@ -68,7 +70,7 @@ std::string HeadingLine(const RunState& state) {
 
 // A row of counts: `start`, one cell per present race, framed to `width` and `end`.
 template <typename CountOf>
-void CountsLine(std::string& line, std::string_view start, const RunState& state,
+void CountsLine(std::string& line, std::string_view start, const ReportInput& input,
                 const RaceColumns& columns, CountCellKind kind, CountOf countOf, std::size_t width,
                 std::string_view end) {
   // The row is laid out in blanks made in one step: the cells are put in them, the blanks after
@@ -78,7 +80,7 @@ void CountsLine(std::string& line, std::string_view start, const RunState& state
   // Held in locals: the cells' stores could change anything a reference reaches, as far as the
   // compiler knows, so that it would load these again for every cell.
   const int columnCount = columns.count;
-  const int planetsToComplete = state.settings.planetsToComplete;
+  const int planetsToComplete = input.settings.planetsToComplete;
   for (int column = 0; column < columnCount; ++column) {
     const auto index = static_cast<std::size_t>(column);
     out = PutCountCell(out, countOf(columns.races[index]), columns.widths[index], kind,
@@ -88,7 +90,8 @@ void CountsLine(std::string& line, std::string_view start, const RunState& state
   line.resize(width + end.size());
 }
 
-void SectorLine(std::string& line, const RunState& state, const RaceColumns& columns, int sector) {
+void SectorLine(std::string& line, const ReportInput& input, const RaceColumns& columns,
+                int sector) {
   // "=", the number right-aligned in the five places after it, then four blanks.
   char start[16];
   std::fill(std::begin(start), std::end(start), ' ');
@@ -99,23 +102,23 @@ void SectorLine(std::string& line, const RunState& state, const RaceColumns& col
   const std::size_t digitsAt = 3 + (number < 3 ? 3 - number : 0);
   std::copy_n(digits, number, start + digitsAt);
   CountsLine(
-      line, std::string_view(start, digitsAt + number + 4), state, columns, CountCellKind::kSector,
-      [&](int race) { return state.planetCounts[sector][race]; }, kTableLineWidth - 1, "=");
+      line, std::string_view(start, digitsAt + number + 4), input, columns, CountCellKind::kSector,
+      [&](int race) { return input.census.counts[sector][race]; }, kTableLineWidth - 1, "=");
 }
 
-void TotalsLine(std::string& line, const RunState& state, const RaceColumns& columns) {
+void TotalsLine(std::string& line, const ReportInput& input, const RaceColumns& columns) {
   CountsLine(
-      line, kTotalsStart, state, columns, CountCellKind::kTotal,
-      [&](int race) { return RaceTotal(state, race); }, kTableLineWidth - 2, " =");
+      line, kTotalsStart, input, columns, CountCellKind::kTotal,
+      [&](int race) { return RaceTotal(input, race); }, kTableLineWidth - 2, " =");
 }
 
 }  // namespace
 
-std::string RaceHeading(const RunState& state, int race) {
-  return UnderscoresToSpaces(RaceName(state, race));
+std::string RaceHeading(const ReportInput& input, int race) {
+  return UnderscoresToSpaces(RaceName(input, race));
 }
 
-bool IsRacePresent(const RunState& state, int race) { return !state.missingRaces[race]; }
+bool IsRacePresent(const ReportInput& input, int race) { return !input.census.missingRaces[race]; }
 
 void WriteTableLine(Console& console, std::string& buffer, std::string_view line) {
   // Cutting the buffer to one character costs less than assigning it.
@@ -125,73 +128,73 @@ void WriteTableLine(Console& console, std::string& buffer, std::string_view line
   console.WriteLine(buffer);
 }
 
-void RequireRowsWithinCounts(const RunState& state) {
-  if (state.sectors.highestSector <= kMaxCountedSector) return;
+void RequireRowsWithinCounts(const ReportInput& input) {
+  if (input.sectors.highestSector <= kMaxCountedSector) return;
   for (int race = 1; race <= kRaceCount; ++race) {
-    if (!IsRacePresent(state, race)) continue;
+    if (!IsRacePresent(input, race)) continue;
     throw LimitExceeded(Cp850("el informe tendría filas hasta el sector ").str() +
-                        NumberText(state.sectors.highestSector) + Cp850(" (máximo ").str() +
+                        NumberText(input.sectors.highestSector) + Cp850(" (máximo ").str() +
                         NumberText(kMaxCountedSector) + Cp850(" con alguna raza presente)").str());
   }
 }
 
-float RaceTotal(const RunState& state, int race) {
+float RaceTotal(const ReportInput& input, int race) {
   float total = 0;
-  for (int sector = 1; sector <= state.sectors.highestSector; ++sector) {
-    total += state.planetCounts[sector][race];
+  for (int sector = 1; sector <= input.sectors.highestSector; ++sector) {
+    total += input.census.counts[sector][race];
   }
   return total;
 }
 
-void EmitCensusTable(const RunState& state, const std::function<void(std::string_view)>& emit) {
-  RequireRowsWithinCounts(state);
+void EmitCensusTable(const ReportInput& input, const std::function<void(std::string_view)>& emit) {
+  RequireRowsWithinCounts(input);
   const std::string rule(kTableLineWidth, '=');
-  const std::string heading = HeadingLine(state);
+  const std::string heading = HeadingLine(input);
   const std::string headingRule(heading.size(), '=');
 
-  const RaceColumns columns = PresentRaceColumns(state);
+  const RaceColumns columns = PresentRaceColumns(input);
 
   emit(rule);
-  emit(TitleLine(state));
+  emit(TitleLine(input));
   emit(rule);
   emit(heading);
   emit(headingRule);
   // Every row is built in one buffer.
   std::string line;
   line.reserve(kTableLineWidth + 64);
-  for (int sector = 1; sector <= state.sectors.highestSector; ++sector) {
-    SectorLine(line, state, columns, sector);
+  for (int sector = 1; sector <= input.sectors.highestSector; ++sector) {
+    SectorLine(line, input, columns, sector);
     emit(line);
   }
   emit(headingRule);
-  TotalsLine(line, state, columns);
+  TotalsLine(line, input, columns);
   emit(line);
   emit(headingRule);
-  for (int i = 1; i <= state.comments.commentCount; ++i) {
-    emit(TrimmedView(state.comments.lines[i]));
+  for (int i = 1; i <= input.comments.commentCount; ++i) {
+    emit(TrimmedView(input.comments.lines[i]));
   }
 }
 
-std::vector<std::string> BuildCensusTable(const RunState& state) {
+std::vector<std::string> BuildCensusTable(const ReportInput& input) {
   std::vector<std::string> lines;
-  EmitCensusTable(state, [&](std::string_view line) { lines.emplace_back(line); });
+  EmitCensusTable(input, [&](std::string_view line) { lines.emplace_back(line); });
   return lines;
 }
 
-void WriteTextReport(RunState& state) {
-  Console& console = state.console;
-  console.SetForeground(kWhite);
-  console.WriteLine(" Generando informe...");
-  // The new report replaces the old one only once it is complete.
-  std::unique_ptr<ReportFileWriter> report =
-      state.fileSystem.CreateReportFile(TrimTrailingSpaces(state.settings.reportPath));
+void ShowCensusTable(const ReportInput& input, Console& console) {
   console.SetForeground(kLightGrey);
   std::string consoleLine;
-  EmitCensusTable(state, [&](std::string_view line) {
-    report->WriteLine(line);
+  EmitCensusTable(input,
+                  [&](std::string_view line) { WriteTableLine(console, consoleLine, line); });
+}
+
+void WriteTextReport(const ReportInput& input, ReportFileWriter& report, Console& console) {
+  console.SetForeground(kLightGrey);
+  std::string consoleLine;
+  EmitCensusTable(input, [&](std::string_view line) {
+    report.WriteLine(line);
     WriteTableLine(console, consoleLine, line);
   });
-  CommitOutput(state, std::move(report));
 }
 
 }  // namespace quorbix

@@ -6,7 +6,9 @@
 #include <string_view>
 #include <vector>
 
-#include "state/run_state.h"
+#include "platform/console.h"
+#include "platform/file_system.h"
+#include "state/run_values.h"
 
 namespace quorbix {
 
@@ -15,25 +17,27 @@ inline constexpr std::size_t kTableLineWidth = 77;
 
 // The lines of the text report: the framed census table (title, heading, one line per sector
 // from 1 to the highest, totals) and the comment lines, trimmed.
-std::vector<std::string> BuildCensusTable(const RunState& state);
+std::vector<std::string> BuildCensusTable(const ReportInput& input);
 // The same lines, each handed to `emit` as it is made.
-void EmitCensusTable(const RunState& state, const std::function<void(std::string_view)>& emit);
+void EmitCensusTable(const ReportInput& input, const std::function<void(std::string_view)>& emit);
 
-// Writes the census table to the report file and, each line after one blank, to the console.
-void WriteTextReport(RunState& state);
+// Shows the census table on `console`, each line after one blank.
+void ShowCensusTable(const ReportInput& input, Console& console);
+// Writes the census table to `report` and, each line after one blank, to `console`.
+void WriteTextReport(const ReportInput& input, ReportFileWriter& report, Console& console);
 
 // A race's name as the heading of its column shows it: trimmed, each "_" shown as a blank.
-std::string RaceHeading(const RunState& state, int race);
+std::string RaceHeading(const ReportInput& input, int race);
 // Writes a table line to the console after one blank, built in `buffer`, which is kept from line
 // to line.
 void WriteTableLine(Console& console, std::string& buffer, std::string_view line);
 
 // A race sent a planet file, so the reports give it a column.
-bool IsRacePresent(const RunState& state, int race);
+bool IsRacePresent(const ReportInput& input, int race);
 // Throws LimitExceeded when a race is present and the sector rows would go past the last row
 // of the counts.
-void RequireRowsWithinCounts(const RunState& state);
+void RequireRowsWithinCounts(const ReportInput& input);
 // The sum of a race's counts over the sectors 1 to the highest.
-float RaceTotal(const RunState& state, int race);
+float RaceTotal(const ReportInput& input, int race);
 
 }  // namespace quorbix

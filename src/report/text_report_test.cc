@@ -21,7 +21,7 @@ const std::string kRule(77, '=');
 TEST(TextReport, WorkedExampleMatchesByteForByte) {
   ReportFixture f;
   f.FillOrion();
-  ASSERT_EQ(RunWithCatchAll(f.state, WriteTextReport), 0);
+  ASSERT_EQ(f.WriteText(), 0);
 
   const std::string golden = ReadSourceFile("src/report/testdata/orion_report.txt");
   ASSERT_FALSE(golden.empty());
@@ -34,21 +34,21 @@ TEST(TextReport, WorkedExampleMatchesByteForByte) {
 
 TEST(TextReport, TitleLineCutsTheGameNameAndEndsWithTheTurn) {
   ReportFixture f;
-  f.state.turnNumber = 1;
-  EXPECT_EQ(BuildCensusTable(f.state)[1],
+  f.census.turn = 1;
+  EXPECT_EQ(BuildCensusTable(f.Input())[1],
             "=" + std::string(28, ' ') + "Quorbix 0.4" + std::string(27, ' ') + "Turno: 1 =");
 
-  f.state.settings.gameName = FixedField("La_gran_partida_de_los_sectores", 69);
-  f.state.turnNumber = -32768;
-  EXPECT_EQ(BuildCensusTable(f.state)[1],
+  f.settings.gameName = FixedField("La_gran_partida_de_los_sectores", 69);
+  f.census.turn = -32768;
+  EXPECT_EQ(BuildCensusTable(f.Input())[1],
             "= La_gran_partida_de_los_sectQuorbix 0.4" + std::string(22, ' ') + "Turno: -32768 =");
 }
 
 TEST(TextReport, NoRacePresentLeavesTheFrameOnly) {
   ReportFixture f;
   f.Present({});
-  f.state.sectors.highestSector = 2;
-  const std::vector<std::string> lines = BuildCensusTable(f.state);
+  f.sectors.highestSector = 2;
+  const std::vector<std::string> lines = BuildCensusTable(f.Input());
   const std::vector<std::string> expected = {
       kRule,
       lines[1],
@@ -67,7 +67,7 @@ TEST(TextReport, NoRacePresentLeavesTheFrameOnly) {
 TEST(TextReport, HighestSectorZeroGivesNoSectorLinesAndNoComments) {
   ReportFixture f;
   f.Present({3});
-  const std::vector<std::string> lines = BuildCensusTable(f.state);
+  const std::vector<std::string> lines = BuildCensusTable(f.Input());
   ASSERT_EQ(lines.size(), 8u);
   EXPECT_EQ(lines[4], kRule);
   EXPECT_EQ(lines[5], kRule);
@@ -78,13 +78,13 @@ TEST(TextReport, HighestSectorZeroGivesNoSectorLinesAndNoComments) {
 TEST(TextReport, LongRaceNamesAreCutAtColumn76) {
   ReportFixture f;
   f.Present({1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11});
-  f.state.raceNames[1] = FixedField("  Federacion_Unida  ", 74);  // 16 characters once trimmed
-  f.state.raceNames[2] = FixedField("Lagartos_del_Sur", 74);
-  f.state.raceNames[3] = FixedField("Pajaros", 74);
-  f.state.sectors.highestSector = 1;
-  f.state.settings.planetsToComplete = 1;
-  for (int race = 1; race <= 11; ++race) f.state.planetCounts[1][race] = static_cast<float>(race);
-  const std::vector<std::string> lines = BuildCensusTable(f.state);
+  f.settings.raceNames[1] = FixedField("  Federacion_Unida  ", 74);  // 16 characters once trimmed
+  f.settings.raceNames[2] = FixedField("Lagartos_del_Sur", 74);
+  f.settings.raceNames[3] = FixedField("Pajaros", 74);
+  f.sectors.highestSector = 1;
+  f.settings.planetsToComplete = 1;
+  for (int race = 1; race <= 11; ++race) f.census.counts[1][race] = static_cast<float>(race);
+  const std::vector<std::string> lines = BuildCensusTable(f.Input());
 
   EXPECT_EQ(lines[3],
             "= Sector   Federacion Unida  Lagartos del Sur  Pajaros  Fas  Pri  Cyb  Cry  =");
@@ -103,11 +103,11 @@ TEST(TextReport, LongRaceNamesAreCutAtColumn76) {
 TEST(TextReport, SectorLinesForGapsNegativeTargetsAndWideNumbers) {
   ReportFixture f;
   f.Present({2});
-  f.state.settings.planetsToComplete = -1;
-  f.state.sectors.highestSector = 3;
-  f.state.planetCounts[1][2] = 4;  // sector 2 has no rectangle: a line of zeros, marked too
-  f.state.planetCounts[3][2] = 1500;
-  const std::vector<std::string> lines = BuildCensusTable(f.state);
+  f.settings.planetsToComplete = -1;
+  f.sectors.highestSector = 3;
+  f.census.counts[1][2] = 4;  // sector 2 has no rectangle: a line of zeros, marked too
+  f.census.counts[3][2] = 1500;
+  const std::vector<std::string> lines = BuildCensusTable(f.Input());
   EXPECT_EQ(lines[5], "=    1      <4>" + std::string(61, ' ') + "=");
   EXPECT_EQ(lines[6], "=    2      <0>" + std::string(61, ' ') + "=");
   EXPECT_EQ(lines[7], "=    3    1500" + std::string(62, ' ') + "=");
@@ -121,7 +121,7 @@ TEST(TextReport, CommentLinesAreTrimmedAndKeepTheirBytes) {
   f.AddComment(kAccents.view());
   f.AddComment("");
   f.AddComment("\tTab");
-  const std::vector<std::string> lines = BuildCensusTable(f.state);
+  const std::vector<std::string> lines = BuildCensusTable(f.Input());
   ASSERT_EQ(lines.size(), 11u);
   EXPECT_EQ(lines[8], TrimSpaces(kAccents.view()));
   EXPECT_EQ(lines[9], "");
@@ -131,8 +131,8 @@ TEST(TextReport, CommentLinesAreTrimmedAndKeepTheirBytes) {
 TEST(TextReport, ReportNameLosesTheTrailingBlanksOfItsField) {
   ReportFixture f;
   f.FillOrion();
-  f.state.settings.reportPath = FixedField("C:\\JUEGO\\INFORME.TXT", 73);
-  ASSERT_EQ(RunWithCatchAll(f.state, WriteTextReport), 0);
+  f.settings.reportPath = FixedField("C:\\JUEGO\\INFORME.TXT", 73);
+  ASSERT_EQ(f.WriteText(), 0);
   EXPECT_TRUE(f.fileSystem.HasFile("C:\\JUEGO\\INFORME.TXT"));
   EXPECT_EQ(f.fileSystem.FilePaths().size(), 1u);
 }
@@ -150,7 +150,7 @@ TEST(TextReport, UnwritableReportFailsBeforeTheConsoleTable) {
     f.FillOrion();
     f.fileSystem.AddFile(f.ReportPath(), "old report\r\n");
     f.fileSystem.failReportCreation = true;
-    EXPECT_EQ(RunWithCatchAll(f.state, WriteTextReport), 99);
+    EXPECT_EQ(f.WriteText(), 99);
     EXPECT_EQ(f.console.Transcript(), failure);
     EXPECT_EQ(f.Report(), "old report\r\n");
   }
@@ -159,7 +159,7 @@ TEST(TextReport, UnwritableReportFailsBeforeTheConsoleTable) {
     f.FillOrion();
     f.fileSystem.AddFile(f.ReportPath(), "old report\r\n");
     f.fileSystem.failReportAfterLines = 3;
-    EXPECT_EQ(RunWithCatchAll(f.state, WriteTextReport), 99);
+    EXPECT_EQ(f.WriteText(), 99);
     EXPECT_EQ(f.Report(), "old report\r\n");
     EXPECT_NE(f.console.Text().find(" " + kRule + "\n"), std::string::npos);
     EXPECT_NE(f.console.Text().find("Error 099"), std::string::npos);
@@ -168,8 +168,8 @@ TEST(TextReport, UnwritableReportFailsBeforeTheConsoleTable) {
   {
     ReportFixture f;
     f.FillOrion();
-    f.state.settings.reportPath = "C:\\JUEGO";  // a directory
-    EXPECT_EQ(RunWithCatchAll(f.state, WriteTextReport), 99);
+    f.settings.reportPath = "C:\\JUEGO";  // a directory
+    EXPECT_EQ(f.WriteText(), 99);
   }
 }
 
@@ -177,15 +177,15 @@ TEST(TextReport, Sector256WithARacePresentIsError99BeforeAnyTableLine) {
   ReportFixture f;
   f.FillOrion();
   f.fileSystem.AddFile(f.ReportPath(), "old report\r\n");
-  f.state.sectors.highestSector = 256;
-  EXPECT_EQ(RunWithCatchAll(f.state, WriteTextReport), 99);
+  f.sectors.highestSector = 256;
+  EXPECT_EQ(f.WriteText(), 99);
   EXPECT_EQ(f.console.Text().find(kRule), std::string::npos);
   EXPECT_EQ(f.Report(), "old report\r\n");
 
   ReportFixture none;
   none.Present({});
-  none.state.sectors.highestSector = 256;
-  ASSERT_EQ(RunWithCatchAll(none.state, WriteTextReport), 0);
+  none.sectors.highestSector = 256;
+  ASSERT_EQ(none.WriteText(), 0);
   const std::vector<std::string> lines = SplitLines(none.Report());
   EXPECT_EQ(lines.size(), 8u + 256u);
   EXPECT_EQ(lines[260], "=  256" + std::string(70, ' ') + "=");

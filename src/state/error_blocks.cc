@@ -1,11 +1,13 @@
 #include "state/error_blocks.h"
 
+#include <optional>
 #include <stdexcept>
 #include <string>
 #include <vector>
 
 #include "base/cp850.h"
 #include "base/limits.h"
+#include "platform/file_system.h"
 
 namespace quorbix {
 
@@ -63,50 +65,62 @@ void WriteBlock(Console& console, const std::vector<std::string>& lines) {
 
 }  // namespace
 
-void ReportError(RunState& state, ErrorCode code) {
-  WriteBlock(state.console, ErrorLines(code));
-  throw RunEnded(ExitStatus(code));
+void ReportError(ErrorCode code) { throw ErrorRaised(code); }
+
+void ReportErrorWithLine(ErrorCode code, std::string_view line) { throw ErrorRaised(code, line); }
+
+void ReportIncompleteRectangleLine(std::string_view line) {
+  ReportErrorWithLine(ErrorCode::kIncompleteRectangleLine, line);
 }
 
-void ReportWarning(RunState& state, WarningCode code) {
-  WriteBlock(state.console, WarningLines(code));
-}
+void ReportWarning(Console& console, WarningCode code) { WriteBlock(console, WarningLines(code)); }
 
-void ReportErrorWithLine(RunState& state, ErrorCode code, std::string_view line) {
-  std::vector<std::string> lines = ErrorLines(code);
-  lines.push_back(std::string(line));
-  WriteBlock(state.console, lines);
-  throw RunEnded(ExitStatus(code));
-}
+namespace {
 
-void ReportIncompleteRectangleLine(RunState& state, std::string_view line) {
-  ReportErrorWithLine(state, ErrorCode::kIncompleteRectangleLine, line);
-}
-
-int RunWithCatchAll(RunState& state, const std::function<void(RunState&)>& body) {
+// The error that ended `body`, or nullopt when it returned; RunEnded passes through.
+std::optional<ErrorRaised> RaisedBy(RunContext& context, const std::function<void()>& body) {
+  const auto unexpected = [&](UnexpectedFailure cause, std::string_view text) {
+    context.unexpectedFailure = cause;
+    context.diagnostics.Report(text);
+    return ErrorRaised(ErrorCode::kUnexpected);
+  };
   try {
+    body();
+    return std::nullopt;
+  } catch (const ErrorRaised& error) {
+    return error;
+  } catch (const RunEnded&) {
+    throw;
+  } catch (const LimitExceeded& limit) {
+    return unexpected(UnexpectedFailure::kLimit, limit.what());
+  } catch (const PlatformError& error) {
+    return unexpected(UnexpectedFailure::kInputOutput, error.what());
+  } catch (const std::exception& error) {
+    return unexpected(UnexpectedFailure::kOther, std::string("error interno: ") + error.what());
+  } catch (...) {
+    return unexpected(UnexpectedFailure::kOther, "error interno");
+  }
+}
+
+}  // namespace
+
+int RunWithCatchAll(Console& console, RunContext& context, const std::function<void()>& body) {
+  try {
+    const std::optional<ErrorRaised> raised = RaisedBy(context, body);
+    if (!raised) return 0;
+    ErrorCode code = raised->code();
+    std::vector<std::string> lines;
     try {
-      body(state);
-      return 0;
-    } catch (const RunEnded&) {
-      throw;
-    } catch (const LimitExceeded& limit) {
-      state.unexpectedFailure = UnexpectedFailure::kLimit;
-      state.diagnostics.Report(limit.what());
-      ReportError(state, ErrorCode::kUnexpected);
-    } catch (const PlatformError& error) {
-      state.unexpectedFailure = UnexpectedFailure::kInputOutput;
-      state.diagnostics.Report(error.what());
-      ReportError(state, ErrorCode::kUnexpected);
-    } catch (const std::exception& error) {
-      state.unexpectedFailure = UnexpectedFailure::kOther;
-      state.diagnostics.Report(std::string("error interno: ") + error.what());
-      ReportError(state, ErrorCode::kUnexpected);
-    } catch (...) {
-      state.unexpectedFailure = UnexpectedFailure::kOther;
-      state.diagnostics.Report("error interno");
-      ReportError(state, ErrorCode::kUnexpected);
+      lines = ErrorLines(code);
+      if (raised->line() != nullptr) lines.push_back(*raised->line());
+    } catch (const std::logic_error& fault) {
+      context.unexpectedFailure = UnexpectedFailure::kOther;
+      context.diagnostics.Report(std::string("error interno: ") + fault.what());
+      code = ErrorCode::kUnexpected;
+      lines = ErrorLines(code);
     }
+    WriteBlock(console, lines);
+    return ExitStatus(code);
   } catch (const RunEnded& ended) {
     return ended.status();
   } catch (...) {

@@ -1,29 +1,50 @@
 // Error and warning blocks, and the end of a run.
 //
-// ReportError writes its block and ends the run by throwing RunEnded, which RunProgram turns
-// into the exit status; nothing inside the phases calls exit(). Any other exception that leaves
-// a phase reaches the one catch-all in RunProgram and ends the run as error 99.
+// A phase that meets an error raises it (ReportError and the like throw ErrorRaised); the one
+// catch-all, RunWithCatchAll, writes the error's block on the console and turns it into the exit
+// status, so no phase needs the console and none calls exit(). Any other exception that leaves a
+// phase ends the run there as error 99.
 #pragma once
 
 #include <functional>
+#include <string>
+#include <string_view>
 
 #include "base/error_codes.h"
-#include "state/run_state.h"
+#include "platform/console.h"
+#include "state/run_context.h"
 
 namespace quorbix {
 
-// Writes the error block of `code` and ends the run with `code` as exit status.
-[[noreturn]] void ReportError(RunState& state, ErrorCode code);
-// Writes the warning block of `code`; the run goes on.
-void ReportWarning(RunState& state, WarningCode code);
+// An error that ends the run: its block's code, and the line that follows the block's fixed
+// lines (the offending line or file), if any.
+class ErrorRaised : public std::exception {
+ public:
+  explicit ErrorRaised(ErrorCode code) : code_(code) {}
+  ErrorRaised(ErrorCode code, std::string_view line) : code_(code), line_(line), hasLine_(true) {}
+  ErrorCode code() const { return code_; }
+  const std::string* line() const { return hasLine_ ? &line_ : nullptr; }
+  const char* what() const noexcept override { return "run ended by an error"; }
+
+ private:
+  ErrorCode code_;
+  std::string line_;
+  bool hasLine_ = false;
+};
+
+// Ends the run with the error block of `code`.
+[[noreturn]] void ReportError(ErrorCode code);
 // An error block whose fixed lines are followed by one more: the offending line or file.
-[[noreturn]] void ReportErrorWithLine(RunState& state, ErrorCode code, std::string_view line);
+[[noreturn]] void ReportErrorWithLine(ErrorCode code, std::string_view line);
 // An error 5 block: its two fixed lines are followed by the offending line.
-[[noreturn]] void ReportIncompleteRectangleLine(RunState& state, std::string_view line);
+[[noreturn]] void ReportIncompleteRectangleLine(std::string_view line);
+
+// Writes the warning block of `code`; the run goes on.
+void ReportWarning(Console& console, WarningCode code);
 
 // Runs `body` under the catch-all and returns the exit status: 0 when it returns, the code of
-// the error that ended it, or 99 for any other failure, whose cause it keeps in
-// state.unexpectedFailure. A LimitExceeded also gives its text as a diagnostic.
-int RunWithCatchAll(RunState& state, const std::function<void(RunState&)>& body);
+// the error that ended it (its block written on `console`), or 99 for any other failure, whose
+// cause it keeps in context.unexpectedFailure. A failure's text goes to the diagnostics.
+int RunWithCatchAll(Console& console, RunContext& context, const std::function<void()>& body);
 
 }  // namespace quorbix

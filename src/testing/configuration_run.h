@@ -5,10 +5,8 @@
 #include <string_view>
 
 #include "base/text_helpers.h"
-#include "config/configuration_file.h"
-#include "state/error_blocks.h"
-#include "testing/memory_file_system.h"
-#include "testing/recording_console.h"
+#include "driver/run_sequence.h"
+#include "testing/run_data.h"
 
 namespace quorbix::testing {
 
@@ -30,19 +28,20 @@ inline std::string SectorsFile(std::string_view sectorLines) {
   return "[SECTORES]\r\n" + std::string(sectorLines) + "[COMENTARIOS]\r\n";
 }
 
-struct ConfigurationRun {
+struct ConfigurationRun : TestServices {
   explicit ConfigurationRun(const std::string& iniText) {
-    state.settings.gameDirectory = "C:\\JUEGO\\";
-    const char* defaults[] = {"",    "Fed", "Liz", "Bir", "Fas", "Pri",
-                              "Cyb", "Cry", "Emp", "Rob", "Reb", "Col"};
-    for (int race = 0; race <= kRaceCount; ++race) state.raceNames[race] = defaults[race];
     fileSystem.AddFile("C:\\JUEGO\\QUORBIX.INI", iniText);
-    status = RunWithCatchAll(state, ReadConfiguration);
+    status = Catch([&] {
+      configuration = ReadConfigurationShowingProgress(console, context, configuration.settings);
+    });
   }
 
-  RecordingConsole console;
-  MemoryFileSystem fileSystem;
-  RunState state{console, fileSystem, ""};
+  MemoryFileSystem& fileSystem = fs;
+  // The defaults until the file is read, and what a complete reading gives.
+  Configuration configuration{DefaultSettings("C:\\JUEGO\\"), {}, {}};
+  RunSettings& settings = configuration.settings;
+  SectorTable& sectors = configuration.sectors;
+  CommentLines& comments = configuration.comments;
   int status = -1;
 };
 

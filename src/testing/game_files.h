@@ -8,10 +8,9 @@
 #include <vector>
 
 #include "base/text_helpers.h"
-#include "state/run_state.h"
-#include "testing/memory_file_system.h"
-#include "testing/recording_console.h"
-#include "testing/recording_diagnostics.h"
+#include "driver/run_sequence.h"
+#include "gamedata/turn_number.h"
+#include "testing/run_data.h"
 
 namespace quorbix::testing {
 
@@ -70,32 +69,46 @@ inline std::string TurnFilePath(int race) {
   return std::string(kGameDirectory) + "GEN" + NumberText(race) + ".DAT";
 }
 
-struct Game {
+struct Game : RunData {
   Game() {
-    state.settings.gameDirectory = kGameDirectory;
-    state.settings.mapPath = std::string(kGameDirectory) + "XYPLAN.DAT";
+    settings.gameDirectory = kGameDirectory;
+    settings.mapPath = std::string(kGameDirectory) + "XYPLAN.DAT";
   }
 
   // Appends a rectangle row and raises highestSector as the configuration reader does.
   void AddRectangle(float sector, float x1, float y1, float x2, float y2) {
-    state.sectors.rectangles[state.sectors.rectangleCount++] =
-        SectorRectangle{sector, x1, y1, x2, y2};
-    if (state.sectors.highestSector < sector) {
-      state.sectors.highestSector = RoundToInt16(sector);
+    sectors.rectangles[sectors.rectangleCount++] = SectorRectangle{sector, x1, y1, x2, y2};
+    if (sectors.highestSector < sector) {
+      sectors.highestSector = RoundToInt16(sector);
     }
   }
 
   void PlacePlanet(int planetId, int x, int y) {
-    state.starMap[planetId] =
-        StarMapEntry{static_cast<std::int16_t>(x), static_cast<std::int16_t>(y), 0};
+    starMap[planetId] = StarMapEntry{static_cast<std::int16_t>(x), static_cast<std::int16_t>(y), 0};
   }
 
-  float Count(int sector, int race) const { return state.planetCounts[sector][race]; }
+  float Count(int sector, int race) const { return census.counts[sector][race]; }
 
-  MemoryFileSystem fs;
-  RecordingConsole console;
-  RecordingDiagnostics diagnostics;
-  RunState state{console, fs, "", diagnostics};
+  // The phases on the game as it stands, with their console lines, as a run takes them: the
+  // census with its turn.
+  void TakeCensus() {
+    census = TakeCensusShowingProgress(console, context, settings, sectors, starMap);
+  }
+  // The turn alone, from the turn file of the first race present by census.missingRaces.
+  void ReadTurn() {
+    census.turn = ReadTurnNumber(context, settings.gameDirectory, census.missingRaces);
+  }
+  void ReadMap() { starMap = ReadStarMapShowingProgress(console, context, settings.mapPath); }
+  // The same under the catch-all; their exit status.
+  int CatchCensus() {
+    return services.Catch([&] { TakeCensus(); });
+  }
+
+  TestServices services;
+  MemoryFileSystem& fs = services.fs;
+  RecordingConsole& console = services.console;
+  RecordingDiagnostics& diagnostics = services.diagnostics;
+  RunContext& context = services.context;
 };
 
 }  // namespace quorbix::testing

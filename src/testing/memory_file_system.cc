@@ -189,7 +189,6 @@ class MemoryOutputTransaction final : public OutputTransaction {
     }
   }
   ~MemoryOutputTransaction() override {
-    fs_.openOutputs_.Close(*this);
     writers_.clear();
     for (const std::string& folder : folders_) fs_.heldFolders_.erase(folder);
   }
@@ -355,7 +354,6 @@ std::unique_ptr<RecordFileReader> MemoryFileSystem::OpenRecordFile(std::string_v
 }
 
 std::unique_ptr<ReportFileWriter> MemoryFileSystem::CreateReportFile(std::string_view path) {
-  if (auto output = openOutputs_.Borrow(Key(path))) return output;
   CheckReportCreation(path);
   return std::make_unique<MemoryReportWriter>(*this, std::string(path), failReportAfterLines);
 }
@@ -376,11 +374,7 @@ namespace quorbix {
 
 std::unique_ptr<OutputTransaction> MemoryFileSystem::BeginOutputs(
     std::span<const std::string> paths, Diagnostics& diagnostics) {
-  auto transaction = std::make_unique<MemoryOutputTransaction>(*this, paths, diagnostics);
-  std::vector<std::string> keys;
-  for (const std::string& path : paths) keys.push_back(Key(path));
-  openOutputs_.Open(*transaction, std::move(keys));
-  return transaction;
+  return std::make_unique<MemoryOutputTransaction>(*this, paths, diagnostics);
 }
 
 }  // namespace quorbix

@@ -14,7 +14,6 @@
 #include <string_view>
 
 #include "platform/file_system.h"
-#include "platform/open_outputs.h"
 
 namespace quorbix {
 
@@ -85,7 +84,6 @@ class MemoryFileSystem : public FileSystem {
   const File* Find(std::string_view path) const;
   friend class MemoryCommitHost;
   friend class MemoryOutputTransaction;
-  OpenOutputs openOutputs_;
   std::size_t temporaryCount_ = 0;
   std::set<std::string> heldFolders_;  // by this run's open transaction
   // Throws as a report's creation fails (see failReportCreation).

@@ -1,4 +1,5 @@
-// A run state filled as the phases before the reports leave it, for the report tests.
+// The values of a run as the phases before the reports leave them, for the report tests, and
+// the report written as a run writes it.
 #pragma once
 
 #include <initializer_list>
@@ -7,57 +8,79 @@
 #include <vector>
 
 #include "base/text_helpers.h"
-#include "state/run_state.h"
+#include "driver/output_plan.h"
 #include "testing/golden_files.h"
-#include "testing/memory_file_system.h"
-#include "testing/recording_console.h"
+#include "testing/run_data.h"
 
 namespace quorbix::testing {
 
 inline constexpr std::string_view kReportDirectory = "C:\\JUEGO";
 
-struct ReportFixture {
+struct ReportFixture : RunData {
   ReportFixture() {
     const char* names[] = {"",    "Fed", "Liz", "Bir", "Fas", "Pri",
                            "Cyb", "Cry", "Emp", "Rob", "Reb", "Col"};
     for (int race = 0; race <= kRaceCount; ++race)
-      state.raceNames[race] = FixedField(names[race], 74);
+      settings.raceNames[race] = FixedField(names[race], 74);
     fileSystem.AddDirectory(kReportDirectory);
-    state.settings.gameDirectory = std::string(kReportDirectory) + "\\";
-    state.settings.reportPath = FixedField(std::string(kReportDirectory) + "\\RESULT.TXT", 73);
-    state.settings.planetsToComplete = 1000;
+    settings.gameDirectory = std::string(kReportDirectory) + "\\";
+    settings.reportPath = FixedField(std::string(kReportDirectory) + "\\RESULT.TXT", 73);
+    settings.planetsToComplete = 1000;
   }
 
   // Only the races listed sent a planet file.
   void Present(std::initializer_list<int> races) {
-    for (int race = 1; race <= kRaceCount; ++race) state.missingRaces[race] = true;
-    for (int race : races) state.missingRaces[race] = false;
+    for (int race = 1; race <= kRaceCount; ++race) census.missingRaces[race] = true;
+    for (int race : races) census.missingRaces[race] = false;
   }
   void AddComment(std::string_view line) {
-    state.comments.lines[++state.comments.commentCount] = FixedField(line);
+    comments.lines[++comments.commentCount] = FixedField(line);
   }
 
   // The census of the worked example: game Orion, turn 25, races 1, 2 and 5.
   void FillOrion() {
-    state.settings.gameName = FixedField("Orion", 69);
-    state.settings.planetsToComplete = 3;
-    state.turnNumber = 25;
-    state.sectors.highestSector = 2;
+    settings.gameName = FixedField("Orion", 69);
+    settings.planetsToComplete = 3;
+    census.turn = 25;
+    sectors.highestSector = 2;
     Present({1, 2, 5});
-    state.planetCounts[1][1] = 3;
-    state.planetCounts[1][2] = 1;
-    state.planetCounts[2][2] = 12;
-    state.planetCounts[2][5] = 2;
+    census.counts[1][1] = 3;
+    census.counts[1][2] = 1;
+    census.counts[2][2] = 12;
+    census.counts[2][5] = 2;
     AddComment("   Reglas de la partida");
     AddComment("Turno de prueba   ");
   }
 
-  std::string ReportPath() const { return TrimTrailingSpaces(state.settings.reportPath); }
+  // Writes the output of `kind` at `path` as a run does, its console line first, and puts it in
+  // place; returns the exit status.
+  int WriteAs(OutputKind kind, const std::string& path) {
+    return services.Catch([&] {
+      const std::vector<std::string> paths = {path};
+      const auto transaction = fileSystem.BeginOutputs(paths, services.diagnostics);
+      const CensusHistory history;
+      OutputSources sources{Input(), history, console};
+      WriteOutput(PlannedOutput{kind, path}, sources,
+                  [&]() -> ReportFileWriter& { return transaction->Output(0); });
+      transaction->Commit();
+    });
+  }
+  // The report at settings.reportPath, as text or as an HTML page.
+  int WriteText() {
+    settings.reportFormat = ReportFormat::kText;
+    return WriteAs(OutputKind::kReport, ReportPath());
+  }
+  int WriteHtml() {
+    settings.reportFormat = ReportFormat::kHtml;
+    return WriteAs(OutputKind::kReport, ReportPath());
+  }
+
+  std::string ReportPath() const { return TrimTrailingSpaces(settings.reportPath); }
   std::string Report() const { return fileSystem.Contents(ReportPath()); }
 
-  RecordingConsole console;
-  MemoryFileSystem fileSystem;
-  RunState state{console, fileSystem, ""};
+  TestServices services;
+  RecordingConsole& console = services.console;
+  MemoryFileSystem& fileSystem = services.fs;
 };
 
 }  // namespace quorbix::testing

@@ -1,0 +1,142 @@
+#include "driver/output_plan.h"
+
+#include "base/cp850.h"
+#include "base/text_helpers.h"
+#include "report/census_csv.h"
+#include "report/html_report.h"
+#include "report/star_map_picture.h"
+#include "report/text_report.h"
+#include "state/error_blocks.h"
+
+namespace quorbix {
+
+namespace {
+
+constexpr std::string_view kDefaultTextReport = "RESULT.TXT";
+constexpr std::string_view kDefaultHtmlReport = "RESULT.HTM";
+
+// A bare file name stands for that file in the game directory.
+std::string InGameDirectoryWhenBare(const RunSettings& settings, const std::string& path) {
+  if (!TrimSpaces(DirectoryPart(path)).empty()) return path;
+  return TrimSpaces(settings.gameDirectory) + TrimSpaces(path);
+}
+
+std::string ResolveReportPath(RunContext& context, const RunSettings& settings) {
+  const std::string directory = TrimSpaces(settings.gameDirectory);
+  std::string path = settings.reportPath;
+  if (TrimSpaces(path).empty()) {
+    path =
+        directory + std::string(settings.reportFormat == ReportFormat::kHtml ? kDefaultHtmlReport
+                                                                             : kDefaultTextReport);
+  }
+  path = InGameDirectoryWhenBare(settings, path);
+  if (settings.reportFormat == ReportFormat::kHtml) {
+    path = DirectoryPart(path) + HtmlReportName(path);
+  }
+  const std::string reportDirectory = DirectoryPart(path);
+  if (!context.fileSystem.DirectoryExists(reportDirectory)) {
+    context.diagnostics.Report("no existe el directorio del informe " +
+                               context.fileSystem.HostPathText(reportDirectory));
+    ReportError(ErrorCode::kMissingReportDirectory);
+  }
+  return TrimSpaces(path);
+}
+
+std::string ResolveHistoryPath(RunContext& context, const RunSettings& settings) {
+  const std::string path = InGameDirectoryWhenBare(settings, TrimSpaces(settings.historyPath));
+  // The report's own error 3 is kept for the report: a history that cannot be put where it is
+  // named is a file that cannot be written, error 99 with a diagnostic that says why.
+  if (FileNamePart(path).empty()) {
+    throw PlatformError(path + Cp850(": el historial no nombra un archivo").str());
+  }
+  if (!context.fileSystem.DirectoryExists(DirectoryPart(path))) {
+    throw PlatformError(DirectoryPart(path) +
+                        Cp850(": no existe el directorio del historial").str());
+  }
+  return path;
+}
+
+// The console line shown in white before each kind of output is written.
+std::string_view ConsoleLine(OutputKind kind, ReportFormat format) {
+  switch (kind) {
+    case OutputKind::kReport:
+      return format == ReportFormat::kHtml ? " Generando informe HTML ..."
+                                           : " Generando informe...";
+    case OutputKind::kCensusCsv:
+      return " Generando CSV...";
+    case OutputKind::kHistory:
+      return " Actualizando historial...";
+    case OutputKind::kStarMapPicture:
+      return " Dibujando el mapa...";
+  }
+  return "";
+}
+
+}  // namespace
+
+const PlannedOutput* OutputPlan::Find(OutputKind kind) const {
+  for (const PlannedOutput& output : outputs) {
+    if (output.kind == kind) return &output;
+  }
+  return nullptr;
+}
+
+std::vector<std::string> OutputPlan::Paths() const {
+  std::vector<std::string> paths;
+  for (const PlannedOutput& output : outputs) paths.push_back(output.path);
+  return paths;
+}
+
+OutputPlan PlanOutputs(RunContext& context, const RunSettings& settings) {
+  OutputPlan plan;
+  const std::string report = ResolveReportPath(context, settings);
+  plan.outputs.push_back({OutputKind::kReport, report});
+  if (settings.writeCensusCsv) {
+    plan.outputs.push_back({OutputKind::kCensusCsv, ReportSiblingName(report, "CSV")});
+  }
+  if (!TrimSpaces(settings.historyPath).empty()) {
+    plan.outputs.push_back({OutputKind::kHistory, ResolveHistoryPath(context, settings)});
+  }
+  if (settings.drawStarMap) {
+    plan.outputs.push_back({OutputKind::kStarMapPicture, ReportSiblingName(report, "SVG")});
+  }
+  return plan;
+}
+
+const std::vector<std::string>& OutputSources::CensusRows() {
+  if (!censusRows) censusRows = BuildCensusCsvRows(input);
+  return *censusRows;
+}
+
+void WriteOutput(const PlannedOutput& output, OutputSources& sources,
+                 const std::function<ReportFileWriter&()>& open) {
+  const ReportInput& input = sources.input;
+  Console& console = sources.console;
+  console.SetForeground(kWhite);
+  console.WriteLine(ConsoleLine(output.kind, input.settings.reportFormat));
+  switch (output.kind) {
+    case OutputKind::kReport:
+      switch (input.settings.reportFormat) {
+        case ReportFormat::kText:
+          WriteTextReport(input, open(), console);
+          return;
+        case ReportFormat::kHtml:
+          // The console table is complete before the page's file is created.
+          ShowCensusTable(input, console);
+          EmitHtmlPage(input, [&file = open()](std::string_view line) { file.WriteLine(line); });
+          return;
+      }
+      return;
+    case OutputKind::kCensusCsv:
+      WriteCensusCsv(sources.CensusRows(), open());
+      return;
+    case OutputKind::kHistory:
+      WriteCensusHistory(sources.history, input.census.turn, sources.CensusRows(), open());
+      return;
+    case OutputKind::kStarMapPicture:
+      WriteStarMapPicture(input, open());
+      return;
+  }
+}
+
+}  // namespace quorbix

@@ -1,0 +1,67 @@
+#include "state/option_table.h"
+
+#include <array>
+
+#include "base/text_helpers.h"
+
+namespace quorbix {
+
+namespace {
+
+void SetGameName(RunSettings& s, std::string_view value) {
+  s.gameName = UnderscoresToSpaces(value);
+}
+void SetReportPath(RunSettings& s, std::string_view value) { s.reportPath = value; }
+void SetMapPath(RunSettings& s, std::string_view value) { s.mapPath = value; }
+void SetPlanetsToComplete(RunSettings& s, std::string_view value) {
+  s.planetsToComplete = RoundToInt16(NumericValue(TrimSpaces(value)));
+}
+// A flag holds once given: nothing switches it off again.
+void SetHtml(RunSettings& s, std::string_view) { s.reportFormat = ReportFormat::kHtml; }
+void SetResultFiles(RunSettings& s, std::string_view) { s.readResultFiles = true; }
+void SetPicture(RunSettings& s, std::string_view) { s.drawStarMap = true; }
+void SetCensusCsv(RunSettings& s, std::string_view) { s.writeCensusCsv = true; }
+// An empty value cancels a history the file named.
+void SetHistoryPath(RunSettings& s, std::string_view value) { s.historyPath = value; }
+void NoEffect(RunSettings&, std::string_view) {}
+
+constexpr std::array kRows = {
+    OptionRow{"NP", "NOMPARTIDA=", OptionKind::kValue, SetGameName,
+              "el nombre de la partida; '_' por cada espacio", "nombre"},
+    OptionRow{"R", "RESULT=", OptionKind::kPath, SetReportPath,
+              "el archivo del informe (por defecto RESULT.TXT o RESULT.HTM en DirUnpack)",
+              "archivo"},
+    OptionRow{"M", "MAPA=", OptionKind::kPath, SetMapPath,
+              "el mapa de estrellas (por defecto XYPLAN.DAT en DirUnpack)", "mapa"},
+    OptionRow{"P", "NUMPLAN=", OptionKind::kNumber, SetPlanetsToComplete,
+              "los planetas que completan un sector (por defecto 1000)", "número"},
+    OptionRow{"HTML", "HTML=SI", OptionKind::kFlag, SetHtml,
+              "el informe como página HTML (RESULT.HTM) en vez de texto", ""},
+    OptionRow{"RST", "RST=SI", OptionKind::kFlag, SetResultFiles,
+              "lee los archivos de resultados PLAYERn.RST en vez de PDATAn.DAT y GENn.DAT", ""},
+    OptionRow{"SVG", "SVG=SI", OptionKind::kFlag, SetPicture,
+              "dibuja además el mapa con los sectores (RESULT.SVG)", ""},
+    OptionRow{"CSV", "CSV=SI", OptionKind::kFlag, SetCensusCsv,
+              "escribe además el recuento como CSV (RESULT.CSV)", ""},
+    OptionRow{"HIST", "HISTORIAL=", OptionKind::kPath, SetHistoryPath,
+              "añade el recuento de este turno al historial; /HIST= sin valor lo anula", "archivo"},
+    OptionRow{"", "RAZA", OptionKind::kRaceName, NoEffect,
+              "RAZAn=nombre: el nombre corto de la raza n (1 a 11) en el informe", "nombre"},
+};
+
+}  // namespace
+
+std::span<const OptionRow> OptionTable() { return kRows; }
+
+const OptionRow* FindCommandOption(std::string_view key) {
+  for (const OptionRow& row : kRows) {
+    if (!row.commandKey.empty() && row.commandKey == key) return &row;
+  }
+  return nullptr;
+}
+
+void ApplyRaceName(RunSettings& settings, int race, std::string_view value) {
+  settings.raceNames[race] = std::string(value);
+}
+
+}  // namespace quorbix
