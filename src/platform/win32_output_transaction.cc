@@ -221,6 +221,12 @@ class Win32OutputTransaction final : public OutputTransaction {
       opened.push_back(writer.get());
     }
     if (entries.empty()) return;
+    // Asked before anything is touched: a hard link to a file held open cannot be removed
+    // either, so its backup would stay until a later run.
+    for (Win32ReportWriter* writer : opened) {
+      if (writer->replaces() && HeldOpenElsewhere(writer->target()))
+        ThrowReplaceError(writer->target(), ERROR_SHARING_VIOLATION);
+    }
     // Ctrl-C meanwhile ends the process once the commit is done or undone.
     const CleanUpHeld held;
     Win32CommitHost host;

@@ -112,8 +112,21 @@ void Win32ReportWriter::Flush() {
   buffer_.clear();
 }
 
+bool HeldOpenElsewhere(const std::wstring& path) {
+  const HANDLE probe =
+      CreateFileW(path.c_str(), DELETE, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
+                  nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
+  if (probe != INVALID_HANDLE_VALUE) {
+    CloseHandle(probe);
+    return false;
+  }
+  return GetLastError() == ERROR_SHARING_VIOLATION;
+}
+
 void ThrowReplaceError(const std::wstring& target, DWORD error) {
-  if (error == ERROR_SHARING_VIOLATION || error == ERROR_LOCK_VIOLATION) {
+  // A file open without shared deletion refuses a move over it as "access denied".
+  if (error == ERROR_SHARING_VIOLATION || error == ERROR_LOCK_VIOLATION ||
+      (error == ERROR_ACCESS_DENIED && HeldOpenElsewhere(target))) {
     throw PlatformError(Cp850("no se puede sustituir ").str() + WideToCp850(target) +
                         Cp850(": el archivo está abierto en otro programa; ciérrelo y vuelva a "
                               "ejecutar")

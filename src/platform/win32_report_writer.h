@@ -44,6 +44,10 @@ class Win32ReportWriter : public ReportFileWriter {
   bool committed_ = false;
 };
 
+// Whether another program holds the file open so that it cannot be replaced (opened without
+// shared deletion, as spreadsheets open their files).
+bool HeldOpenElsewhere(const std::wstring& path);
+
 // The message for a move over `target` that failed with `error`: a file that another program
 // holds open is named as such.
 [[noreturn]] void ThrowReplaceError(const std::wstring& target, DWORD error);
