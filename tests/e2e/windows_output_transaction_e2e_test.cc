@@ -1,8 +1,7 @@
 // A run's outputs as one transaction on Windows: an output that another program holds open (a
 // history or census in a spreadsheet) leaves every output as it was, and says why.
-#include <windows.h>
-
 #include <gtest/gtest.h>
+#include <windows.h>
 
 #include <filesystem>
 #include <string>
@@ -37,6 +36,24 @@ TEST(WindowsOutputTransaction, AnOutputOpenInAnotherProgramLeavesEveryOutputOld)
     const std::string name = entry.path().filename().string();
     EXPECT_FALSE(name.starts_with("~QRB") || name.starts_with(".quorbix")) << name;
   }
+}
+
+TEST(WindowsOutputTransaction, AFolderAnotherRunWritesToIsWaitedForABoundedTime) {
+  TempDirectory dir;
+  fs::copy(fs::path(QUORBIX_SOURCE_DIR) / "examples" / "game", dir.path() / "game");
+  // The lock as another run holds it.
+  const HANDLE held =
+      CreateFileW((dir.path() / "game" / ".quorbix-lock").c_str(), GENERIC_READ | GENERIC_WRITE, 0,
+                  nullptr, OPEN_ALWAYS, FILE_ATTRIBUTE_HIDDEN | FILE_FLAG_DELETE_ON_CLOSE, nullptr);
+  ASSERT_NE(held, INVALID_HANDLE_VALUE);
+  const RunResult refused = RunQuorbix({"game"}, dir.path(), {{"QUORBIX_LOCK_WAIT", "0.2"}});
+  CloseHandle(held);
+  EXPECT_EQ(refused.status, 99);
+  EXPECT_NE(refused.errors.find("tiene el cerrojo GAME\\.quorbix-lock"), std::string::npos)
+      << refused.errors;
+  EXPECT_FALSE(fs::exists(dir.path() / "game" / "RESULT.TXT"));
+  EXPECT_EQ(RunQuorbix({"game"}, dir.path()).status, 0);
+  EXPECT_FALSE(fs::exists(dir.path() / "game" / ".quorbix-lock"));
 }
 
 }  // namespace
