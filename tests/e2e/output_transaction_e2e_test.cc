@@ -149,18 +149,13 @@ TEST(OutputTransaction, TwoRunsWritingOneReportNeverLeaveAMixedSet) {
 
 TEST(OutputTransaction, AnotherRunsLockIsWaitedForABoundedTimeAndNamed) {
   SharedOutputs shared;
-  const fs::path lock = shared.dir.path() / "out" / ".quorbix-lock";
-  // A lock file whose run is gone does not block, and goes with the next run.
-  WriteFile(lock, "99999\n");
-  EXPECT_EQ(RunQuorbix(SharedOutputs::Arguments("B"), shared.dir.path()).status, 0);
-  EXPECT_FALSE(fs::exists(lock));
-
-  const int held = open(lock.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0644);
+  // The folder locked as another run locks it.
+  const int held = open((shared.dir.path() / "out").c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
   ASSERT_EQ(flock(held, LOCK_EX), 0);
   const RunResult refused =
       RunQuorbix(SharedOutputs::Arguments("A"), shared.dir.path(), {{"QUORBIX_LOCK_WAIT", "0.3"}});
   EXPECT_EQ(refused.status, 99);
-  EXPECT_NE(refused.errors.find("tiene el cerrojo out/.quorbix-lock: se esperó 0 s"),
+  EXPECT_NE(refused.errors.find("tiene el cerrojo de la carpeta out: se esperó 0 s"),
             std::string::npos)
       << refused.errors;
   EXPECT_EQ(shared.Holds(), 1);
@@ -171,7 +166,6 @@ TEST(OutputTransaction, AnotherRunsLockIsWaitedForABoundedTimeAndNamed) {
                       {{"QUORBIX_LOCK_WAIT", "20"}});
   });
   std::this_thread::sleep_for(std::chrono::milliseconds(300));
-  unlink(lock.c_str());
   close(held);
   const RunResult waited = waiting.get();
   EXPECT_EQ(waited.status, 0);
