@@ -130,6 +130,7 @@ class FileSystem {
                                                           Diagnostics& diagnostics) = 0;
   // What an output will be on the host, for comparing two outputs whether they exist or not:
   // the host path with the folders' links resolved, letters folded where the host folds them.
+  // Throws PlatformError for a path the file system rejects, or a link BeginOutputs refuses.
   virtual std::string ResolvedOutputPath(std::string_view path) = 0;
 };
 

@@ -28,8 +28,8 @@ TEST(PosixFolderLock, ASecondLockOfAFolderIsRefusedAfterTheWaitAndTakenOnceTheFi
     testing_hooks::lockWithAFile = c.withAFile;
     SizeTemporaryFiles(TemporaryFilesRegistered() + 2);
     RecordingDiagnostics diagnostics;
-    auto first = std::make_unique<PosixFolderLock>(folder, "F", std::chrono::milliseconds(0),
-                                                   diagnostics);
+    auto first =
+        std::make_unique<PosixFolderLock>(folder, "F", std::chrono::milliseconds(0), diagnostics);
     try {
       PosixFolderLock second(folder, "F", std::chrono::milliseconds(50), diagnostics);
       ADD_FAILURE() << "a second lock was taken";

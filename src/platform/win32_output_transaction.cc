@@ -230,11 +230,7 @@ class Win32OutputTransaction final : public OutputTransaction {
     // Ctrl-C meanwhile ends the process once the commit is done or undone.
     const CleanUpHeld held;
     Win32CommitHost host;
-    CommitOutputs(host,
-                  WideToCp850(FolderPrefix(writers_.front() ? writers_.front()->target()
-                                                            : opened.front()->target()) +
-                              kRecordName),
-                  entries);
+    CommitOutputs(host, WideToCp850(FolderPrefix(opened.front()->target()) + kRecordName), entries);
     for (Win32ReportWriter* writer : opened) writer->PutInPlace();
   }
 
