@@ -221,6 +221,23 @@ TEST(FaultInjection, ACommitThatFailsOrStopsAtAnyStepLeavesAllOldOrAllNew) {
 
   // The record, three backups, four renames, three backups and the record removed.
   constexpr std::size_t kSteps = 12;
+  constexpr std::size_t kLastRename = 8;
+  for (std::size_t step = 1; step <= kSteps; ++step) {
+    ExampleRun run(tail);
+    prepare(run);
+    run.fs.failCommitStep = step;
+    if (step <= kLastRename) {
+      ExpectCleanFailure(run, ExitStatus(ErrorCode::kUnexpected));
+      continue;
+    }
+    // A removal that fails leaves a file of the program's, which the next run removes.
+    EXPECT_EQ(run.Run(), 0) << "step " << step;
+    run.fs.failCommitStep.reset();
+    RecordingDiagnostics diagnostics;
+    run.fs.BeginOutputs(outputs, diagnostics);
+    EXPECT_EQ(Snapshot(run.fs), after) << "step " << step;
+  }
+
   for (std::size_t step = 1; step <= kSteps + 1; ++step) {
     ExampleRun run(tail);
     prepare(run);

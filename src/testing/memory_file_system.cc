@@ -69,13 +69,13 @@ class MemoryCommitHost final : public CommitHost {
   explicit MemoryCommitHost(MemoryFileSystem& fs, bool faults) : fs_(fs), faults_(faults) {}
   bool Exists(const std::string& path) override { return fs_.files_.count(path) != 0; }
   void Backup(const std::string& target, const std::string& backup) override {
-    Step();
+    if (Step()) throw PlatformError("cannot back up " + target);
     fs_.files_[backup] = fs_.files_.at(target);
     fs_.files_[backup].hidden = true;
   }
   void Rename(const std::string& from, const std::string& to) override {
-    Step();
-    if (faults_ && fs_.failCommitRename && ++renames_ == *fs_.failCommitRename)
+    const bool fails = Step();
+    if (fails || (faults_ && fs_.failCommitRename && ++renames_ == *fs_.failCommitRename))
       throw PlatformError("cannot replace " + to);
     const auto found = fs_.files_.find(from);
     if (found == fs_.files_.end()) throw PlatformError("cannot rename " + from);
@@ -85,15 +85,14 @@ class MemoryCommitHost final : public CommitHost {
     fs_.files_[to] = std::move(file);
   }
   void Remove(const std::string& path) override {
-    Step();
-    fs_.files_.erase(path);
+    if (!Step()) fs_.files_.erase(path);
   }
   void WriteRecord(const std::string& path, std::string_view bytes) override {
-    Step();
+    if (Step()) throw PlatformError("cannot create " + path);
     fs_.files_[path] = MemoryFileSystem::File{std::string(bytes), true, std::nullopt, 0};
   }
   void AppendRecord(const std::string& path, std::string_view bytes) override {
-    Step();
+    if (Step()) throw PlatformError("cannot write " + path);
     fs_.files_.at(path).contents.append(bytes);
   }
   std::optional<std::string> ReadRecord(const std::string& path) override {
@@ -103,9 +102,13 @@ class MemoryCommitHost final : public CommitHost {
   }
 
  private:
-  void Step() {
-    if (faults_ && fs_.killBeforeCommitStep && ++steps_ == *fs_.killBeforeCommitStep)
+  // Counts a step; throws Killed before the one to stop at, and tells whether it is to fail.
+  bool Step() {
+    if (!faults_) return false;
+    ++steps_;
+    if (fs_.killBeforeCommitStep && steps_ == *fs_.killBeforeCommitStep)
       throw MemoryFileSystem::Killed{};
+    return fs_.failCommitStep && steps_ == *fs_.failCommitStep;
   }
   MemoryFileSystem& fs_;
   bool faults_;

@@ -44,11 +44,14 @@ class MemoryFileSystem : public FileSystem {
   // program's existence test and its read.
   std::function<void(const std::string& key)> onOpen;
 
-  // Faults of the commit of a transaction (BeginOutputs): its rename number k (from 1) fails;
-  // or the run stops dead before its step number n (from 1; each write of the record, backup,
-  // rename and removal is a step), as a killed process would, throwing Killed (no
-  // std::exception, so that nothing on the way catches it) and leaving its files as they are.
+  // Faults of the commit of a transaction (BeginOutputs), its steps counted from 1 (each write
+  // of the record, backup, rename and removal is one): its rename number k fails; its step
+  // number n fails (a removal that fails leaves its file, as the host lets such a failure
+  // pass); or the run stops dead before its step n, as a killed process would, throwing Killed
+  // (no std::exception, so that nothing on the way catches it) and leaving its files as they
+  // are.
   std::optional<std::size_t> failCommitRename;
+  std::optional<std::size_t> failCommitStep;
   std::optional<std::size_t> killBeforeCommitStep;
   struct Killed {};
   // Folders (keys) whose lock another run holds: BeginOutputs there fails as after the wait.
