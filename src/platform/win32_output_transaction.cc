@@ -251,6 +251,28 @@ std::unique_ptr<OutputTransaction> BeginWin32Outputs(std::span<const std::string
 
 std::string Win32ResolvedOutputPath(std::string_view path) {
   std::wstring full = FullPath(path.empty() ? L"." : Cp850ToWide(path));
+  // The folder as the system finally reaches it, through junctions and links, when it exists.
+  const std::size_t separator = full.find_last_of(L"\\/");
+  if (separator != std::wstring::npos) {
+    const HANDLE folder = CreateFileW(full.substr(0, separator + 1).c_str(), 0,
+                                      FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
+                                      nullptr, OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, nullptr);
+    if (folder != INVALID_HANDLE_VALUE) {
+      wchar_t final[MAX_PATH * 4];
+      const DWORD length = GetFinalPathNameByHandleW(folder, final, MAX_PATH * 4, 0);
+      CloseHandle(folder);
+      if (length > 0 && length < MAX_PATH * 4) {
+        std::wstring resolved(final, length);
+        if (resolved.starts_with(L"\\\\?\\UNC\\")) {
+          resolved = L"\\" + resolved.substr(7);
+        } else if (resolved.starts_with(L"\\\\?\\")) {
+          resolved = resolved.substr(4);
+        }
+        if (!resolved.ends_with(L"\\")) resolved += L'\\';
+        full = resolved + full.substr(separator + 1);
+      }
+    }
+  }
   CharUpperBuffW(full.data(), static_cast<DWORD>(full.size()));
   return WideToCp850(full);
 }
