@@ -25,9 +25,9 @@ std::string ResolveReportPath(RunContext& context, const RunSettings& settings) 
   const std::string directory = TrimSpaces(settings.gameDirectory);
   std::string path = settings.reportPath;
   if (TrimSpaces(path).empty()) {
-    path = directory + std::string(settings.reportFormat == ReportFormat::kHtml
-                                       ? kDefaultHtmlReport
-                                       : kDefaultTextReport);
+    path =
+        directory + std::string(settings.reportFormat == ReportFormat::kHtml ? kDefaultHtmlReport
+                                                                             : kDefaultTextReport);
   }
   path = InGameDirectoryWhenBare(settings, path);
   if (settings.reportFormat == ReportFormat::kHtml) {
@@ -50,7 +50,8 @@ std::string ResolveHistoryPath(RunContext& context, const RunSettings& settings)
     throw PlatformError(path + Cp850(": el historial no nombra un archivo").str());
   }
   if (!context.fileSystem.DirectoryExists(DirectoryPart(path))) {
-    throw PlatformError(DirectoryPart(path) + Cp850(": no existe el directorio del historial").str());
+    throw PlatformError(DirectoryPart(path) +
+                        Cp850(": no existe el directorio del historial").str());
   }
   return path;
 }
@@ -59,7 +60,8 @@ std::string ResolveHistoryPath(RunContext& context, const RunSettings& settings)
 std::string_view ConsoleLine(OutputKind kind, ReportFormat format) {
   switch (kind) {
     case OutputKind::kReport:
-      return format == ReportFormat::kHtml ? " Generando informe HTML ..." : " Generando informe...";
+      return format == ReportFormat::kHtml ? " Generando informe HTML ..."
+                                           : " Generando informe...";
     case OutputKind::kCensusCsv:
       return " Generando CSV...";
     case OutputKind::kHistory:

@@ -8,7 +8,9 @@ namespace quorbix {
 
 namespace {
 
-void SetGameName(RunSettings& s, std::string_view value) { s.gameName = UnderscoresToSpaces(value); }
+void SetGameName(RunSettings& s, std::string_view value) {
+  s.gameName = UnderscoresToSpaces(value);
+}
 void SetReportPath(RunSettings& s, std::string_view value) { s.reportPath = value; }
 void SetMapPath(RunSettings& s, std::string_view value) { s.mapPath = value; }
 void SetPlanetsToComplete(RunSettings& s, std::string_view value) {
@@ -42,8 +44,7 @@ constexpr std::array kRows = {
     OptionRow{"CSV", "CSV=SI", OptionKind::kFlag, SetCensusCsv,
               "escribe además el recuento como CSV (RESULT.CSV)", ""},
     OptionRow{"HIST", "HISTORIAL=", OptionKind::kPath, SetHistoryPath,
-              "añade el recuento de este turno al historial; /HIST= sin valor lo anula",
-              "archivo"},
+              "añade el recuento de este turno al historial; /HIST= sin valor lo anula", "archivo"},
     OptionRow{"", "RAZA", OptionKind::kRaceName, NoEffect,
               "RAZAn=nombre: el nombre corto de la raza n (1 a 11) en el informe", "nombre"},
 };

@@ -35,6 +35,9 @@ const std::vector<std::string> kSetNames = {"RESULT.TXT", "RESULT.CSV", "RESULT.
 // of a run tells which game it came from.
 void MakeGame(const fs::path& folder, const std::string& name, int turn) {
   fs::copy(kExampleGame, folder);
+  // Without the reports a run of the example itself may have left there.
+  for (const char* report : {"RESULT.TXT", "RESULT.HTM", "RESULT.CSV", "RESULT.SVG"})
+    fs::remove(folder / report);
   std::string configuration = ReadFile(folder / "QUORBIX.INI");
   const std::size_t at = configuration.find("NOMPARTIDA=");
   configuration.replace(at, configuration.find('\r', at) - at, "NOMPARTIDA=" + name);
