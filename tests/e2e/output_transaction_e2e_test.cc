@@ -225,6 +225,7 @@ TEST(OutputTransaction, SignalsAtAnyMomentLeaveAWholeSet) {
   std::mt19937 random(20261224);
   std::uniform_int_distribution<long> delay(0, runTime.count());
   int killed = 0;
+  int recovered = 0;  // commits a SIGKILL cut short, finished by the next run
   int game = 0;
   for (const int signalNumber : {SIGTERM, SIGINT, SIGKILL}) {
     for (int trial = 0; trial < 120; ++trial) {
@@ -238,7 +239,9 @@ TEST(OutputTransaction, SignalsAtAnyMomentLeaveAWholeSet) {
       if (signalNumber == SIGKILL) {
         std::vector<std::string> tidy = SharedOutputs::Arguments("A");
         tidy.push_back("/HIST=out\\BAD.CSV");
-        EXPECT_NE(RunQuorbix(tidy, shared.dir.path()).status, 0);
+        const RunResult tidied = RunQuorbix(tidy, shared.dir.path());
+        EXPECT_NE(tidied.status, 0);
+        recovered += tidied.errors.find("a medias") != std::string::npos ? 1 : 0;
       }
       ASSERT_NE(shared.Holds(), -1) << "signal " << signalNumber << ", trial " << trial;
       ASSERT_EQ(OwnFiles(out), std::vector<std::string>{})
@@ -247,7 +250,8 @@ TEST(OutputTransaction, SignalsAtAnyMomentLeaveAWholeSet) {
   }
   // Many runs were ended by their signal, not finished before it came.
   EXPECT_GT(killed, 120);
-  std::cout << killed << " of 360 runs ended by the signal, none left a mixed set\n";
+  std::cout << killed << " of 360 runs ended by the signal, " << recovered
+            << " commits cut short and finished by the next run, no mixed set\n";
 }
 
 // Only root can give a link to another user; elsewhere the test is skipped.
