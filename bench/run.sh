@@ -110,30 +110,36 @@ measure_game "One rectangle numbered 32000, no planet in it" high HIGH RESULT.TX
 "$quorbix" '/?' >help.console
 : >help.report
 alternate "Help screen" help "quorbix=$quorbix /?" "floor=$work/floor help.out help.report help.console"
-# The star-map picture's share: the worst game with /SVG against the same run without it,
-# alternated like the rest. The target is at most a tenth of the whole run. The picture is a
-# second file replaced safely, which costs any program something (ext4, for one, starts writing
-# a file renamed over another at once): the floor writing the picture's bytes over an old copy,
-# against the floor writing an empty file (and the same bytes as console text, so that both read
-# and write them), is that least cost.
-"$quorbix" WORST /SVG >/dev/null
-cp WORST/RESULT.SVG picture.sample
+# The share of an extra output (the star-map picture, the standings page): the worst game with
+# its option against the same run without it, alternated like the rest. The target is at most a
+# tenth of the whole run. The output is a second file replaced safely, which costs any program
+# something (ext4, for one, starts writing a file renamed over another at once): the floor
+# writing the output's bytes over an old copy, against the floor writing an empty file (and the
+# same bytes as console text, so that both read and write them), is that least cost.
 : >empty.sample
-alternate "Worst legal game with /SVG, against without" picture \
-  "quorbix-svg=$quorbix WORST /SVG" "quorbix=$quorbix WORST" \
-  "floor-picture=$work/floor picture.out picture.sample empty.sample" \
-  "floor-empty=$work/floor empty.out empty.sample picture.sample"
-python3 - "$rounds" <<'PY'
+measure_share() {
+  local what="$1" tag="$2" option="$3" file="$4"
+  "$quorbix" WORST "$option" >/dev/null
+  cp "WORST/$file" "$tag.sample"
+  alternate "Worst legal game with $option, against without" "$tag" \
+    "with=$quorbix WORST $option" "quorbix=$quorbix WORST" \
+    "floor-output=$work/floor $tag.out $tag.sample empty.sample" \
+    "floor-empty=$work/floor empty.out empty.sample $tag.sample"
+  python3 - "$rounds" "$what" "$tag" "$option" <<'PY'
 import json, statistics, sys
+rounds, what, tag, option = int(sys.argv[1]), sys.argv[2], sys.argv[3], sys.argv[4]
 times = {}
-for r in range(int(sys.argv[1])):
-    for result in json.load(open(f"picture.{r}.json"))["results"]:
+for r in range(rounds):
+    for result in json.load(open(f"{tag}.{r}.json"))["results"]:
         times.setdefault(result["command"], []).extend(result["times"])
 median = {name: statistics.median(t) * 1000 for name, t in times.items()}
-picture = median["quorbix-svg"] - median["quorbix"]
-replacing = median["floor-picture"] - median["floor-empty"]
-print(f"The picture costs {picture:.2f} ms, {picture / median['quorbix-svg'] * 100:.1f} % of the "
-      f"run with /SVG; replacing a file of its bytes costs the floor {replacing:.2f} ms, so "
-      f"drawing it costs {(picture - replacing) / median['quorbix-svg'] * 100:.1f} %")
+extra = median["with"] - median["quorbix"]
+replacing = median["floor-output"] - median["floor-empty"]
+print(f"The {what} costs {extra:.2f} ms, {extra / median['with'] * 100:.1f} % of the run with "
+      f"{option}; replacing a file of its bytes costs the floor {replacing:.2f} ms, so making it "
+      f"costs {(extra - replacing) / median['with'] * 100:.1f} %")
 PY
+}
+measure_share picture picture /SVG RESULT.SVG
+measure_share "standings page" page /WEB RESULT.HTML
 echo "($(nproc --all) cores, $(nproc) used)"

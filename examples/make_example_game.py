@@ -13,6 +13,9 @@ Files written (XYPLAN.DAT is only read, it is the standard map kept beside them)
   PLAYERn.RST         result file of race n, from which PDATAn.DAT and GENn.DAT would be
                       unpacked: the same planet records and turn, so that a run with /RST on
                       these gives the same reports as a run on the unpacked files
+  HISTORIA.CSV        the census history of turns 40 and 41, when race 4 still sent turns
+                      and the others held fewer planets, and of turn 42, exactly as a run on
+                      this game writes it: a run with /HIST=HISTORIA.CSV rewrites the same bytes
 and, for the report tests, tests/golden/example_game/census.txt: what the reports of a run
 on this game are made from (settings, present races, counts by sector and race, comments).
 
@@ -40,6 +43,12 @@ HOMES = {
 }
 # How far from its home a race holds planets, in light years.
 REACH = 640
+
+# The earlier turns of the history: how far each race reached then, and race 4, which sent
+# its turns up to turn 41 from a home between races 3 and 8.
+EARLIER_TURNS = {40: 470, 41: 560}
+EARLIER_HOMES = {4: (2250, 2050)}
+EARLIER_REACH_OF_RACE_4 = 330
 
 COMMENTS = [
     "Batalla de Orión: un sector se completa con 10 planetas de la misma raza.",
@@ -95,15 +104,16 @@ def sector_rectangles():
     return rectangles
 
 
-def owners(star_map, generator):
+def owners(star_map, generator, homes=HOMES, reach=REACH, reaches=None):
     """Each planet goes to the race whose home is nearest, more often the nearer it lies."""
     owned = {}
     for planet, (x, y) in star_map.items():
         race, distance = min(
-            ((r, ((x - hx) ** 2 + (y - hy) ** 2) ** 0.5) for r, (hx, hy) in HOMES.items()),
+            ((r, ((x - hx) ** 2 + (y - hy) ** 2) ** 0.5) for r, (hx, hy) in homes.items()),
             key=lambda item: item[1])
-        if generator.fraction() < 0.95 * max(0.0, 1.0 - distance / REACH) + 0.05:
-            if distance < REACH * 1.3:
+        race_reach = (reaches or {}).get(race, reach)
+        if generator.fraction() < 0.95 * max(0.0, 1.0 - distance / race_reach) + 0.05:
+            if distance < race_reach * 1.3:
                 owned[planet] = race
     return owned
 
@@ -197,6 +207,28 @@ def counts(rectangles, star_map, owned):
     return table
 
 
+def history_rows(turn, races, table):
+    """The census rows of one turn as the program writes them: sectors, then races, ascending."""
+    rows = []
+    for sector in range(1, 13):
+        for race in sorted(races):
+            planets = table.get((sector, race), 0)
+            rows.append("%d,%d,%d,%s,%d,%d" % (turn, sector, race, RACE_NAMES[race], planets,
+                                               1 if planets >= PLANETS_TO_COMPLETE else 0))
+    return rows
+
+
+def history(rectangles, star_map, table):
+    """Turns 40 and 41, each from its own generator so that turn 42 stays as it is, then 42."""
+    rows = ["turno,sector,raza,nombre,planetas,completado"]
+    for turn, reach in sorted(EARLIER_TURNS.items()):
+        homes = {**HOMES, **EARLIER_HOMES}
+        owned = owners(star_map, Generator(turn), homes, reach, {4: EARLIER_REACH_OF_RACE_4})
+        rows += history_rows(turn, homes, counts(rectangles, star_map, owned))
+    rows += history_rows(TURN, HOMES, table)
+    return ("\r\n".join(rows) + "\r\n").encode("utf-8")
+
+
 def census_text(rectangles, table):
     lines = ["game\t" + GAME_NAME, "turn\t%d" % TURN, "complete\t%d" % PLANETS_TO_COMPLETE,
              "sectors\t%d" % max(r[0] for r in rectangles)]
@@ -220,8 +252,10 @@ def main():
         (GAME / ("PLAYER%d.RST" % race)).write_bytes(result_file(race, planets_file))
         (GAME / ("GEN%d.DAT" % race)).write_bytes(turn_file(race))
 
+    table = counts(rectangles, star_map, owned)
+    (GAME / "HISTORIA.CSV").write_bytes(history(rectangles, star_map, table))
     CENSUS.parent.mkdir(parents=True, exist_ok=True)
-    CENSUS.write_bytes(census_text(rectangles, counts(rectangles, star_map, owned)))
+    CENSUS.write_bytes(census_text(rectangles, table))
     print("%d rectangles, %d owned planets" % (len(rectangles), len(owned)))
 
 

@@ -178,6 +178,18 @@ void RequireWellFormedPicture(const std::string& picture) {
   }
 }
 
+// The page, past its doctype, is well-formed XML whatever QUORBIX.INI holds: every text in it is
+// escaped.
+void RequireWellFormedPage(const std::string& page) {
+  constexpr std::string_view kDoctype = "<!DOCTYPE html>\r\n";
+  Require(page.rfind(kDoctype, 0) == 0, "the page does not start with its doctype");
+  try {
+    testing::ParseXml(std::string_view(page).substr(kDoctype.size()));
+  } catch (const testing::XmlError& error) {
+    throw GuaranteeBroken(std::string("the page is not well-formed XML: ") + error.what());
+  }
+}
+
 }  // namespace
 
 void CheckWholeRun(std::string_view input) {
@@ -239,6 +251,13 @@ void CheckWholeRun(std::string_view input) {
     RequireWellFormedPicture(after[pictureKey]);
     Require(pictureKey != reportKey, "the picture written over the report");
     written.push_back(pictureKey);
+  }
+  if (state.settings.writeStandingsPage) {
+    const std::string pageKey = MemoryFileSystem::Key(plan.Find(OutputKind::kStandingsPage)->path);
+    Require(after.count(pageKey) != 0, "status 0 without a standings page");
+    RequireWellFormedPage(after[pageKey]);
+    Require(pageKey != reportKey, "the standings page written over the report");
+    written.push_back(pageKey);
   }
   Require(after.count(reportKey) != 0, "status 0 without a report at " + reportPath);
   RequireCompleteReport(state, after[reportKey]);

@@ -226,6 +226,9 @@ def whole_run_seeds():
         "<script>alert('&')</script> <!-- ]]> -->",
     )
     write(t, "picture_hostile", joined(b"C:\\G /NP=<&>\"'", hostile_ini, star_map(), *own))
+    write(t, "page_hostile", joined(b"C:\\G /WEB /NP=<&>\"'", hostile_ini, star_map(), *own))
+    write(t, "page_history", joined(b"C:\\G /WEB /HIST=GEN15.DAT", SAMPLE_INI, star_map(), *own,
+                                    race_file(15 | GEN, history)))
     write(t, "picture_html_report_name", joined(b"C:\\G /HTML /R=C:\\OUT\\MAPA", hostile_ini, star_map(), *own))
     write(t, "unreadable_planets", joined(b"C:\\G /NP=X /P=1", SAMPLE_INI, star_map(),
                                           race_file(4 | UNREADABLE, planet_file([(4, 1)]))))

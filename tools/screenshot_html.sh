@@ -2,8 +2,9 @@
 # Takes a screenshot of an HTML report in headless Chromium, to look at how a browser shows it
 # (the accents written as references, the red completion marks).
 #
-#   tools/screenshot_html.sh [page.htm] [shot.png]
+#   tools/screenshot_html.sh [page.htm] [shot.png] [width] [height]
 #
+# The window is 1000 x 900 pixels unless width and height say otherwise.
 # Installs Chromium when it is missing (Debian's chromium, with tools/install-packages.sh).
 # Chromium's own messages (its complaints about D-Bus and the GPU) are shown only when no
 # screenshot comes out; the last line written is the screenshot's path.
@@ -11,6 +12,7 @@ set -eu
 root="$(cd "$(dirname "$0")/.." && pwd)"
 page=${1:-$root/tests/golden/example_game/RESULT.HTM}
 shot="$(realpath -m "${2:-page.png}")"
+size="${3:-1000},${4:-900}"
 [ -f "$page" ] || { echo "screenshot_html.sh: no such page: $page" >&2; exit 2; }
 "$root/tools/install-packages.sh" chromium
 
@@ -23,7 +25,7 @@ rm -f "$shot"
 status=0
 chromium --headless --disable-gpu $sandbox \
   --disable-background-networking --disable-component-update --disable-sync --no-first-run \
-  --user-data-dir="$scratch/profile" --screenshot="$shot" --window-size=1000,900 \
+  --user-data-dir="$scratch/profile" --screenshot="$shot" --window-size="$size" --hide-scrollbars \
   "file://$(realpath "$page")" >"$scratch/chromium.log" 2>&1 || status=$?
 if [ "$status" -ne 0 ] || [ ! -s "$shot" ]; then
   cat "$scratch/chromium.log" >&2

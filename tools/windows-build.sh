@@ -3,7 +3,8 @@
 #
 #   tools/windows-build.sh test     build, then run every test under Wine
 #   tools/windows-build.sh example  build, then run quorbix.exe under Wine on the example game
-#                                   and compare RESULT.TXT and RESULT.HTM with the expected bytes
+#                                   and compare RESULT.TXT, RESULT.HTM and the standings page
+#                                   RESULT.HTML with the expected bytes
 #   tools/windows-build.sh zip      build, then make build/windows/quorbix-<version>-windows-x86_64.zip
 #                                   and check it (packaging/check-package.sh zip); the last line
 #                                   written is the zip's path
@@ -70,6 +71,7 @@ case "${1:-}" in
     start_wine
     check_example "" RESULT.TXT
     check_example /HTML RESULT.HTM
+    check_example "/WEB /HIST=HISTORIA.CSV" RESULT.HTML
     ;;
   zip)
     build

@@ -4,6 +4,7 @@
 
 #include <cmath>
 #include <functional>
+#include <random>
 #include <string>
 
 namespace quorbix {
@@ -113,6 +114,24 @@ TEST(TextHelpers, NumericValueReadsLikeBasicVal) {
     EXPECT_EQ(NumericValue(input), expected) << "NumericValue(\"" << input << "\")";
   }
   EXPECT_TRUE(std::signbit(NumericValue("-0")));
+}
+
+// The usual whole number has a direct reading of its own; it must give what the general reading
+// gives, which a letter after the number forces.
+TEST(TextHelpers, WholeNumbersReadAsAnyOther) {
+  std::mt19937 random(20261224);
+  const auto pick = [&](std::string_view from) { return from[random() % from.size()]; };
+  for (int round = 0; round < 20000; ++round) {
+    std::string text(random() % 3, pick(" \t\r\n"));
+    if (random() % 3 == 0) text += pick("+-");
+    const std::size_t digits = 1 + random() % 17;
+    for (std::size_t i = 0; i < digits; ++i) text += pick("0123456789");
+    text.append(random() % 3, pick(" \t"));
+    const double direct = NumericValue(text);
+    const double general = NumericValue(text + "x");
+    EXPECT_EQ(direct, general) << text;
+    EXPECT_EQ(std::signbit(direct), std::signbit(general)) << text;
+  }
 }
 
 TEST(TextHelpers, RoundToInt16GoesHalfToEvenAndChecksTheRange) {

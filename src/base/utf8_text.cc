@@ -2,8 +2,6 @@
 
 #include <algorithm>
 #include <array>
-#include <cstdint>
-#include <cstring>
 
 #include "base/cp850_code_points.h"
 
@@ -19,44 +17,7 @@ constexpr std::array<char32_t, 32> kControlGlyphs = {
 };
 constexpr char32_t kGlyph127 = 0x2302;
 
-// The high bit is set in each of the eight bytes at `bytes` that may need converting: those
-// from 0x80 up and, with control glyphs, those below 0x20 or from 0x7F up. None set means none
-// does; a set bit is checked byte by byte, so a false alarm (a borrow or carry between bytes,
-// the tab) costs only time. The other bits are noise.
-template <bool kControlGlyphs>
-std::uint64_t SuspectBits(const char* bytes) {
-  constexpr std::uint64_t kOnes = 0x0101010101010101;
-  std::uint64_t word;
-  std::memcpy(&word, bytes, sizeof word);
-  if constexpr (kControlGlyphs) {
-    // A byte from 0x7F up gets its high bit by adding 1, one below 0x20 by taking 0x20 away.
-    return word | (word + kOnes) | (word - kOnes * 0x20);
-  } else {
-    return word;
-  }
-}
-
-constexpr std::uint64_t kHighBits = 0x8080808080808080;
-
-// True when no byte of a text of eight bytes or more may need converting: one sweep over its
-// words, the last of which overlaps the one before when the size is not a multiple of eight.
-template <bool kControlGlyphs>
-bool NothingToConvert(const char* bytes, std::size_t size) {
-  std::uint64_t suspects = SuspectBits<kControlGlyphs>(bytes + size - 8);
-  for (std::size_t at = 0; at + 8 <= size; at += 8) {
-    suspects |= SuspectBits<kControlGlyphs>(bytes + at);
-  }
-  return (suspects & kHighBits) == 0;
-}
-
-// True when every byte of `text` is below 0x80.
-bool IsPlainAscii(std::string_view text) {
-  if (text.size() >= 8) return NothingToConvert<false>(text.data(), text.size());
-  for (const char c : text) {
-    if (static_cast<unsigned char>(c) >= 0x80) return false;
-  }
-  return true;
-}
+bool IsAscii(char c) { return static_cast<unsigned char>(c) < 0x80; }
 
 bool IsContinuation(unsigned char byte) { return (byte & 0xC0) == 0x80; }
 
@@ -108,27 +69,19 @@ std::size_t Utf8SequenceLength(std::string_view text) {
   return length;
 }
 
-void Utf8Detector::Feed(std::string_view piece) {
-  // Plain ASCII, the usual text, changes nothing.
-  if (!valid_ || IsPlainAscii(piece)) return;
-  for (std::size_t i = 0; i < piece.size();) {
-    // Plain ASCII is passed over eight bytes at a time.
-    if (i + 8 <= piece.size() && (SuspectBits<false>(piece.data() + i) & kHighBits) == 0) {
-      i += 8;
-      continue;
-    }
-    if (static_cast<unsigned char>(piece[i]) < 0x80) {
-      ++i;
-      continue;
-    }
-    const std::size_t length = Utf8SequenceLength(piece.substr(i));
-    if (length == 0) {
-      valid_ = false;
-      return;
-    }
-    multiByte_ = true;
+bool IsWellFormedUtf8(std::string_view text) {
+  for (std::size_t i = 0; i < text.size();) {
+    const std::size_t length = Utf8SequenceLength(text.substr(i));
+    if (length == 0) return false;
     i += length;
   }
+  return true;
+}
+
+void Utf8Detector::Feed(std::string_view piece) {
+  if (!valid_ || std::all_of(piece.begin(), piece.end(), IsAscii)) return;
+  valid_ = IsWellFormedUtf8(piece);
+  multiByte_ = true;
 }
 
 std::string Utf8ToCp850(std::string_view utf8) {
@@ -169,37 +122,6 @@ void AppendUtf8(std::string& out, char32_t code) {
   }
 }
 
-namespace {
-
-template <bool kControlGlyphs>
-void AppendConverted(std::string& out, std::string_view cp850) {
-  const char* const bytes = cp850.data();
-  const std::size_t size = cp850.size();
-  // Most text is plain ASCII, appended whole.
-  if (size >= 8 && NothingToConvert<kControlGlyphs>(bytes, size)) {
-    out.append(bytes, size);
-    return;
-  }
-  // Otherwise runs of bytes that stay as they are still go over whole, a word tested at a time
-  // and then, where it may need converting, byte by byte.
-  std::size_t start = 0;  // the first byte not yet appended
-  std::size_t i = 0;
-  while (i < size) {
-    while (i + 8 <= size && (SuspectBits<kControlGlyphs>(bytes + i) & kHighBits) == 0) i += 8;
-    const std::size_t end = std::min(size, i + 8);
-    for (; i < end; ++i) {
-      const auto byte = static_cast<unsigned char>(bytes[i]);
-      if (byte < 0x80 && !(kControlGlyphs && IsControlCode(byte))) continue;
-      out.append(bytes + start, i - start);
-      AppendUtf8(out, byte < 0x80 ? ControlGlyph(byte) : kCp850HighCodePoints[byte - 0x80]);
-      start = i + 1;
-    }
-  }
-  out.append(bytes + start, size - start);
-}
-
-}  // namespace
-
 std::string Cp850ToUtf8(std::string_view cp850, bool controlGlyphs) {
   std::string out;
   out.reserve(cp850.size() + 16);
@@ -208,11 +130,19 @@ std::string Cp850ToUtf8(std::string_view cp850, bool controlGlyphs) {
 }
 
 void AppendCp850AsUtf8(std::string& out, std::string_view cp850, bool controlGlyphs) {
-  if (controlGlyphs) {
-    AppendConverted<true>(out, cp850);
-  } else {
-    AppendConverted<false>(out, cp850);
+  const auto converted = [controlGlyphs](char c) {
+    return !IsAscii(c) || (controlGlyphs && IsControlCode(static_cast<unsigned char>(c)));
+  };
+  // The bytes between two that are converted go over as they are.
+  auto kept = cp850.begin();
+  for (auto at = std::find_if(kept, cp850.end(), converted); at != cp850.end();
+       at = std::find_if(kept, cp850.end(), converted)) {
+    out.append(kept, at);
+    const auto byte = static_cast<unsigned char>(*at);
+    AppendUtf8(out, IsAscii(*at) ? ControlGlyph(byte) : kCp850HighCodePoints[byte - 0x80]);
+    kept = at + 1;
   }
+  out.append(kept, cp850.end());
 }
 
 }  // namespace quorbix

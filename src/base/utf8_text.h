@@ -12,6 +12,9 @@ namespace quorbix {
 // surrogates, nothing above U+10FFFF), or 0 when it does not begin with one.
 std::size_t Utf8SequenceLength(std::string_view text);
 
+// True when all of `text` is well-formed UTF-8 (plain ASCII is).
+bool IsWellFormedUtf8(std::string_view text);
+
 // Tells, over every piece of a text fed to it in order, whether the text is UTF-8 that is not
 // also plain ASCII: all of it well-formed and at least one multi-byte sequence. CP850 text
 // with accents never passes, as its accented letters stand alone where UTF-8 needs a lead byte.

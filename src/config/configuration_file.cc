@@ -1,11 +1,11 @@
 #include "config/configuration_file.h"
 
 #include <algorithm>
-#include <cstdint>
 #include <memory>
 #include <optional>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 #include "base/cp850.h"
@@ -23,37 +23,20 @@ namespace {
 
 constexpr std::string_view kConfigurationFileName = "QUORBIX.INI";
 
-// A file of up to this many bytes of lines (with the room their ends take) is read from the
-// disk once: the survey keeps its lines for the reading that follows.
+// A file of up to this many bytes of lines is read from the disk once: the survey keeps its
+// lines for the reading that follows. A larger one is opened again.
 constexpr std::size_t kKeptFileSize = 1024 * 1024;
 
-// The lines the survey read, one after another, with where each ends; handed out again as a
-// file's lines.
+// The lines the survey read, handed out again as a file's lines.
 class KeptLines final : public TextFileReader {
  public:
-  // Room from the start for a file that fills the sector and comment tables with lines of
-  // the usual length, which is then kept without growing.
-  KeptLines() {
-    constexpr std::size_t kUsualLines = kMaxRectangles + kMaxCommentLines + 64;
-    constexpr std::size_t kUsualLineLength = 24;
-    ends_.reserve(kUsualLines);
-    text_.reserve(kUsualLines * kUsualLineLength);
-  }
-
-  // False, and nothing kept from then on, once the lines outgrow kKeptFileSize.
+  // False, keeping nothing of `line`, when it would take the lines past kKeptFileSize.
   bool Keep(std::string_view line) {
-    const std::size_t room = text_.size() + line.size() + (ends_.size() + 1) * sizeof ends_[0];
-    if (overflowed_ || room > kKeptFileSize) {
-      overflowed_ = true;
-      text_.clear();
-      ends_.clear();
-      return false;
-    }
+    if (text_.size() + line.size() > kKeptFileSize) return false;
     text_ += line;
-    ends_.push_back(static_cast<std::uint32_t>(text_.size()));
+    ends_.push_back(text_.size());
     return true;
   }
-  bool complete() const { return !overflowed_; }
 
   bool ReadLine(std::string& line, std::size_t maxLength) override {
     if (next_ == ends_.size()) {
@@ -68,9 +51,8 @@ class KeptLines final : public TextFileReader {
 
  private:
   std::string text_;
-  std::vector<std::uint32_t> ends_;
+  std::vector<std::size_t> ends_;
   std::size_t next_ = 0;
-  bool overflowed_ = false;
 };
 
 // What the first reading of the file finds.
@@ -78,12 +60,14 @@ struct FileSurvey {
   bool sectors = false;
   bool comments = false;
   bool utf8 = false;
+  // Every line of the file; null when the file is too large to keep.
+  std::unique_ptr<KeptLines> lines = std::make_unique<KeptLines>();
 };
 
 // Both headers must begin some line in the first column; text after them does not matter.
 // The lines are taken whole, to tell whether the file is UTF-8; the headers are ASCII, which
 // UTF-8 and CP850 spell alike.
-FileSurvey SurveyFile(TextFileReader& reader, KeptLines& kept) {
+FileSurvey SurveyFile(TextFileReader& reader) {
   FileSurvey survey;
   Utf8Detector detector;
   std::string line;
@@ -91,7 +75,7 @@ FileSurvey SurveyFile(TextFileReader& reader, KeptLines& kept) {
     detector.Feed(line);
     survey.sectors = survey.sectors || BeginsWithHeader(line, kSectorsHeader);
     survey.comments = survey.comments || BeginsWithHeader(line, kCommentsHeader);
-    kept.Keep(line);
+    if (survey.lines && !survey.lines->Keep(line)) survey.lines.reset();
   }
   survey.utf8 = detector.IsUtf8();
   return survey;
@@ -182,18 +166,13 @@ Configuration ReadConfiguration(RunContext& context, Progress& progress,
                                 const RunSettings& defaults) {
   const std::string path = defaults.gameDirectory + std::string(kConfigurationFileName);
   context.inputFiles.push_back(path);
-  FileSurvey survey;
-  KeptLines kept;
-  {
-    const auto reader = OpenConfiguration(context.fileSystem, path);
-    survey = SurveyFile(*reader, kept);
-  }
+  FileSurvey survey = SurveyFile(*OpenConfiguration(context.fileSystem, path));
   if (!survey.sectors || !survey.comments) {
     context.diagnostics.Report(MissingSectionsText(survey, context.fileSystem.HostPathText(path)));
     ReportError(ErrorCode::kMissingSection);
   }
-  const auto reopened = kept.complete() ? nullptr : OpenConfiguration(context.fileSystem, path);
-  TextFileReader* const file = reopened ? reopened.get() : &kept;
+  const std::unique_ptr<TextFileReader> file =
+      survey.lines ? std::move(survey.lines) : OpenConfiguration(context.fileSystem, path);
   Utf8LineReader utf8File(*file);
   TextFileReader& reader = survey.utf8 ? static_cast<TextFileReader&>(utf8File) : *file;
   Configuration configuration{defaults, {}, {}};

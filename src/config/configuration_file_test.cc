@@ -161,6 +161,28 @@ TEST(ConfigurationFile, SettingsPartEnds) {
   }
 }
 
+// A file up to a mebibyte is read from the disk once and a larger one twice: either way every
+// line is read, in CP850 or in UTF-8.
+TEST(ConfigurationFile, LargeFilesReadWhole) {
+  constexpr std::size_t kMebibyte = 1024 * 1024;
+  for (const std::size_t filler : {kMebibyte - 100, kMebibyte, kMebibyte + 1, 3 * kMebibyte}) {
+    for (const bool utf8 : {false, true}) {
+      const std::string name = utf8 ? "A\xC3\xB1o" : "A\xA4o";
+      ConfigurationRun run(DosText({"NOMPARTIDA=" + name, "NUMPLAN=7", "[SECTORES]", "1 0 10 10 0",
+                                    "[COMENTARIOS]", "nota", std::string(filler, 'x'), "fin"}));
+      const std::string context =
+          NumberText(static_cast<long long>(filler)) + (utf8 ? " utf8" : "");
+      ASSERT_EQ(run.status, 0) << context << run.console.Text();
+      EXPECT_EQ(run.settings.gameName, Padded("A\xA4o", 69)) << context;
+      EXPECT_EQ(run.settings.planetsToComplete, 7) << context;
+      EXPECT_EQ(run.sectors.rectangleCount, 1) << context;
+      EXPECT_EQ(run.comments.commentCount, 3) << context;
+      EXPECT_EQ(run.comments.lines[2], std::string(80, 'x')) << context;
+      EXPECT_EQ(run.comments.lines[3], Padded("fin", 80)) << context;
+    }
+  }
+}
+
 TEST(ConfigurationFile, NumberOfPlanetsOutsideSixteenBitsIsUnexpected) {
   for (const char* line : {"NUMPLAN=40000", "NUMPLAN=32767.5", "NUMPLAN=-32769", "NUMPLAN=1E999"}) {
     ConfigurationRun run(DosText({line, "[SECTORES]", "[COMENTARIOS]"}));

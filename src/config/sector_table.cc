@@ -3,7 +3,6 @@
 #include <array>
 #include <cmath>
 #include <cstddef>
-#include <cstdint>
 #include <limits>
 #include <optional>
 #include <stdexcept>
@@ -28,10 +27,9 @@ bool IsSkippedLine(std::string_view trimmed) {
   return first == ';' || first == '\'' || first == '#' || first == '\r';
 }
 
-// The positions (from 0) of the blanks that end numbers 1 to 4 of a trimmed, re-padded field.
-// Each end is the first blank after the first non-blank that follows the previous end. Empty
-// when an end cannot be found or nothing but blanks follows the fourth number: that is exactly
-// a field of fewer than five blank-separated words.
+// The positions (from 0) of the blanks that end numbers 1 to 4 of a trimmed field. Each end is
+// the first blank after the first non-blank that follows the previous end. Empty when the field
+// has fewer than five blank-separated words.
 std::optional<std::array<std::size_t, 4>> FindNumberEnds(std::string_view field) {
   std::array<std::size_t, 4> ends{};
   ends[0] = field.find(' ');
@@ -42,7 +40,6 @@ std::optional<std::array<std::size_t, 4>> FindNumberEnds(std::string_view field)
     ends[i] = field.find(' ', word + 1);
     if (ends[i] == std::string_view::npos) return std::nullopt;
   }
-  if (field.find_first_not_of(' ', ends[3] + 1) == std::string_view::npos) return std::nullopt;
   return ends;
 }
 
@@ -57,44 +54,16 @@ float SingleValue(std::string_view piece) {
   return static_cast<float>(value);
 }
 
-// The five numbers of a rectangle line. Each piece runs from the blank that ended the previous
-// number; NumericValue skips blanks, and the fifth number runs to the end of the field, whose
-// first `used` characters hold all but blanks.
-SectorRectangle ReadRectangle(const std::string& field, const std::array<std::size_t, 4>& ends,
-                              std::size_t used) {
-  const std::string_view text(field);
+// The five numbers of a trimmed rectangle line. Each piece runs from the blank that ended the
+// previous number; NumericValue skips blanks, so the fifth number runs to the end of the field.
+SectorRectangle ReadRectangle(std::string_view text, const std::array<std::size_t, 4>& ends) {
   SectorRectangle row;
   row.sector = SingleValue(text.substr(0, ends[0] + 1));
   row.x1 = SingleValue(text.substr(ends[0], ends[1] - ends[0]));
   row.y1 = SingleValue(text.substr(ends[1], ends[2] - ends[1]));
   row.x2 = SingleValue(text.substr(ends[2], ends[3] - ends[2]));
-  row.y2 = SingleValue(text.substr(ends[3], used - ends[3]));
+  row.y2 = SingleValue(text.substr(ends[3]));
   return row;
-}
-
-// The usual rectangle line: five unsigned whole numbers of up to nine digits, separated by
-// blanks and nothing else, with blanks allowed around them. Read directly, they give what the
-// general reading gives; any other line takes the general reading. The scan stops at the null
-// character that ends the string's text, which is neither a digit nor a blank, so it needs no
-// test for the end of the line. Any other character after a number is caught where the next
-// number should begin, or by the test for the end after the fifth.
-std::optional<SectorRectangle> PlainRectangle(const std::string& line) {
-  std::array<float, 5> values{};
-  const char* p = line.c_str();
-  for (float& value : values) {
-    while (*p == ' ') ++p;
-    const char* const digits = p;
-    // Unsigned, so that a run of too many digits wraps harmlessly before it is turned down.
-    std::uint32_t whole = 0;
-    while (*p >= '0' && *p <= '9') whole = whole * 10 + static_cast<std::uint32_t>(*p++ - '0');
-    const std::ptrdiff_t count = p - digits;
-    if (count == 0 || count > 9) return std::nullopt;
-    // Nine digits convert exactly or round once, as through double.
-    value = static_cast<float>(whole);
-  }
-  while (*p == ' ') ++p;
-  if (p != line.c_str() + line.size()) return std::nullopt;
-  return SectorRectangle{values[0], values[1], values[2], values[3], values[4]};
 }
 
 [[noreturn]] void ThrowTooManyRectangles(long long line) {
@@ -110,7 +79,6 @@ std::optional<SectorRectangle> PlainRectangle(const std::string& line) {
 }
 
 // Rectangle lines count from 1; `line` is the line of QUORBIX.INI that holds the rectangle.
-// The messages of the limits are built apart, out of the way of the usual row.
 void AddRectangle(SectorTable& sectors, const SectorRectangle& row, long long line) {
   if (sectors.rectangleCount == kMaxRectangles) ThrowTooManyRectangles(line);
   // A sector number rounds half to even; from kMaxTableSector + 0.5 on it is too high.
@@ -128,25 +96,17 @@ long long ReadSectorsSection(SectorTable& sectors, TextFileReader& reader, long 
   // Each line is taken as its 80-character field, but left unpadded: the header has no
   // blanks and trimming removes the padding.
   std::string field;
-  std::string numbers;
   while (true) {
     if (!reader.ReadLine(field, kFieldWidth)) {
       throw PlatformError("QUORBIX.INI ended before its comments header");
     }
     ++line;
     if (BeginsWithHeader(field, kCommentsHeader)) return line;
-    if (const auto plain = PlainRectangle(field)) {
-      AddRectangle(sectors, *plain, line);
-      continue;
-    }
     const std::string_view trimmed = TrimmedView(field);
     if (IsSkippedLine(trimmed)) continue;
-    // The first number now begins in the first column.
-    numbers.assign(trimmed);
-    numbers.resize(kFieldWidth, ' ');
-    const auto ends = FindNumberEnds(numbers);
+    const auto ends = FindNumberEnds(trimmed);
     if (!ends) ReportIncompleteRectangleLine(trimmed);
-    AddRectangle(sectors, ReadRectangle(numbers, *ends, trimmed.size()), line);
+    AddRectangle(sectors, ReadRectangle(trimmed, *ends), line);
   }
 }
 

@@ -4,6 +4,7 @@
 
 #include <cmath>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "base/cp850.h"
@@ -24,6 +25,13 @@ void ExpectRow(const SectorRectangle& row, const SectorRectangle& expected,
   EXPECT_EQ(row.y1, expected.y1) << context;
   EXPECT_EQ(row.x2, expected.x2) << context;
   EXPECT_EQ(row.y2, expected.y2) << context;
+  for (const auto& [value, wanted] : {std::pair{row.sector, expected.sector},
+                                      {row.x1, expected.x1},
+                                      {row.y1, expected.y1},
+                                      {row.x2, expected.x2},
+                                      {row.y2, expected.y2}}) {
+    EXPECT_EQ(std::signbit(value), std::signbit(wanted)) << context;
+  }
 }
 
 TEST(SectorTable, ExampleFile) {
@@ -70,42 +78,33 @@ TEST(SectorTable, ColumnScan) {
       {"0.1 0 0 0 0", {0.1f, 0, 0, 0, 0}},
       // Only the first 80 characters of a line count: the 9 lies beyond them.
       {"    1 2 3 4 5" + std::string(67, ' ') + "9", {1, 2, 3, 4, 5}},
+      {"   4 10 20 30 40   ", {4, 10, 20, 30, 40}},
+      // A number ends at a character that cannot go on it; a null character is one.
+      {std::string("1 2 3 4\0 5", 10), {1, 2, 3, 4, 5}},
+      {std::string("1 2 3 4 5\0 6", 12), {1, 2, 3, 4, 5}},
+      {"1 2;3 4 5 6", {1, 2, 4, 5, 6}},
+      {"1 2 3 4 5x", {1, 2, 3, 4, 5}},
+      {"1 2 3 4 5 6", {1, 2, 3, 4, 56}},
+      {"  7   -5 +6   -0 0", {7, -5, 6, -0.0f, 0}},
+      {"-1 -2 -3 -4 -5", {-1, -2, -3, -4, -5}},
+      {"1 980 3020 1145 2855", {1, 980, 3020, 1145, 2855}},
+      {"255 0 0 0 0", {255, 0, 0, 0, 0}},
+      {"+1 2 3 4 -", {1, 2, 3, 4, 0}},
+      // Digits beyond single precision round once, to the nearest float.
+      {"1 123456789 987654321 2 3", {1, 123456789.0f, 987654321.0f, 2, 3}},
+      {"2 16777217 1 2 33554435", {2, 16777217.0f, 1, 2, 33554435.0f}},
+      // Ten digits and more are read whole: past 32 bits they must not wrap round to small
+      // numbers (a rectangle from 0 to 2^32 holds the map, one from 0 to 0 nothing).
+      {"3 1234567890 1 2 4", {3, 1234567890.0f, 1, 2, 4}},
+      {"1 0 4294967296 4294967296 0", {1, 0, 4294967296.0f, 4294967296.0f, 0}},
+      {"1 4294967297 0 99999999999 4294967306",
+       {1, 4294967297.0f, 0, 99999999999.0f, 4294967306.0f}},
   };
   for (const Case& c : cases) {
     ConfigurationRun run(SectorsFile(c.line + "\r\n"));
     ASSERT_EQ(run.status, 0) << c.line;
     EXPECT_EQ(run.sectors.rectangleCount, 1) << c.line;
     ExpectRow(run.sectors.rectangles[0], c.row, c.line);
-  }
-}
-
-// The usual line of five whole numbers has a quick reading of its own; it must give what the
-// general reading gives, which a trailing tab (skipped inside a number) forces.
-TEST(SectorTable, PlainLinesReadAsAnyOther) {
-  const std::vector<std::string> lines = {
-      "1 980 3020 1145 2855",
-      "   4 10 20 30 40   ",
-      std::string("1 2 3 4\0 5", 10),
-      std::string("1 2 3 4 5\0 6", 12),
-      "1 2;3 4 5 6",
-      "1 2 3 4 5x",
-      "  7   -5 +6   -0 0",
-      "255 0 0 0 0",
-      "1 123456789 987654321 2 3",
-      "2 16777217 1 2 33554435",
-      "3 1234567890 1 2 4",
-      "1 2 3 4 5 6",
-      "-1 -2 -3 -4 -5",
-      "+1 2 3 4 -",
-  };
-  for (const std::string& line : lines) {
-    ConfigurationRun plain(SectorsFile(line + "\r\n"));
-    ConfigurationRun general(SectorsFile(line + "\t\r\n"));
-    ASSERT_EQ(plain.status, 0) << line;
-    ASSERT_EQ(general.status, 0) << line;
-    const SectorRectangle& row = plain.sectors.rectangles[0];
-    ExpectRow(row, general.sectors.rectangles[0], line);
-    EXPECT_EQ(std::signbit(row.y1), std::signbit(general.sectors.rectangles[0].y1)) << line;
   }
 }
 

@@ -4,6 +4,7 @@
 #include "base/text_helpers.h"
 #include "report/census_csv.h"
 #include "report/html_report.h"
+#include "report/standings_page.h"
 #include "report/star_map_picture.h"
 #include "report/text_report.h"
 #include "state/error_blocks.h"
@@ -56,6 +57,8 @@ std::string ResolveHistoryPath(RunContext& context, const RunSettings& settings)
   return path;
 }
 
+constexpr auto kStandingsPageLine = Cp850(" Preparando la página web...");
+
 // The console line shown in white before each kind of output is written.
 std::string_view ConsoleLine(OutputKind kind, ReportFormat format) {
   switch (kind) {
@@ -68,6 +71,8 @@ std::string_view ConsoleLine(OutputKind kind, ReportFormat format) {
       return " Actualizando historial...";
     case OutputKind::kStarMapPicture:
       return " Dibujando el mapa...";
+    case OutputKind::kStandingsPage:
+      return kStandingsPageLine;
   }
   return "";
 }
@@ -99,6 +104,9 @@ OutputPlan PlanOutputs(RunContext& context, const RunSettings& settings) {
   }
   if (settings.drawStarMap) {
     plan.outputs.push_back({OutputKind::kStarMapPicture, ReportSiblingName(report, "SVG")});
+  }
+  if (settings.writeStandingsPage) {
+    plan.outputs.push_back({OutputKind::kStandingsPage, ReportSiblingName(report, "HTML")});
   }
   return plan;
 }
@@ -135,6 +143,10 @@ void WriteOutput(const PlannedOutput& output, OutputSources& sources,
       return;
     case OutputKind::kStarMapPicture:
       WriteStarMapPicture(input, open());
+      return;
+    case OutputKind::kStandingsPage:
+      // The history's other turns; this turn's figures come from the census itself.
+      WriteStandingsPage(input, sources.history.KeptRows(input.census.turn), open());
       return;
   }
 }

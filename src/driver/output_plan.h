@@ -19,7 +19,7 @@
 namespace quorbix {
 
 // Every kind of file a run can write, in the order a run writes them.
-enum class OutputKind { kReport, kCensusCsv, kHistory, kStarMapPicture };
+enum class OutputKind { kReport, kCensusCsv, kHistory, kStarMapPicture, kStandingsPage };
 
 struct PlannedOutput {
   OutputKind kind;

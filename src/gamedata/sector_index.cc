@@ -5,6 +5,8 @@
 #include <cstddef>
 #include <limits>
 
+#include "state/sector_rectangle_rule.h"
+
 namespace quorbix {
 
 namespace {
@@ -55,12 +57,11 @@ SectorIndex::SectorIndex(const SectorTable& sectors) {
   std::vector<Placed> placed;
   placed.reserve(sectors.rectangles.size());
   for (const SectorRectangle& row : sectors.rectangles) {
-    const float sector = row.sector;
-    if (!(sector >= 1 && sector <= sectors.highestSector && std::floor(sector) == sector)) continue;
+    if (!CanHoldPlanets(row, sectors.highestSector)) continue;
     const std::optional<Span> x = SpanOf(row.x1, row.x2);
     const std::optional<Span> y = SpanOf(row.y2, row.y1);
     if (!x || !y) continue;
-    placed.push_back(Placed{Rectangle{static_cast<int>(sector), row}, *x, *y});
+    placed.push_back(Placed{Rectangle{static_cast<int>(row.sector), row}, *x, *y});
   }
   if (placed.empty()) return;
   // Tables are usually written in sector order already.

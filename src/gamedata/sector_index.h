@@ -15,8 +15,8 @@ bool RectangleContains(const SectorRectangle& row, std::int16_t x, std::int16_t 
 
 class SectorIndex {
  public:
-  // Takes the rectangles that can receive planets: those whose sector number is a whole number
-  // from 1 to the highest sector number. Rows with any other number are never asked about.
+  // Takes the rectangles that can hold planets (CanHoldPlanets) and a whole position inside;
+  // the others are never asked about.
   explicit SectorIndex(const SectorTable& sectors);
 
   // Appends to `sectors` the numbers of the sectors with a rectangle containing (x, y), bounds

@@ -35,40 +35,6 @@ bool ParsePlainInteger(std::string_view text, long long lowest, long long highes
   return result.ec == std::errc() && value >= lowest && value <= highest;
 }
 
-// Well-formed UTF-8: shortest forms only, no surrogates, nothing above U+10FFFF.
-bool IsUtf8(std::string_view text) {
-  std::size_t i = 0;
-  while (i < text.size()) {
-    const auto lead = static_cast<unsigned char>(text[i]);
-    std::size_t length = 1;
-    char32_t point = lead;
-    if (lead >= 0xF0 && lead <= 0xF4) {
-      length = 4;
-      point = lead & 0x07u;
-    } else if (lead >= 0xE0 && lead <= 0xEF) {
-      length = 3;
-      point = lead & 0x0Fu;
-    } else if (lead >= 0xC2 && lead <= 0xDF) {
-      length = 2;
-      point = lead & 0x1Fu;
-    } else if (lead >= 0x80) {
-      return false;
-    }
-    if (i + length > text.size()) return false;
-    for (std::size_t k = 1; k < length; ++k) {
-      const auto next = static_cast<unsigned char>(text[i + k]);
-      if ((next & 0xC0) != 0x80) return false;
-      point = (point << 6) | (next & 0x3Fu);
-    }
-    if ((length == 3 && point < 0x800) || (length == 4 && point < 0x10000) ||
-        (point >= 0xD800 && point <= 0xDFFF) || point > 0x10FFFF) {
-      return false;
-    }
-    i += length;
-  }
-  return true;
-}
-
 // Takes the unquoted field at the front of `rest`, up to the next comma, and the comma.
 bool TakePlainField(std::string_view& rest, std::string_view& field) {
   const std::size_t comma = rest.find(',');
@@ -187,7 +153,7 @@ bool ParseCensusCsvRow(std::string_view line, CensusCsvRow& row, std::string& pr
   }
   row.race = static_cast<int>(value);
   if (!TakeNameField(rest, row.name, problem)) return false;
-  if (!IsUtf8(row.name)) return Fail(problem, "el nombre no es texto UTF-8");
+  if (!IsWellFormedUtf8(row.name)) return Fail(problem, "el nombre no es texto UTF-8");
   if (!TakePlainField(rest, planets)) return Fail(problem, "faltan campos: la fila no tiene seis");
   if (!ParsePlainInteger(planets, 0, 4294967295LL, value)) {
     return Fail(problem, Cp850("planetas no es un número entero de 0 a 4294967295"));

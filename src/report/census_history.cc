@@ -4,6 +4,7 @@
 #include <limits>
 #include <memory>
 #include <span>
+#include <stdexcept>
 #include <utility>
 
 #include "base/cp850.h"
@@ -107,6 +108,30 @@ void CensusHistory::WriteMerged(ReportFileWriter& writer, std::int16_t turn,
   writeKept(rows_.begin(), before);
   for (const std::string& row : rows) writer.WriteLine(row);
   writeKept(after, rows_.end());
+}
+
+std::vector<CensusCsvRow> CensusHistory::KeptRows(std::int16_t turn) const {
+  // Every kept row parsed when the history was read.
+  class RowReader : public ReportFileWriter {
+   public:
+    void WriteLine(std::string_view text) override {
+      if (header_) {
+        header_ = false;
+        return;
+      }
+      std::string problem;
+      if (!ParseCensusCsvRow(text, rows.emplace_back(), problem))
+        throw std::logic_error("census row that does not parse: " + std::string(text));
+    }
+    void Commit() override {}
+    std::vector<CensusCsvRow> rows;
+
+   private:
+    bool header_ = true;
+  };
+  RowReader reader;
+  WriteMerged(reader, turn, {});
+  return std::move(reader.rows);
 }
 
 CensusHistory ReadCensusHistory(RunContext& context, const std::string& historyPath) {

@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "platform/file_system.h"
+#include "report/census_csv.h"
 #include "state/run_context.h"
 #include "state/run_values.h"
 
@@ -30,6 +31,10 @@ class CensusHistory {
                    const std::vector<std::string>& rows) const;
 
   std::size_t RowCount() const { return rows_.size(); }
+
+  // The rows of the turns other than `turn`, read back in order: the turns the standings page
+  // charts beside this one.
+  std::vector<CensusCsvRow> KeptRows(std::int16_t turn) const;
 
  private:
   struct Key {

@@ -1,49 +1,54 @@
 #include "report/count_cell.h"
 
 #include <algorithm>
+#include <array>
 #include <charconv>
 #include <cmath>
+#include <cstddef>
+#include <string_view>
 #include <system_error>
 
 namespace quorbix {
 
 namespace {
 
-// Room for the digits of any float written in full.
-constexpr std::size_t kMostDigits = kCountDigitsRoom;
+// The widest column whose count sits in the five-character form; narrower ones cannot hold it.
+constexpr int kCountFormWidth = 3;
+// The most digits a count in the form has; a longer one stands unmarked in its own width.
+constexpr std::size_t kFormDigits = 3;
 
-// The digits of `count` in `buffer`.
-std::string_view DigitsInto(char (&buffer)[kMostDigits], float count) {
-  // Counts are whole numbers. Those that fit an integer take the quick way; fixed notation
-  // with no fraction writes the digits of any other.
+bool IsMarkedCell(float count, CountCellKind kind, int planetsToComplete) {
+  switch (kind) {
+    case CountCellKind::kSector:
+      return CompletesSector(count, planetsToComplete);
+    case CountCellKind::kTotal:
+      return false;
+  }
+  return false;
+}
+
+// Room for the digits of any float written in full.
+constexpr std::size_t kDigitsRoom = 64;
+
+// The digits of `count`, written in `buffer`.
+std::string_view DigitsOf(float count, std::array<char, kDigitsRoom>& buffer) {
+  // Counts are whole numbers: within a long long they are written as one, any other (a float
+  // holds up to about 3.4e38) in fixed notation without a fraction.
+  char* const first = buffer.data();
+  char* const last = first + buffer.size();
   const auto result =
       count >= 0 && count < 1e15f
-          ? std::to_chars(buffer, buffer + sizeof buffer, static_cast<long long>(count))
-          : std::to_chars(buffer, buffer + sizeof buffer, std::trunc(count),
-                          std::chars_format::fixed, 0);
+          ? std::to_chars(first, last, static_cast<long long>(count))
+          : std::to_chars(first, last, std::trunc(count), std::chars_format::fixed, 0);
   if (result.ec != std::errc()) return "0";
-  return std::string_view(buffer, static_cast<std::size_t>(result.ptr - buffer));
+  return std::string_view(first, static_cast<std::size_t>(result.ptr - first));
 }
 
 }  // namespace
 
-constexpr std::array<ShortCountDigits, 1000> kShortCountDigits = [] {
-  std::array<ShortCountDigits, 1000> table{};
-  for (unsigned value = 0; value < table.size(); ++value) {
-    ShortCountDigits& digits = table[value];
-    digits.size = value >= 100 ? 3 : value >= 10 ? 2 : 1;
-    unsigned rest = value;
-    for (std::size_t k = digits.size; k-- > 0; rest /= 10) {
-      digits.text[k] = static_cast<char>('0' + rest % 10);
-    }
-    for (std::size_t k = digits.size; k < sizeof digits.text; ++k) digits.text[k] = ' ';
-  }
-  return table;
-}();
-
 void AppendCountDigits(std::string& out, float count) {
-  char buffer[kMostDigits];
-  out.append(buffer, PutCountDigits(buffer, count));
+  std::array<char, kDigitsRoom> buffer;
+  out += DigitsOf(count, buffer);
 }
 
 std::string CountDigits(float count) {
@@ -52,62 +57,38 @@ std::string CountDigits(float count) {
   return digits;
 }
 
-std::size_t CountCellCapacity(int width) {
-  return static_cast<std::size_t>(std::max(width, kCountFormWidth)) + 2 + kMostDigits;
-}
-
-namespace count_cell_detail {
-
-char* PutAnyCountDigits(char* out, float count) {
-  char buffer[kMostDigits];
-  const std::string_view digits = DigitsInto(buffer, count);
-  return std::copy(digits.begin(), digits.end(), out);
-}
-
-// Any other cell: the count's digits from the general conversion, laid out for any column.
-char* PutAnyCountCell(char* out, float count, int width, CountCellKind kind,
-                      int planetsToComplete) {
-  char buffer[kMostDigits];
-  const std::string_view digits = DigitsInto(buffer, count);
-  bool marked = IsMarkedCell(count, kind, planetsToComplete);
-  const bool shortNumber = digits.size() <= 3;
-
-  // The blanks are there already: only the marks and digits are put in place.
+void AppendCountCell(std::string& line, float count, int width, CountCellKind kind,
+                     int planetsToComplete) {
+  std::array<char, kDigitsRoom> buffer;
+  const std::string_view digits = DigitsOf(count, buffer);
+  const bool inForm = digits.size() <= kFormDigits;
+  const bool marked = inForm && IsMarkedCell(count, kind, planetsToComplete);
+  const std::size_t text = digits.size() + (marked ? 2 : 0);
+  // The cell's size, and where its marks and digits begin in it.
   std::size_t size;
-  std::size_t digitsAt;
+  std::size_t textAt;
   if (width < kCountFormWidth) {
     // A column narrower than the form keeps its number and its marks, right-aligned; a text
     // that does not fit is used whole.
-    marked = marked && shortNumber;
-    const std::size_t text = digits.size() + (marked ? 2 : 0);
-    size = std::max(text, static_cast<std::size_t>(std::max(width, 0) + 2));
-    digitsAt = size - text + (marked ? 1 : 0);
+    size = std::max(text, static_cast<std::size_t>(std::max(width, 0)) + 2);
+    textAt = size - text;
   } else {
-    // Three digits or fewer take five characters: the digits end at the fourth and the fifth
-    // is ">" or a blank.
-    const std::size_t spare = static_cast<std::size_t>(width - kCountFormWidth);
-    const std::size_t left = spare / 2;
-    size = left + (shortNumber ? 5 : digits.size()) + (spare - left);
-    digitsAt = left + (shortNumber ? 4 - digits.size() : 0);
-    marked = marked && shortNumber;
+    // The spare blanks of the column go half before the number, the rest after it. A number in
+    // the form takes five characters: its digits end at the fourth, and the fifth is ">" or a
+    // blank.
+    const auto spare = static_cast<std::size_t>(width - kCountFormWidth);
+    const std::size_t form = inForm ? kFormDigits + 2 : digits.size();
+    size = spare + form;
+    textAt = spare / 2 + (inForm ? kFormDigits + 1 - digits.size() - (marked ? 1 : 0) : 0);
   }
-  char* const at = out + digitsAt;
-  for (std::size_t i = 0; i < digits.size(); ++i) at[i] = digits[i];
+  const std::size_t at = line.size() + textAt;
+  line.resize(line.size() + size, ' ');
   if (marked) {
-    at[-1] = '<';
-    at[digits.size()] = '>';
+    line[at] = '<';
+    line[at + 1 + digits.size()] = '>';
   }
-  return out + size;
-}
-
-}  // namespace count_cell_detail
-
-void AppendCountCell(std::string& line, float count, int width, CountCellKind kind,
-                     int planetsToComplete) {
-  const std::size_t start = line.size();
-  line.resize(start + CountCellCapacity(width), ' ');
-  char* const end = PutCountCell(line.data() + start, count, width, kind, planetsToComplete);
-  line.resize(static_cast<std::size_t>(end - line.data()));
+  std::copy(digits.begin(), digits.end(),
+            line.begin() + static_cast<std::ptrdiff_t>(at + (marked ? 1 : 0)));
 }
 
 std::string FormatCountCell(float count, int width, CountCellKind kind, int planetsToComplete) {

@@ -1,8 +1,5 @@
 #include "report/html_report.h"
 
-#include <algorithm>
-#include <array>
-#include <cstring>
 #include <functional>
 #include <memory>
 #include <string_view>
@@ -27,9 +24,6 @@ constexpr std::string_view kRowEnd = "   </tr>";
 constexpr std::string_view kCenter = "> <p align=\"center\">";
 constexpr std::string_view kCellEnd = "</p> </td>";
 constexpr std::string_view kMarkedCellEnd = " -</p> </font></strong> </td>";
-// Room for the end of a count's line.
-constexpr std::size_t kCellEndRoom = 32;
-static_assert(kCellEnd.size() <= kCellEndRoom && kMarkedCellEnd.size() <= kCellEndRoom);
 
 std::string Quoted(std::string_view text) { return "\"" + std::string(text) + "\""; }
 
@@ -50,31 +44,24 @@ std::string MarkedCountCell(std::string_view width) {
          std::string(kCenter);
 }
 
-// A line of the page made of a fixed start, a count's digits and a fixed end: the start is put
-// once, and each count puts only its digits and the end after them.
+// A line of the page made of a fixed start, a count's digits and a fixed end.
 class CountLine {
  public:
   CountLine(std::string start, std::string_view end)
-      : text_(std::move(start)), startSize_(text_.size()), endSize_(end.size()) {
-    end_.fill(' ');
-    std::copy_n(end.begin(), std::min(end.size(), end_.size()), end_.begin());
-    text_.resize(startSize_ + kCountDigitsRoom + end_.size());
-  }
+      : text_(std::move(start)), startSize_(text_.size()), end_(end) {}
 
   // The line for `count`, valid until the next call.
   std::string_view With(float count) {
-    char* const digitsEnd = PutCountDigits(text_.data() + startSize_, count);
-    // The end's room goes over whole: a copy of a size known here costs a few moves.
-    std::memcpy(digitsEnd, end_.data(), end_.size());
-    const char* const lineEnd = digitsEnd + endSize_;
-    return std::string_view(text_.data(), static_cast<std::size_t>(lineEnd - text_.data()));
+    text_.resize(startSize_);
+    AppendCountDigits(text_, count);
+    text_ += end_;
+    return text_;
   }
 
  private:
-  std::string text_;
+  std::string text_;  // the start, then the last count's digits and the end
   std::size_t startSize_;
-  std::array<char, kCellEndRoom> end_;  // the end, then blanks
-  std::size_t endSize_;
+  std::string_view end_;
 };
 
 // A count or sector number as the number-to-text conversion gives it: a blank, then the digits.

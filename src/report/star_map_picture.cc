@@ -17,6 +17,7 @@
 #include "report/count_cell.h"
 #include "report/text_report.h"
 #include "report/xml_text.h"
+#include "state/sector_rectangle_rule.h"
 
 namespace quorbix {
 
@@ -213,9 +214,7 @@ std::vector<DrawnRectangle> DrawnRectangles(const SectorTable& sectors) {
     const SectorRectangle& r = sectors.rectangles[row];
     const bool finite =
         std::isfinite(r.x1) && std::isfinite(r.y1) && std::isfinite(r.x2) && std::isfinite(r.y2);
-    if (!finite || r.x1 > r.x2 || r.y2 > r.y1) continue;
-    const bool numbered = r.sector >= 1 && r.sector <= sectors.highestSector;
-    if (!numbered || static_cast<float>(static_cast<int>(r.sector)) != r.sector) continue;
+    if (!finite || !CanHoldPlanets(r, sectors.highestSector)) continue;
     drawn.push_back(DrawnRectangle{static_cast<int>(r.sector), r.x1, r.y1, r.x2, r.y2});
   }
   return drawn;
@@ -228,17 +227,13 @@ using RaceSet = std::uint16_t;
 
 bool Holds(RaceSet races, int race) { return (races >> race & 1) != 0; }
 
-// The present races whose count in `sector` reaches `needed`, the planets-to-complete value,
-// as the report marks them.
-RaceSet CompletingRaces(const ReportInput& input, RaceSet presentRaces, int sector, float needed) {
-  const auto& counts = input.census.counts[sector];
-  // Mostly no count reaches the value: a look at the whole row, column 0 too, tells at once.
-  bool any = false;
-  for (const float count : counts) any |= count >= needed;
-  if (!any) return 0;
+// The present races that complete `sector`, as the report marks them.
+RaceSet CompletingRaces(const ReportInput& input, RaceSet presentRaces, int sector) {
   unsigned races = 0;
-  for (int race = 1; race <= kRaceCount; ++race)
-    races |= static_cast<unsigned>(counts[race] >= needed) << race;
+  for (int race = 1; race <= kRaceCount; ++race) {
+    if (CompletesSector(input.census.counts[sector][race], input.settings.planetsToComplete))
+      races |= 1u << race;
+  }
   return static_cast<RaceSet>(races & presentRaces);
 }
 
@@ -308,14 +303,8 @@ class PictureWriter {
     }
     // Sectors beyond the counts table have no completing race.
     const int last = std::min<int>(input.sectors.highestSector, PlanetCounts::size() - 1);
-    const auto needed = static_cast<float>(input.settings.planetsToComplete);
     for (int sector = 1; sector <= last; ++sector) {
-      // Summed in the order of the report's totals, so that the sums are the same; the whole
-      // row at once, column 0 too.
-      const auto& counts = input.census.counts[sector];
-      for (std::size_t race = 0; race < planetTotals_.size(); ++race)
-        planetTotals_[race] += counts[static_cast<long long>(race)];
-      const RaceSet races = CompletingRaces(input, presentRaces_, sector, needed);
+      const RaceSet races = CompletingRaces(input, presentRaces_, sector);
       if (races == 0) continue;
       completing_[static_cast<std::size_t>(sector)] = races;
       for (int race = 1; race <= kRaceCount; ++race) {
@@ -333,9 +322,9 @@ class PictureWriter {
     AppendXmlText(gameName_, TrimSpaces(input.settings.gameName));
   }
 
-  void Write() {
+  // The <svg> element, without the XML declaration before it.
+  void WriteDrawing() {
     const double height = std::max(kMapTop + mapHeight_, LegendBottom()) + kPad;
-    line_.Write("<?xml version=\"1.0\" encoding=\"UTF-8\"?>");
     (line_ << "<svg xmlns=\"http://www.w3.org/2000/svg\"")
             .Set("width", kWidth)
             .Set("height", height)
@@ -599,7 +588,7 @@ class PictureWriter {
           << ">" << text << "</text>";
       line_.End();
       text.clear();
-      AppendCountDigits(text, planetTotals_[static_cast<std::size_t>(race)]);
+      AppendCountDigits(text, RaceTotal(input_, race));
       const int completed = completedSectors_[static_cast<std::size_t>(race)];
       (line_ << "<text").Set("x", textLeft).Set("y", y + 17)
           << " font-size=\"13\">" << text << " planetas, " << completed
@@ -644,7 +633,6 @@ class PictureWriter {
   std::array<RaceSet, PlanetCounts::size()> completing_{};
   // By race: the sectors each completes, and its planets in all sectors.
   std::array<int, kRaceCount + 1> completedSectors_{};
-  std::array<float, kRaceCount + 1> planetTotals_{};
   RaceSet presentRaces_ = 0;
   std::string gameName_;  // as XML text
   Extent extent_{};
@@ -665,14 +653,19 @@ class LineCollector : public ReportFileWriter {
 
 std::string_view RaceColour(int race) { return kRaceColours.at(static_cast<std::size_t>(race)); }
 
+void WriteStarMapDrawing(const ReportInput& input, ReportFileWriter& out) {
+  PictureWriter(input, out).WriteDrawing();
+}
+
 std::vector<std::string> BuildStarMapPicture(const ReportInput& input) {
   LineCollector collector;
-  PictureWriter(input, collector).Write();
+  WriteStarMapPicture(input, collector);
   return std::move(collector.lines);
 }
 
 void WriteStarMapPicture(const ReportInput& input, ReportFileWriter& picture) {
-  PictureWriter(input, picture).Write();
+  picture.WriteLine("<?xml version=\"1.0\" encoding=\"UTF-8\"?>");
+  WriteStarMapDrawing(input, picture);
 }
 
 }  // namespace quorbix

@@ -14,6 +14,10 @@ namespace quorbix {
 // The colour of race 1 to 11's planets, and of planets no counted race owns (race 0).
 std::string_view RaceColour(int race);
 
+// The drawing alone, the <svg> element with the title, the map and the legend, as UTF-8 lines:
+// the picture's file and the standings page both show it.
+void WriteStarMapDrawing(const ReportInput& input, ReportFileWriter& out);
+
 // The lines of the picture, UTF-8 text.
 std::vector<std::string> BuildStarMapPicture(const ReportInput& input);
 

@@ -245,6 +245,8 @@ TEST(StarMapPicture, OddGeometryStillMakesAPicture) {
       {"one point", {{1, 5, 5, 5, 5}}, 1},
       {"huge", {{1, -3e38f, 3e38f, 3e38f, -3e38f}}, 1},
       {"fractional", {{1, 0.25f, 10.5f, 7.75f, 0.1f}}, 1},
+      // Numbers repeated from one rectangle to the next are kept: a 0 first must still show.
+      {"zero first", {{1, 0, 0, 0, 0}, {1, 0, 0, 10, 0}, {2, 5, 0, 5, -10}}, 3},
       {"skipped: infinite, reversed, sector 0, fractional sector",
        {{1, 0, inf, 10, 0}, {1, 10, 0, 0, 10}, {0, 0, 10, 10, 0}, {1.5f, 0, 10, 10, 0}},
        0},
@@ -260,7 +262,11 @@ TEST(StarMapPicture, OddGeometryStillMakesAPicture) {
     ASSERT_NO_THROW(root = Picture(f.Input())) << c.name;
     std::size_t outlined = 0;
     VisitElements(MapOf(root), [&](const XmlElement& e, const XmlElement& parent) {
-      if (e.name == "rect" && parent.Attribute("fill") == "none") ++outlined;
+      if (e.name == "rect" && parent.Attribute("fill") == "none") {
+        ++outlined;
+        for (const char* key : {"x", "y", "width", "height"})
+          EXPECT_NE(e.Attribute(key), "") << c.name << " " << key;
+      }
       for (const char* key : {"x", "y", "width", "height", "viewBox"}) {
         EXPECT_EQ(e.Attribute(key).find_first_of("ni"), std::string::npos) << c.name << " " << key;
       }

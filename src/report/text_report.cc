@@ -1,8 +1,6 @@
 #include "report/text_report.h"
 
-#include <algorithm>
 #include <array>
-#include <charconv>
 #include <functional>
 #include <memory>
 #include <string_view>
@@ -31,7 +29,6 @@ struct RaceColumns {
   int count = 0;
   std::array<int, kRaceCount> races{};
   std::array<int, kRaceCount> widths{};
-  std::size_t cellRoom = 0;  // the most characters the cells of a row can take
 };
 
 RaceColumns PresentRaceColumns(const ReportInput& input) {
@@ -41,7 +38,6 @@ RaceColumns PresentRaceColumns(const ReportInput& input) {
     const auto column = static_cast<std::size_t>(columns.count++);
     columns.races[column] = race;
     columns.widths[column] = static_cast<int>(RaceName(input, race).size());
-    columns.cellRoom += CountCellCapacity(columns.widths[column]);
   }
   return columns;
 }
@@ -73,36 +69,26 @@ template <typename CountOf>
 void CountsLine(std::string& line, std::string_view start, const ReportInput& input,
                 const RaceColumns& columns, CountCellKind kind, CountOf countOf, std::size_t width,
                 std::string_view end) {
-  // The row is laid out in blanks made in one step: the cells are put in them, the blanks after
-  // the cells pad the row, and `end` cuts it where it is framed.
-  line.assign(std::max(start.size() + columns.cellRoom, width + end.size()), ' ');
-  char* out = std::copy(start.begin(), start.end(), line.data());
-  // Held in locals: the cells' stores could change anything a reference reaches, as far as the
-  // compiler knows, so that it would load these again for every cell.
-  const int columnCount = columns.count;
-  const int planetsToComplete = input.settings.planetsToComplete;
-  for (int column = 0; column < columnCount; ++column) {
+  line.assign(start);
+  for (int column = 0; column < columns.count; ++column) {
     const auto index = static_cast<std::size_t>(column);
-    out = PutCountCell(out, countOf(columns.races[index]), columns.widths[index], kind,
-                       planetsToComplete);
+    AppendCountCell(line, countOf(columns.races[index]), columns.widths[index], kind,
+                    input.settings.planetsToComplete);
   }
-  std::copy(end.begin(), end.end(), line.data() + width);
-  line.resize(width + end.size());
+  Frame(line, width, end);
 }
 
 void SectorLine(std::string& line, const ReportInput& input, const RaceColumns& columns,
                 int sector) {
-  // "=", the number right-aligned in the five places after it, then four blanks.
-  char start[16];
-  std::fill(std::begin(start), std::end(start), ' ');
-  start[0] = '=';
-  char digits[8];
-  const auto number =
-      static_cast<std::size_t>(std::to_chars(digits, digits + sizeof digits, sector).ptr - digits);
-  const std::size_t digitsAt = 3 + (number < 3 ? 3 - number : 0);
-  std::copy_n(digits, number, start + digitsAt);
+  // "=", the number right-aligned in the five places after it (with two blanks before it at
+  // least), then four blanks.
+  const std::string number = NumberText(sector);
+  std::string start = "=";
+  start.append(number.size() < 3 ? 5 - number.size() : 2, ' ');
+  start += number;
+  start += "    ";
   CountsLine(
-      line, std::string_view(start, digitsAt + number + 4), input, columns, CountCellKind::kSector,
+      line, start, input, columns, CountCellKind::kSector,
       [&](int race) { return input.census.counts[sector][race]; }, kTableLineWidth - 1, "=");
 }
 
@@ -121,9 +107,7 @@ std::string RaceHeading(const ReportInput& input, int race) {
 bool IsRacePresent(const ReportInput& input, int race) { return !input.census.missingRaces[race]; }
 
 void WriteTableLine(Console& console, std::string& buffer, std::string_view line) {
-  // Cutting the buffer to one character costs less than assigning it.
-  buffer.resize(1);
-  buffer[0] = ' ';
+  buffer.assign(1, ' ');
   buffer += line;
   console.WriteLine(buffer);
 }
@@ -159,9 +143,7 @@ void EmitCensusTable(const ReportInput& input, const std::function<void(std::str
   emit(rule);
   emit(heading);
   emit(headingRule);
-  // Every row is built in one buffer.
   std::string line;
-  line.reserve(kTableLineWidth + 64);
   for (int sector = 1; sector <= input.sectors.highestSector; ++sector) {
     SectorLine(line, input, columns, sector);
     emit(line);

@@ -28,10 +28,11 @@ struct RunSettings {
   ReportFormat reportFormat = ReportFormat::kText;
   // Planets and turn from the result files PLAYERn.RST instead of PDATAn.DAT and GENn.DAT.
   bool readResultFiles = false;
-  bool writeCensusCsv = false;  // the census also as CSV, beside the report
-  std::string historyPath;      // the history of the census over the turns; empty for none
-  bool drawStarMap = false;     // the star-map picture beside the report
-  RaceNames raceNames;          // the defaults until the configuration names a race
+  bool writeCensusCsv = false;      // the census also as CSV, beside the report
+  std::string historyPath;          // the history of the census over the turns; empty for none
+  bool drawStarMap = false;         // the star-map picture beside the report
+  bool writeStandingsPage = false;  // the standings page beside the report
+  RaceNames raceNames;              // the defaults until the configuration names a race
 };
 
 // One rectangle of a sector: x1 <= x <= x2 and y2 <= y <= y1, bounds included.

@@ -163,7 +163,7 @@ TEST(DiagnosticsEndToEnd, WordsThatAreNoOptionAreWarnedOfAndDoNothing) {
   EXPECT_EQ(result.errors,
             "quorbix: se ignora el argumento /NP:X (las opciones se escriben /NP=valor)\n"
             "quorbix: se ignora el argumento /x=1 (las opciones son /NP=, /R=, /M=, /P=, /HTML, "
-            "/RST, /SVG, /CSV y /HIST=)\n");
+            "/RST, /SVG, /CSV, /HIST= y /WEB)\n");
 }
 
 TEST(DiagnosticsEndToEnd, Utf8ConfigurationFilesAreReadAsTheCp850TheyStandFor) {

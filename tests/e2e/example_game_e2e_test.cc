@@ -1,5 +1,5 @@
-// The bundled example game end to end: the report files and the console bytes in colour mode
-// must stay exactly those committed under tests/golden/example_game.
+// The bundled example game end to end: the report files, the standings page and the console
+// bytes in colour mode must stay exactly those committed under tests/golden/example_game.
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -45,6 +45,15 @@ TEST(ExampleGameEndToEnd, HtmlReport) {
   EXPECT_EQ(result.status, 0);
   ExpectGoldenFile(ReadFile(game.dir.path() / "game" / "RESULT.HTM"), kGolden + "RESULT.HTM");
   ExpectGoldenFile(result.output, kGolden + "console_html.ansi");
+}
+
+// The standings page of the example game with the three turns of its history: exactly the
+// committed bytes, so that the Windows build, whose tests run this too, writes the same page.
+TEST(ExampleGameEndToEnd, StandingsPage) {
+  ExampleGame game;
+  const RunResult result = RunQuorbix({"game", "/WEB", "/HIST=HISTORIA.CSV"}, game.dir.path());
+  ASSERT_EQ(result.status, 0) << result.errors;
+  ExpectGoldenFile(ReadFile(game.dir.path() / "game" / "RESULT.HTML"), kGolden + "RESULT.HTML");
 }
 
 // What the example's generator says the census is (census.txt), and the rectangles of each sector

@@ -1,0 +1,168 @@
+// Checks one standings page in headless Chromium against the outputs of the same run:
+//
+//   node check.mjs --page RESULT.HTML --census RESULT.CSV --report RESULT.TXT(as UTF-8)
+//                  [--history HISTORIA.CSV] [--shots FOLDER] [--label TEXT]
+//
+// Prints one line per check ("ok" or "FAIL" with what is wrong), then "N passed, N failed";
+// exits 1 when a check failed or could not run (an error then says why), 2 on a wrong command.
+import { readFileSync } from "node:fs";
+import { createRequire } from "node:module";
+import { resolve } from "node:path";
+import { pathToFileURL } from "node:url";
+import { parseArgs } from "node:util";
+import { HtmlValidate } from "html-validate";
+import { openPage, startBrowser } from "./browser.mjs";
+import { checkCensusTable, checkCharts, checkStandings } from "./content-checks.mjs";
+import {
+  readActiveContent,
+  readCensusTable,
+  readCharts,
+  readLayout,
+  readStandingsTable,
+} from "./page-reading.mjs";
+import { readCensusRows, readTextReport } from "./sources.mjs";
+
+const { values: options } = parseArgs({
+  options: {
+    page: { type: "string" },
+    census: { type: "string" },
+    report: { type: "string" },
+    history: { type: "string" },
+    shots: { type: "string" },
+    label: { type: "string", default: "" },
+  },
+});
+for (const required of ["page", "census", "report"]) {
+  if (!options[required]) {
+    console.error(`check.mjs: --${required} is missing`);
+    process.exit(2);
+  }
+}
+const pageUrl = pathToFileURL(resolve(options.page)).href;
+const census = readCensusRows(options.census);
+const report = readTextReport(readFileSync(options.report, "utf8"));
+const history = options.history ? readCensusRows(options.history) : null;
+const axeSource = readFileSync(
+  createRequire(import.meta.url).resolve("axe-core/axe.min.js"),
+  "utf8",
+);
+
+let passed = 0;
+let failed = 0;
+function record(name, failures) {
+  const prefix = options.label ? `${options.label}: ` : "";
+  if (failures.length === 0) {
+    passed += 1;
+    console.log(`ok    ${prefix}${name}`);
+  } else {
+    failed += 1;
+    console.log(`FAIL  ${prefix}${name}`);
+    for (const failure of failures.slice(0, 20)) console.log(`        ${failure}`);
+    if (failures.length > 20) console.log(`        and ${failures.length - 20} more`);
+  }
+}
+
+// The validator's errors under the rules of HTML itself, of accessibility and of a whole
+// document; its house-style rules (how void elements close, inline style) are no fault.
+async function validate() {
+  const validator = new HtmlValidate({
+    extends: ["html-validate:standard", "html-validate:a11y", "html-validate:document"],
+  });
+  const result = await validator.validateFile(options.page);
+  return result.results.flatMap((file) =>
+    file.messages
+      .filter((m) => m.severity === 2)
+      .map((m) => `line ${m.line}:${m.column} ${m.ruleId}: ${m.message}`),
+  );
+}
+
+// axe-core's serious and critical violations in the page as it is shown, light or dark, in a
+// window `width` pixels wide (on a phone the tables scroll in their boxes).
+async function accessibilityFailures(browser, scheme, width) {
+  const { page, refused } = await openPage(browser, pageUrl, { width, scripts: true });
+  await page.emulateMediaFeatures([{ name: "prefers-color-scheme", value: scheme }]);
+  await page.evaluate(axeSource);
+  const violations = await page.evaluate(
+    async () => (await globalThis.axe.run(document)).violations,
+  );
+  await page.close();
+  return [
+    ...refused.map((url) => `a request left the page: ${url}`),
+    ...violations
+      .filter((v) => v.impact === "serious" || v.impact === "critical")
+      .map(
+        (v) =>
+          `${v.impact} ${v.id} on ${v.nodes.length} elements, as ${v.nodes[0].target.join(" ")}: ${v.help}`,
+      ),
+  ];
+}
+
+// The page's width and the census table's box at a window `width` pixels wide: on a phone the
+// table scrolls inside its box with the sector column kept in view, on a desktop it fits.
+function layoutFailures(layout, width) {
+  const failures = [];
+  if (layout.documentWidth > layout.viewport) {
+    failures.push(
+      `the page is ${layout.documentWidth} px wide in a window of ${layout.viewport}, up to: ${layout.widest.join(", ")}`,
+    );
+  }
+  const box = layout.box;
+  if (!box) return [...failures, "no census table"];
+  if (box.right > layout.viewport + 0.5)
+    failures.push(`the census table's box ends at ${box.right} px`);
+  if (box.scrollWidth > box.clientWidth) {
+    if (!["auto", "scroll"].includes(box.overflowX))
+      failures.push(`the census table overflows a box with overflow-x ${box.overflowX}`);
+    if (box.scrolledBy <= 0) failures.push("the census table's box does not scroll");
+    if (box.sectorCellLeft < box.left - 0.5 || box.sectorCellRight > box.right + 0.5)
+      failures.push("the sector column leaves the box when the table is scrolled to its end");
+  }
+  if (width >= 1280 && box.scrollWidth > box.clientWidth)
+    failures.push(`the census table needs ${box.scrollWidth} px in a box of ${box.clientWidth}`);
+  return failures;
+}
+
+const started = await startBrowser();
+try {
+  record("the validator finds no error", await validate());
+
+  // Read with scripts off: what the checks find is there without any.
+  const { page, refused } = await openPage(started.browser, pageUrl, {
+    width: 1280,
+    scripts: false,
+  });
+  record("no script and no embedded document", await page.evaluate(readActiveContent));
+  record(
+    "the census table is the census",
+    checkCensusTable(await page.evaluate(readCensusTable), census, report),
+  );
+  record(
+    "the standings are the report's",
+    checkStandings(await page.evaluate(readStandingsTable), census, report, history),
+  );
+  record("the charts are the history", checkCharts(await page.evaluate(readCharts), history));
+  for (const width of [375, 1280]) {
+    await page.setViewport({ width, height: 900 });
+    record(`the layout at ${width} px`, layoutFailures(await page.evaluate(readLayout), width));
+    if (options.shots)
+      await page.screenshot({ path: `${options.shots}/page-${width}.png`, fullPage: true });
+  }
+  record(
+    "no request leaves the page",
+    refused.map((url) => `request for ${url}`),
+  );
+  await page.close();
+
+  for (const width of [375, 1280]) {
+    for (const scheme of ["light", "dark"]) {
+      record(
+        `no serious accessibility violation, ${scheme}, ${width} px`,
+        await accessibilityFailures(started.browser, scheme, width),
+      );
+    }
+  }
+} finally {
+  await started.close();
+}
+console.log(`${passed} passed, ${failed} failed`);
+process.exit(failed ? 1 : 0);
