@@ -13,9 +13,16 @@ namespace {
 
 namespace fs = std::filesystem;
 
+// The example game as `folder`, without the reports a run of the example itself may have left.
+void CopyExampleGame(const fs::path& folder) {
+  fs::copy(fs::path(QUORBIX_SOURCE_DIR) / "examples" / "game", folder);
+  for (const char* report : {"RESULT.TXT", "RESULT.HTM", "RESULT.CSV", "RESULT.SVG"})
+    fs::remove(folder / report);
+}
+
 TEST(WindowsOutputTransaction, AnOutputOpenInAnotherProgramLeavesEveryOutputOld) {
   TempDirectory dir;
-  fs::copy(fs::path(QUORBIX_SOURCE_DIR) / "examples" / "game", dir.path() / "game");
+  CopyExampleGame(dir.path() / "game");
   ASSERT_EQ(RunQuorbix({"game", "/NP=Uno", "/CSV", "/SVG"}, dir.path()).status, 0);
   const std::string report = ReadFile(dir.path() / "game" / "RESULT.TXT");
   const std::string picture = ReadFile(dir.path() / "game" / "RESULT.SVG");
@@ -40,7 +47,7 @@ TEST(WindowsOutputTransaction, AnOutputOpenInAnotherProgramLeavesEveryOutputOld)
 
 TEST(WindowsOutputTransaction, AFolderAnotherRunWritesToIsWaitedForABoundedTime) {
   TempDirectory dir;
-  fs::copy(fs::path(QUORBIX_SOURCE_DIR) / "examples" / "game", dir.path() / "game");
+  CopyExampleGame(dir.path() / "game");
   // The lock as another run holds it.
   const HANDLE held =
       CreateFileW((dir.path() / "game" / ".quorbix-lock").c_str(), GENERIC_READ | GENERIC_WRITE, 0,
