@@ -70,10 +70,13 @@ if(QUORBIX_DEBIAN_LAYOUT)
   # CPack puts the summary on the Description line and this text, indented, below it.
   set(CPACK_PACKAGE_DESCRIPTION
     "Quorbix reads the unpacked turns of all the players of one VGA Planets
-sector game: the sectors of QUORBIX.INI, the star map XYPLAN.DAT and each
-race's planet and turn files. It counts the planets each of the 11 races owns
-in each sector and writes the table as a text or HTML report, and on the
-console in colour. Its messages are in Spanish.")
+sector game, or their result files: the sectors of QUORBIX.INI, the star map
+XYPLAN.DAT and each race's planet and turn files. It counts the planets each
+of the 11 races owns in each sector and writes the table as a text report
+(RESULT.TXT) or an HTML page (RESULT.HTM), and on the console in colour; on
+request also the census as CSV, a history of the census across turns (CSV)
+and the star map as an SVG picture. quorbix --init writes a starter
+QUORBIX.INI. Its messages are in Spanish.")
   set(CPACK_PACKAGING_INSTALL_PREFIX /usr)
   set(CPACK_STRIP_FILES ON)
   set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)

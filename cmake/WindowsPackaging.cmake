@@ -26,15 +26,21 @@ add_library(quorbix_resources OBJECT ${PROJECT_BINARY_DIR}/quorbix.rc)
 set_property(TARGET quorbix_resources PROPERTY COMPILE_OPTIONS "")
 target_sources(quorbix PRIVATE $<TARGET_OBJECTS:quorbix_resources>)
 
-# The texts for Windows users have CR LF line ends; LEAME.TXT is UTF-8 with a byte-order mark,
-# which Notepad reads as UTF-8.
+# The texts for Windows users have CR LF line ends, which old Notepad needs; LEAME.TXT is UTF-8
+# with a byte-order mark, which Notepad reads as UTF-8.
 configure_file(${windows_dir}/LEAME.TXT.in ${PROJECT_BINARY_DIR}/windows/LEAME.TXT @ONLY NEWLINE_STYLE CRLF)
 configure_file(${PROJECT_SOURCE_DIR}/LICENSE ${PROJECT_BINARY_DIR}/windows/LICENSE.TXT @ONLY NEWLINE_STYLE CRLF)
+# The README is copied as it is, line ends aside: configure_file would take any @NAME@ in its text
+# for a variable.
+set_property(DIRECTORY APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS ${PROJECT_SOURCE_DIR}/README.md)
+file(READ ${PROJECT_SOURCE_DIR}/README.md readme_text)
+string(REPLACE "\n" "\r\n" readme_text "${readme_text}")
+file(WRITE ${PROJECT_BINARY_DIR}/windows/README.md "${readme_text}")
 
 include(${CMAKE_CURRENT_LIST_DIR}/ExampleGame.cmake)
 install(TARGETS quorbix RUNTIME DESTINATION .)
 install(FILES ${PROJECT_BINARY_DIR}/windows/LEAME.TXT ${PROJECT_BINARY_DIR}/windows/LICENSE.TXT
-  ${PROJECT_SOURCE_DIR}/README.md DESTINATION .)
+  ${PROJECT_BINARY_DIR}/windows/README.md DESTINATION .)
 quorbix_install_example_game(.)
 
 set(CPACK_GENERATOR ZIP)

@@ -230,10 +230,31 @@ void CheckWholeRun(std::string_view input) {
   auto after = Snapshot(fs);
 
   const std::string tail = ReadCommandTail(parts[0]);
-  // The help screen and the version, in any letter case, show themselves and touch nothing.
-  if (tail.empty() || tail == "/H" || tail == "/?" || tail == "--HELP" || tail == "-H" ||
-      tail == "--VERSION") {
+  // The help screens and the version, in any letter case (the new words with blanks after
+  // them), show themselves and touch nothing.
+  const std::string words = TrimTrailingSpaces(tail);
+  if (tail.empty() || tail == "/H" || tail == "/?" || words == "--HELP" || words == "-H" ||
+      words == "--VERSION") {
     Require(status == 0 && after == before, "the help screen did more than show itself");
+    return;
+  }
+  // --init adds one QUORBIX.INI where none was, and changes nothing else.
+  if (words == "--INIT" || words.starts_with("--INIT ")) {
+    if (status != 0) {
+      Require(after == before, "a file changed in an --init that failed");
+      RequireOneErrorBlock(lines, status);
+      return;
+    }
+    std::size_t added = 0;
+    for (const auto& [key, contents] : after) {
+      if (before.count(key) != 0) {
+        Require(before.at(key) == contents, "--init changed " + key);
+      } else {
+        Require(FileNamePart(key) == "QUORBIX.INI", "--init wrote " + key);
+        ++added;
+      }
+    }
+    Require(added == 1 && after.size() == before.size() + 1, "--init wrote no QUORBIX.INI");
     return;
   }
   if (status != 0) {

@@ -7,7 +7,7 @@
 #     3. runs lintian on it when lintian is there (errors fail, warnings are shown);
 #     4. installs a plain build with cmake --install into a temporary DESTDIR and checks the layout.
 #   packaging/check-package.sh zip FILE   the Windows zip that tools/windows-build.sh zip made:
-#     its files, the version resource and manifest of quorbix.exe, the texts' line ends.
+#     its files, the version resource and manifest of quorbix.exe, the texts' CR LF line ends.
 #
 # Every file a package holds is either built (the program, its manual page, the changelog, the
 # texts for Windows) or a file git tracks, byte for byte; and the example game is exactly the
@@ -93,7 +93,7 @@ check_zip() {
   (cd "$scratch/zip" && cmake -E tar xf "$zip")
   [ "$(ls "$scratch/zip")" = "$folder" ] || fail "the zip does not hold just the folder $folder"
   root="$scratch/zip/$folder"
-  expect_built_or_tracked "$root" . ./quorbix.exe ./LEAME.TXT ./LICENSE.TXT
+  expect_built_or_tracked "$root" . ./quorbix.exe ./LEAME.TXT ./LICENSE.TXT ./README.md
   expect_paths "$scratch/packaged.txt" ./quorbix.exe ./LEAME.TXT ./LICENSE.TXT ./README.md
 
   # The version resource carries the version as text; the manifest asks for long paths.
@@ -107,13 +107,14 @@ check_zip() {
   # LEAME.TXT: UTF-8 with a byte-order mark and CR LF lines; LICENSE.TXT is LICENSE with CR LF.
   [ "$(head -c 3 "$root/LEAME.TXT" | od -An -tx1 | tr -d ' ')" = efbbbf ] ||
     fail "LEAME.TXT does not begin with a UTF-8 byte-order mark"
-  for text in LEAME.TXT LICENSE.TXT; do
+  for text in LEAME.TXT LICENSE.TXT README.md; do
     [ "$(grep -c "$(printf '\r')\$" "$root/$text")" -eq "$(wc -l <"$root/$text")" ] ||
       fail "$text has lines without CR LF"
   done
   tr -d '\r' <"$root/LICENSE.TXT" | cmp -s - LICENSE || fail "LICENSE.TXT is not LICENSE"
+  tr -d '\r' <"$root/README.md" | cmp -s - README.md || fail "the zip's README.md is not README.md"
   grep -q "Quorbix $version" "$root/LEAME.TXT" || fail "LEAME.TXT does not name Quorbix $version"
-  echo "LEAME.TXT and LICENSE.TXT have CR LF lines; LEAME.TXT is UTF-8 with a byte-order mark"
+  echo "LEAME.TXT, LICENSE.TXT and README.md have CR LF lines; LEAME.TXT is UTF-8 with a byte-order mark"
   echo "check-package.sh: all checks of the zip passed"
 }
 

@@ -15,9 +15,13 @@ namespace {
 [[noreturn]] void RefuseOutput(RunContext& context, const std::string& output,
                                const std::string& other, std::string_view otherRole) {
   FileSystem& files = context.fileSystem;
-  context.diagnostics.Report(files.HostPathText(output) + " es el mismo archivo que " +
-                             files.HostPathText(other) + ", " + std::string(otherRole) +
-                             "; no se escribe nada");
+  const std::string hostOutput = files.HostPathText(output);
+  const std::string hostOther = files.HostPathText(other);
+  // The other file is named only when the host spells it otherwise, not only in letter case.
+  const std::string which = UpperCase(hostOther) == UpperCase(hostOutput)
+                                ? " es un archivo "
+                                : " es el mismo archivo que " + hostOther + ", ";
+  context.diagnostics.Report(hostOutput + which + std::string(otherRole) + "; no se escribe nada");
   ReportErrorWithLine(ErrorCode::kReportReplacesGameFile, TrimSpaces(output));
 }
 

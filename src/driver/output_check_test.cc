@@ -52,8 +52,9 @@ TEST(OutputCheck, AReportThatWouldReplaceAGameFileEndsTheRunWithNothingWritten) 
     EXPECT_EQ(game.fs.FilePaths(), before) << c.option;
     EXPECT_EQ(game.fs.Contents(c.input), contents) << c.option;
     ASSERT_EQ(game.diagnostics.lines.size(), 1u) << c.option;
-    EXPECT_TRUE(game.diagnostics.lines[0].ends_with(", que la partida lee; no se escribe nada"))
-        << game.diagnostics.lines[0];
+    // One path, named once.
+    EXPECT_EQ(game.diagnostics.lines[0],
+              c.shownPath + " es un archivo que la partida lee; no se escribe nada");
   }
 }
 

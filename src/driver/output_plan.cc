@@ -47,11 +47,13 @@ std::string ResolveHistoryPath(RunContext& context, const RunSettings& settings)
   const std::string path = InGameDirectoryWhenBare(settings, TrimSpaces(settings.historyPath));
   // The report's own error 3 is kept for the report: a history that cannot be put where it is
   // named is a file that cannot be written, error 99 with a diagnostic that says why.
+  FileSystem& files = context.fileSystem;
   if (FileNamePart(path).empty()) {
-    throw PlatformError(path + Cp850(": el historial no nombra un archivo").str());
+    throw PlatformError(files.HostPathText(path) +
+                        Cp850(": el historial no nombra un archivo").str());
   }
-  if (!context.fileSystem.DirectoryExists(DirectoryPart(path))) {
-    throw PlatformError(DirectoryPart(path) +
+  if (!files.DirectoryExists(DirectoryPart(path))) {
+    throw PlatformError(files.HostPathText(DirectoryPart(path)) +
                         Cp850(": no existe el directorio del historial").str());
   }
   return path;

@@ -9,8 +9,11 @@
 #include "base/text_helpers.h"
 #include "config/configuration_file.h"
 #include "driver/command_line.h"
+#include "driver/full_help.h"
 #include "driver/output_check.h"
 #include "driver/output_plan.h"
+#include "driver/race_name_defaults.h"
+#include "driver/starter_configuration.h"
 #include "gamedata/planet_census.h"
 #include "gamedata/star_map.h"
 #include "gamedata/turn_number.h"
@@ -25,9 +28,6 @@ namespace {
 constexpr std::string_view kConfigurationFileName = "QUORBIX.INI";
 constexpr std::string_view kDefaultMap = "XYPLAN.DAT";
 constexpr std::int16_t kDefaultPlanetsToComplete = 1000;
-
-constexpr const char* kDefaultRaceNames[] = {"",    "Fed", "Liz", "Bir", "Fas", "Pri",
-                                             "Cyb", "Cry", "Emp", "Rob", "Reb", "Col"};
 
 void ShowHelpScreen(Console& console) {
   const std::string rows[] = {
@@ -118,10 +118,41 @@ class ConsoleProgress final : public Progress {
   Console& console_;
 };
 
-// The help forms: DOS's own, and those of today's command-line tools (the tail is upper-cased,
-// so any case of them is taken).
-bool AsksForHelp(std::string_view tail) {
-  return tail.empty() || tail == "/H" || tail == "/?" || tail == "--HELP" || tail == "-H";
+// The help forms of DOS (the tail is upper-cased, so "/h" too).
+bool AsksForHelp(std::string_view tail) { return tail.empty() || tail == "/H" || tail == "/?"; }
+
+// The words of today's command-line tools, which no DOS tail holds. A shell may leave a blank
+// after them (cmd before a redirection): trailing blanks do not count. Returns false for any
+// other tail.
+bool RunsNewWord(Console& console, RunContext& context, std::string_view tail) {
+  const std::string words = TrimTrailingSpaces(tail);
+  if (words == "--VERSION") {
+    console.WriteLine(kProductLabel);
+    return true;
+  }
+  if (words == "--HELP" || words == "-H") {
+    for (const std::string& line : FullHelpLines(OptionTable())) console.WriteLine(line);
+    return true;
+  }
+  constexpr std::string_view kInit = "--INIT";
+  if (words == kInit || words.starts_with(std::string(kInit) + " ")) {
+    const std::string directory = TrimSpaces(std::string_view(words).substr(kInit.size()));
+    if (directory.empty() || directory.find(' ') != std::string::npos) {
+      throw PlatformError("--init toma un solo directorio, sin espacios: quorbix --init DirUnpack");
+    }
+    WriteStarterConfiguration(context.fileSystem, console, directory);
+    return true;
+  }
+  return false;
+}
+
+// "/? " or "/H " is a game directory, as on DOS; cmd leaves that blank before a redirection.
+void WarnOfBlankAfterHelp(Diagnostics& diagnostics, std::string_view tail) {
+  const std::string words = TrimTrailingSpaces(tail);
+  if (words.size() == tail.size() || (words != "/?" && words != "/H")) return;
+  diagnostics.Report(words + " seguido de un espacio se toma como directorio de la partida; " +
+                     "para guardar la ayuda, sin espacio antes de >: quorbix " + words +
+                     ">ayuda.txt");
 }
 
 // Why QUORBIX.INI was not found, on standard error.
@@ -162,15 +193,14 @@ void WriteOutputs(Console& console, RunContext& context, const OutputPlan& plan,
 void Run(Console& console, RunContext& context, std::string_view commandTail,
          const RunObserver& observe) {
   const std::string tail = ReadCommandTail(commandTail);
-  if (tail == "--VERSION") {
-    console.WriteLine(kProductLabel);
-    return;
-  }
+  if (RunsNewWord(console, context, tail)) return;
   console.ClearScreen();
   if (AsksForHelp(tail)) {
     ShowHelpScreen(console);
+    context.diagnostics.Report("la ayuda completa, con todas las opciones: quorbix --help");
     return;
   }
+  WarnOfBlankAfterHelp(context.diagnostics, tail);
   console.ClearScreen();
   ShowBanner(console, false);
   const ArgumentTable arguments = SplitCommandLine(commandTail);

@@ -112,6 +112,9 @@ class FileSystem {
   // The host's own path for `path`, as CP850 text for diagnostics: what the user can type.
   // Never throws: a path the file system rejects is given back as it is.
   virtual std::string HostPathText(std::string_view path) = 0;
+  // The name the host gives the directory at `path` (the last component once "." and ".." are
+  // resolved), CP850; empty for a root or a directory that cannot be named.
+  virtual std::string FolderName(std::string_view path) = 0;
 
   // Opening throws NoOrdinaryFile (see above), and LimitExceeded for a file larger than
   // kMaxInputFileSize, which is refused before anything is read.

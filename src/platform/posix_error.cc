@@ -1,8 +1,10 @@
 #include "platform/posix_error.h"
 
+#include <cerrno>
 #include <clocale>
 #include <cstring>
 
+#include "base/cp850.h"
 #include "platform/file_system.h"
 #include "platform/posix_charset.h"
 
@@ -30,6 +32,18 @@ std::string SystemErrorText(int error) {
 void ThrowSystemError(std::string_view what, const std::string& hostPath, int error) {
   throw PlatformError(std::string(what) + " " +
                       LocaleToCp850(hostPath + ": " + SystemErrorText(error)));
+}
+
+void ThrowCreateError(std::string_view what, const std::string& hostDirectory, int error) {
+  if (error != EACCES && error != EPERM && error != EROFS)
+    ThrowSystemError(what, hostDirectory, error);
+  const std::string name = hostDirectory.substr(hostDirectory.find_last_of('/') + 1);
+  throw PlatformError(std::string(what) + " " +
+                      LocaleToCp850(hostDirectory + ": " + SystemErrorText(error)) +
+                      Cp850("; si la partida no es suya, como la de ejemplo instalada, cópiela "
+                            "antes a un directorio suyo: cp -r ")
+                          .str() +
+                      LocaleToCp850(hostDirectory + " ~/" + (name.empty() ? "partida" : name)));
 }
 
 void ThrowPathError(std::string_view what, const std::string& hostPath, std::string_view reason) {

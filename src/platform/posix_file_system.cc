@@ -9,6 +9,7 @@
 #include <cstdint>
 #include <cstdlib>
 #include <cstring>
+#include <memory>
 #include <optional>
 
 #include "base/cp850.h"
@@ -184,6 +185,18 @@ std::string PosixFileSystem::HostPathText(std::string_view path) {
     return conversion_.ToCp850(mapper_.Map(path).path);
   } catch (const PlatformError&) {
     return std::string(path);
+  }
+}
+
+std::string PosixFileSystem::FolderName(std::string_view path) {
+  try {
+    const std::unique_ptr<char, decltype(&std::free)> resolved(
+        realpath(mapper_.Map(path).path.c_str(), nullptr), &std::free);
+    if (!resolved) return {};
+    const std::string full = resolved.get();
+    return conversion_.ToCp850(full.substr(full.rfind('/') + 1));
+  } catch (const PlatformError&) {
+    return {};
   }
 }
 

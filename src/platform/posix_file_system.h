@@ -22,6 +22,7 @@ class PosixFileSystem : public FileSystem {
   // Device and inode number.
   std::optional<FileIdentity> IdentityOf(std::string_view path) override;
   std::string HostPathText(std::string_view path) override;
+  std::string FolderName(std::string_view path) override;
   std::unique_ptr<TextFileReader> OpenTextFile(std::string_view path) override;
   std::unique_ptr<RecordFileReader> OpenRecordFile(std::string_view path) override;
   std::unique_ptr<ReportFileWriter> CreateReportFile(std::string_view path) override;

@@ -102,7 +102,7 @@ PosixReportWriter::PosixReportWriter(ReportTarget target, mode_t mode)
   {
     const TerminationSignalsHeld held;
     fd_ = mkostemp(pattern.data(), O_CLOEXEC);
-    if (fd_ < 0) Fail("no se puede crear el informe en", DirectoryOf(target_), errno);
+    if (fd_ < 0) ThrowCreateError("no se puede crear el informe en", DirectoryOf(target_), errno);
     if (testing_hooks::afterTemporaryCreated != nullptr) testing_hooks::afterTemporaryCreated();
     temporary_ = std::move(pattern);
     try {

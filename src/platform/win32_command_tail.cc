@@ -39,6 +39,14 @@ std::vector<std::string> QuotedArguments(std::string_view tail) {
   return arguments;
 }
 
+std::string WithoutQuotes(std::string_view tail) {
+  std::string unquoted;
+  for (const char c : tail) {
+    if (c != '"') unquoted.push_back(c);
+  }
+  return unquoted;
+}
+
 std::string CommandTailFromCommandLine() {
   const wchar_t* commandLine = GetCommandLineW();
   return WideToCp850(TailAfterProgramName(commandLine == nullptr ? L"" : commandLine));

@@ -17,6 +17,10 @@ std::wstring_view TailAfterProgramName(std::wstring_view commandLine);
 // separate, quotes group and are dropped (backslashes are kept as they are).
 std::vector<std::string> QuotedArguments(std::string_view tail);
 
+// The tail with its double quotes dropped. Explorer's "copy as path" and cmd's completion put
+// them around a path; no DOS name holds one, so each is only a shell's grouping.
+std::string WithoutQuotes(std::string_view tail);
+
 // The process's own command tail (GetCommandLineW), in CP850; what CP850 lacks becomes "?".
 std::string CommandTailFromCommandLine();
 

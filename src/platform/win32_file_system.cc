@@ -210,6 +210,8 @@ bool Win32FileSystem::DirectoryExists(std::string_view path) {
 std::optional<FileIdentity> Win32FileSystem::IdentityOf(std::string_view path) {
   const std::wstring wide = WidePath(path);
   RejectUnknownDrive(wide);
+  // Opening a device to ask is already using it (a serial port, a printer): no file is there.
+  if (NamesNoOrdinaryFile(path)) return std::nullopt;
   // No access rights are asked for: only the file's information is read.
   const HANDLE handle =
       CreateFileW(wide.c_str(), 0, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
@@ -229,6 +231,25 @@ std::optional<FileIdentity> Win32FileSystem::IdentityOf(std::string_view path) {
 
 std::string Win32FileSystem::HostPathText(std::string_view path) { return std::string(path); }
 
+std::string Win32FileSystem::FolderName(std::string_view path) {
+  const std::wstring wide = WidePath(path);
+  const DWORD size = GetFullPathNameW(wide.c_str(), 0, nullptr, nullptr);
+  if (size == 0) return {};
+  std::wstring full(size, L'\0');
+  const DWORD length = GetFullPathNameW(wide.c_str(), size, full.data(), nullptr);
+  if (length == 0 || length >= size) return {};
+  full.resize(length);
+  while (!full.empty() && (full.back() == L'\\' || full.back() == L'/')) full.pop_back();
+  const std::size_t separator = full.find_last_of(L"\\/:");
+  if (separator == std::wstring::npos || separator + 1 == full.size()) return {};
+  // The full path keeps the letter case as typed; the directory's entry has the name's own.
+  WIN32_FIND_DATAW entry;
+  const HANDLE search = FindFirstFileW(full.c_str(), &entry);
+  if (search == INVALID_HANDLE_VALUE) return WideToCp850(full.substr(separator + 1));
+  FindClose(search);
+  return WideToCp850(entry.cFileName);
+}
+
 std::unique_ptr<TextFileReader> Win32FileSystem::OpenTextFile(std::string_view path) {
   const std::wstring wide = WidePath(path);
   return std::make_unique<BufferedTextReader>(
@@ -242,8 +263,12 @@ std::unique_ptr<RecordFileReader> Win32FileSystem::OpenRecordFile(std::string_vi
 }
 
 std::unique_ptr<ReportFileWriter> Win32FileSystem::CreateReportFile(std::string_view path) {
-  if (NamesNoOrdinaryFile(path))
-    throw PlatformError("un informe no puede ser un dispositivo ni un flujo");
+  if (NamesNoOrdinaryFile(path)) {
+    throw PlatformError(std::string(path) + Cp850(": es un nombre de dispositivo de Windows (NUL, "
+                                                  "CON, AUX, PRN, COMn, LPTn) o un flujo, no un "
+                                                  "archivo; no se escribe en él")
+                                                .str());
+  }
   return CreateWin32ReportFile(WidePath(path));
 }
 

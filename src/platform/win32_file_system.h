@@ -17,6 +17,7 @@ class Win32FileSystem : public FileSystem {
   // The volume serial number and the file index.
   std::optional<FileIdentity> IdentityOf(std::string_view path) override;
   std::string HostPathText(std::string_view path) override;
+  std::string FolderName(std::string_view path) override;
   std::unique_ptr<TextFileReader> OpenTextFile(std::string_view path) override;
   std::unique_ptr<RecordFileReader> OpenRecordFile(std::string_view path) override;
   std::unique_ptr<ReportFileWriter> CreateReportFile(std::string_view path) override;

@@ -20,8 +20,7 @@ bool IsConsole(HANDLE handle) {
 
 class Win32Host final : public Host {
  public:
-  Win32Host()
-      : output_(GetStdHandle(STD_OUTPUT_HANDLE)), commandTail_(CommandTailFromCommandLine()) {
+  Win32Host() : output_(GetStdHandle(STD_OUTPUT_HANDLE)), typedTail_(CommandTailFromCommandLine()) {
     const bool onConsole = IsConsole(output_);
     const bool colourMode =
         ColourModeWanted(std::getenv("NO_COLOR"), std::getenv("CLICOLOR_FORCE"), onConsole);
@@ -33,7 +32,7 @@ class Win32Host final : public Host {
       redirected_ = std::make_unique<RedirectedConsole>(*sink_, colourMode);
     }
     InstallConsoleCtrlHandler();
-    WarnOfBlanksInArguments(QuotedArguments(commandTail_), diagnostics_);
+    WarnOfBlanksInArguments(QuotedArguments(typedTail_), diagnostics_);
   }
 
   ~Win32Host() override {
@@ -46,7 +45,7 @@ class Win32Host final : public Host {
   }
   FileSystem& fileSystem() override { return fileSystem_; }
   Diagnostics& diagnostics() override { return diagnostics_; }
-  std::string CommandTail() override { return commandTail_; }
+  std::string CommandTail() override { return WithoutQuotes(typedTail_); }
 
   int Finish(int status) override {
     if (screen_) {
@@ -67,7 +66,8 @@ class Win32Host final : public Host {
   std::unique_ptr<RedirectedConsole> redirected_;
   Win32FileSystem fileSystem_;
   Win32Diagnostics diagnostics_;
-  std::string commandTail_;
+  // The tail as typed, quotes and all.
+  std::string typedTail_;
   bool finished_ = false;
 };
 

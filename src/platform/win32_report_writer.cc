@@ -38,7 +38,7 @@ HANDLE CreateTemporaryBeside(const std::wstring& target, std::wstring& temporary
     if (GetLastError() != ERROR_FILE_EXISTS)
       ThrowLastError("no se puede crear el informe junto a", target);
   }
-  throw PlatformError("no queda un nombre temporal libre para el informe");
+  throw PlatformError("no queda un nombre temporal libre junto a " + WideToCp850(target));
 }
 
 }  // namespace
@@ -46,11 +46,12 @@ HANDLE CreateTemporaryBeside(const std::wstring& target, std::wstring& temporary
 Win32ReportWriter::Win32ReportWriter(std::wstring target) : target_(std::move(target)) {
   const DWORD attributes = GetFileAttributesW(target_.c_str());
   if (attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_DIRECTORY) != 0) {
-    throw PlatformError("el informe no puede sustituir un directorio");
+    throw PlatformError("no se puede sustituir " + WideToCp850(target_) + ": es un directorio");
   }
   // Checked here, as not every file system refuses to move a file over a read-only one.
   if (attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_READONLY) != 0) {
-    throw PlatformError("el informe no puede sustituir un archivo de solo lectura");
+    throw PlatformError("no se puede sustituir " + WideToCp850(target_) +
+                        ": el archivo es de solo lectura");
   }
   replaces_ = attributes != INVALID_FILE_ATTRIBUTES;
   buffer_.reserve(kBufferSize);

@@ -142,20 +142,22 @@ CensusHistory ReadCensusHistory(RunContext& context, const std::string& historyP
     // may be the history itself: it is never replaced by this turn's rows alone. A file that
     // cannot be written: error 99, whose diagnostic is this text.
     if (context.fileSystem.DirectoryExists(path)) {
-      throw PlatformError(path + Cp850(": el historial es un directorio").str());
+      throw PlatformError(context.fileSystem.HostPathText(path) +
+                          Cp850(": el historial es un directorio").str());
     }
     if (context.fileSystem.IdentityOf(path)) {
-      throw PlatformError(path + Cp850(": el historial no es un archivo normal (oculto o de "
-                                       "sistema)")
-                                     .str());
+      throw PlatformError(context.fileSystem.HostPathText(path) +
+                          Cp850(": el historial no es un archivo normal (oculto o de "
+                                "sistema)")
+                              .str());
     }
     return history;
   }
   std::size_t faultyLine = 0;
   std::string problem;
   if (!history.Parse(ReadWholeFile(context.fileSystem, path), faultyLine, problem)) {
-    context.diagnostics.Report(path + Cp850(", línea ").str() + NumberText(faultyLine) + ": " +
-                               problem);
+    context.diagnostics.Report(context.fileSystem.HostPathText(path) + Cp850(", línea ").str() +
+                               NumberText(faultyLine) + ": " + problem);
     ReportErrorWithLine(ErrorCode::kDamagedHistory, path);
   }
   return history;

@@ -380,4 +380,11 @@ std::unique_ptr<OutputTransaction> MemoryFileSystem::BeginOutputs(
   return std::make_unique<MemoryOutputTransaction>(*this, paths, diagnostics);
 }
 
+std::string MemoryFileSystem::FolderName(std::string_view path) {
+  std::string trimmed(path);
+  while (!trimmed.empty() && trimmed.back() == '\\') trimmed.pop_back();
+  const std::string name = trimmed.substr(trimmed.find_last_of("\\:") + 1);
+  return name == "." || name == ".." ? std::string() : name;
+}
+
 }  // namespace quorbix

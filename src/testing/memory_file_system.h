@@ -64,6 +64,8 @@ class MemoryFileSystem : public FileSystem {
   std::optional<FileIdentity> IdentityOf(std::string_view path) override;
   // The path as given: the memory file system has no other.
   std::string HostPathText(std::string_view path) override { return std::string(path); }
+  // The last component of `path`; "." and ".." are not resolved, and give an empty name.
+  std::string FolderName(std::string_view path) override;
   std::unique_ptr<TextFileReader> OpenTextFile(std::string_view path) override;
   std::unique_ptr<RecordFileReader> OpenRecordFile(std::string_view path) override;
   std::unique_ptr<ReportFileWriter> CreateReportFile(std::string_view path) override;

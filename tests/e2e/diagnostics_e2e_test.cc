@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <map>
 #include <string>
 #include <vector>
 
@@ -41,18 +42,34 @@ std::string ErrorBlockEnd(const std::string& lines) {
   return Foreground(7) + Background(0) + kSeparator + "\n" + lines + kSeparator + "\n" + kReset;
 }
 
+// The full help and the version, in any case, with a blank after them or none.
 TEST(DiagnosticsEndToEnd, HelpAndVersionForms) {
   TempDirectory dir;
-  for (const char* form : {"--help", "-h", "--HELP", "-H"}) {
-    const RunResult result = RunQuorbix({form}, dir.path());
-    EXPECT_EQ(result.status, 0) << form;
-    EXPECT_EQ(result.output, kClear + testing::kHelpScreenUtf8 + kReset) << form;
-    EXPECT_EQ(result.errors, "") << form;
+  const std::map<std::string, std::string> plain = {{"CLICOLOR_FORCE", ""}};
+  const std::string help = RunQuorbix({"--help"}, dir.path(), plain).output;
+  EXPECT_TRUE(
+      help.starts_with("Quorbix 0.4 - Recuento de planetas por sector para VGA Planets\n"
+                       "\nUso:\n"))
+      << help;
+  for (const char* line :
+       {"\n  quorbix --init DirUnpack ", "\n  /HIST=archivo     HISTORIAL=archivo\n", "\n  99  ",
+        "\nEjemplos:\n"}) {
+    EXPECT_NE(help.find(line), std::string::npos) << line;
   }
-  const RunResult version = RunQuorbix({"--version"}, dir.path(), {{"CLICOLOR_FORCE", ""}});
-  EXPECT_EQ(version.status, 0);
-  EXPECT_EQ(version.output, "Quorbix 0.4\n");
-  EXPECT_EQ(version.errors, "");
+  for (const std::vector<std::string>& form : std::vector<std::vector<std::string>>{
+           {"-h"}, {"--HELP"}, {"-H"}, {"--help", ""}, {"-h", "", ""}}) {
+    const RunResult result = RunQuorbix(form, dir.path(), plain);
+    EXPECT_EQ(result.status, 0) << form[0];
+    EXPECT_EQ(result.output, help) << form[0];
+    EXPECT_EQ(result.errors, "") << form[0];
+  }
+  for (const std::vector<std::string>& form :
+       std::vector<std::vector<std::string>>{{"--version"}, {"--Version", ""}}) {
+    const RunResult version = RunQuorbix(form, dir.path(), plain);
+    EXPECT_EQ(version.status, 0);
+    EXPECT_EQ(version.output, "Quorbix 0.4\n");
+    EXPECT_EQ(version.errors, "");
+  }
 }
 
 TEST(DiagnosticsEndToEnd, AReportOverAGameFileIsErrorSixAndChangesNothing) {
@@ -87,11 +104,9 @@ TEST(DiagnosticsEndToEnd, AReportOverAGameFileIsErrorSixAndChangesNothing) {
                             std::filesystem::directory_iterator()),
               4)
         << c.shownPath;
-    const std::string hostInput = HostPath("juego/", "JUEGO\\") + c.input;
-    EXPECT_TRUE(result.errors.starts_with("quorbix: ")) << result.errors;
-    EXPECT_TRUE(result.errors.ends_with(" es el mismo archivo que " + hostInput +
-                                        ", que la partida lee; no se escribe nada\n"))
-        << result.errors;
+    // The report's path and the game file's differ at most in letter case: one is named.
+    EXPECT_EQ(result.errors, "quorbix: " + HostPath("juego/" + c.input, c.shownPath) +
+                                 " es un archivo que la partida lee; no se escribe nada\n");
   }
 }
 
@@ -148,6 +163,21 @@ TEST(DiagnosticsEndToEnd, ErrorOneNamesTheDirectory) {
   const RunResult empty = RunQuorbix({"vacio"}, dir.path());
   EXPECT_EQ(empty.status, 1);
   EXPECT_EQ(empty.errors, "quorbix: no hay QUORBIX.INI en " + HostPath("vacio", "VACIO\\") + "\n");
+}
+
+TEST(DiagnosticsEndToEnd, TheHistoryIsNamedAsTheHostSpellsIt) {
+  TempDirectory dir;
+  WriteGame(dir.path());
+  WriteFile(dir.path() / "juego" / "hlo.csv", "x\n");
+  const RunResult damaged = RunQuorbix({".", "/HIST=hlo.csv"}, dir.path() / "juego");
+  EXPECT_EQ(damaged.status, 8);
+  EXPECT_EQ(damaged.errors, "quorbix: " + HostPath("./hlo.csv", ".\\HLO.CSV") +
+                                ", línea 1: la línea no termina en CR LF\n");
+  std::filesystem::create_directory(dir.path() / "juego" / "Carpeta.csv");
+  const RunResult folder = RunQuorbix({"juego", "/HIST=carpeta.csv"}, dir.path());
+  EXPECT_EQ(folder.status, 99);
+  EXPECT_EQ(folder.errors, "quorbix: " + HostPath("juego/Carpeta.csv", "JUEGO\\CARPETA.CSV") +
+                               ": el historial es un directorio\n");
 }
 
 TEST(DiagnosticsEndToEnd, WordsThatAreNoOptionAreWarnedOfAndDoNothing) {

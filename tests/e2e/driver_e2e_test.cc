@@ -33,6 +33,8 @@ TEST(DriverEndToEnd, HelpScreen) {
     const RunResult result = RunQuorbix(args, dir.path());
     EXPECT_EQ(result.status, 0);
     EXPECT_EQ(result.output, kClear + kHelpText + kReset);
+    EXPECT_EQ(result.errors,
+              "quorbix: la ayuda completa, con todas las opciones: quorbix --help\n");
   }
 }
 
@@ -43,6 +45,11 @@ TEST(DriverEndToEnd, HelpWithATrailingBlankArgumentIsNoHelp) {
   // which rejects a "?" in a directory name outright.
   EXPECT_TRUE(result.status == 1 || result.status == 99) << result.status;
   EXPECT_TRUE(result.output.starts_with(kClear + kClear + OpeningBanner())) << result.output;
+  // cmd leaves that blank in "quorbix /? > ayuda.txt": the way to write it is on standard error.
+  EXPECT_TRUE(result.errors.starts_with(
+      "quorbix: /? seguido de un espacio se toma como directorio de la partida; para guardar la "
+      "ayuda, sin espacio antes de >: quorbix /?>ayuda.txt\n"))
+      << result.errors;
 }
 
 TEST(DriverEndToEnd, MissingConfigurationIsErrorOne) {

@@ -1,0 +1,135 @@
+#include "driver/full_help.h"
+
+#include <algorithm>
+
+#include "base/error_codes.h"
+#include "base/product.h"
+#include "base/utf8_text.h"
+
+namespace quorbix {
+
+namespace {
+
+// The column an option's settings line starts in, and the indent of its meaning below it.
+constexpr std::size_t kSettingColumn = 20;
+constexpr std::size_t kMeaningIndent = 4;
+
+constexpr ErrorCode kExitStatuses[] = {ErrorCode::kMissingConfiguration,
+                                       ErrorCode::kMissingSection,
+                                       ErrorCode::kMissingReportDirectory,
+                                       ErrorCode::kMissingMap,
+                                       ErrorCode::kIncompleteRectangleLine,
+                                       ErrorCode::kReportReplacesGameFile,
+                                       ErrorCode::kDamagedResultFile,
+                                       ErrorCode::kDamagedHistory,
+                                       ErrorCode::kUnexpected};
+
+std::string_view ExitStatusMeaning(ErrorCode code) {
+  switch (code) {
+    case ErrorCode::kMissingConfiguration:
+      return "no hay QUORBIX.INI en el directorio de la partida";
+    case ErrorCode::kMissingSection:
+      return "a QUORBIX.INI le falta la sección [SECTORES] o [COMENTARIOS]";
+    case ErrorCode::kMissingReportDirectory:
+      return "no existe el directorio del informe";
+    case ErrorCode::kMissingMap:
+      return "no se encuentra el mapa con su nombre exacto";
+    case ErrorCode::kIncompleteRectangleLine:
+      return "una línea de [SECTORES] tiene menos de cinco números";
+    case ErrorCode::kReportReplacesGameFile:
+      return "el informe u otra salida sería un archivo de la partida";
+    case ErrorCode::kDamagedResultFile:
+      return "un PLAYERn.RST está dañado o es de otro jugador";
+    case ErrorCode::kDamagedHistory:
+      return "el historial no es de este programa o está dañado; no se toca";
+    case ErrorCode::kUnexpected:
+      return "otro error: un archivo que no se puede leer o escribir, un valor excesivo";
+  }
+  return "";
+}
+
+// `text` (UTF-8) in CP850, padded with blanks to `column` characters, or followed by one blank
+// when longer.
+std::string PaddedTo(std::string_view text, std::size_t column) {
+  std::string cp850 = Utf8ToCp850(text);
+  cp850.resize(std::max(column, cp850.size() + 1), ' ');
+  return cp850;
+}
+
+}  // namespace
+
+std::string CommandLineForm(const OptionRow& option) {
+  if (option.commandKey.empty()) return "";
+  switch (option.kind) {
+    case OptionKind::kFlag:
+      return "/" + std::string(option.commandKey);
+    case OptionKind::kValue:
+    case OptionKind::kPath:
+    case OptionKind::kNumber:
+    case OptionKind::kRaceName:
+      return "/" + std::string(option.commandKey) + "=" + std::string(option.valueName);
+  }
+  return "";
+}
+
+std::string SettingsForm(const OptionRow& option) {
+  switch (option.kind) {
+    case OptionKind::kFlag:
+      return std::string(option.settingsKey);
+    case OptionKind::kValue:
+    case OptionKind::kPath:
+    case OptionKind::kNumber:
+      return option.settingsKey.empty()
+                 ? ""
+                 : std::string(option.settingsKey) + std::string(option.valueName);
+    case OptionKind::kRaceName:
+      return std::string(option.settingsKey) + "n=" + std::string(option.valueName);
+  }
+  return "";
+}
+
+std::vector<std::string> FullHelpLines(std::span<const OptionRow> options) {
+  std::vector<std::string> utf8 = {
+      std::string(kProductLabel) + " - " + std::string(kCreditsText),
+      "",
+      "Uso:",
+      "  quorbix DirUnpack [opciones]    el informe de la partida de DirUnpack",
+      "  quorbix --init DirUnpack        un QUORBIX.INI para empezar, en DirUnpack",
+      "  quorbix --help, -h              esta ayuda",
+      "  quorbix /?, /H o sin nada       la pantalla de ayuda breve",
+      "  quorbix --version               la versión",
+      "",
+      "DirUnpack es el directorio de los turnos desempaquetados de todos los",
+      "jugadores y del archivo de configuración QUORBIX.INI, que una partida nueva",
+      "obtiene con --init. Cada opción va tras el directorio, separada por un",
+      "espacio; sólo = separa la opción de su valor. Una opción manda sobre su",
+      "ajuste de QUORBIX.INI, que se escribe antes de [SECTORES].",
+      "",
+      "Opciones, y su ajuste en QUORBIX.INI:",
+  };
+  std::vector<std::string> lines;
+  for (const std::string& line : utf8) lines.push_back(Utf8ToCp850(line));
+  for (const OptionRow& option : options) {
+    lines.push_back(PaddedTo("  " + CommandLineForm(option), kSettingColumn) +
+                    Utf8ToCp850(SettingsForm(option)));
+    lines.push_back(std::string(kMeaningIndent, ' ') + Utf8ToCp850(option.meaning));
+  }
+  lines.insert(lines.end(), {"", "Estados de salida:", "  0   todo bien, o la ayuda"});
+  for (const ErrorCode code : kExitStatuses) {
+    lines.push_back(PaddedTo("  " + std::to_string(ExitStatus(code)), 6) +
+                    Utf8ToCp850(ExitStatusMeaning(code)));
+  }
+  for (const std::string_view line : {
+           "",
+           "Ejemplos:",
+           "  quorbix --init partidas/orion",
+           "  quorbix partidas/orion /HTML /CSV /HIST=HISTORIA.CSV",
+           "",
+           "Más en el manual (man quorbix) y en el README.",
+       }) {
+    lines.push_back(Utf8ToCp850(line));
+  }
+  return lines;
+}
+
+}  // namespace quorbix

@@ -1,0 +1,163 @@
+// The full help against the program and its documents: the manual page, the README and the
+// Windows LEAME.TXT list the same options and exit statuses as the help.
+#include "driver/full_help.h"
+
+#include <gtest/gtest.h>
+
+#include <set>
+#include <sstream>
+
+#include "base/utf8_text.h"
+#include "testing/golden_files.h"
+
+namespace quorbix {
+namespace {
+
+using testing::ReadSourceFile;
+
+// The words that stand alone on the command line, beside the options.
+const std::vector<std::string> kWords = {"/?", "/H", "--help", "-h", "--init", "--version"};
+
+std::vector<std::string> Lines(const std::string& text) {
+  std::vector<std::string> lines;
+  std::istringstream in(text);
+  for (std::string line; std::getline(in, line);) {
+    if (!line.empty() && line.back() == '\r') line.pop_back();
+    lines.push_back(line);
+  }
+  return lines;
+}
+
+// The text from the line that starts with `heading` up to the next line that starts with `next`.
+std::string Section(const std::string& text, const std::string& heading, const std::string& next) {
+  const std::size_t start = text.find("\n" + heading);
+  EXPECT_NE(start, std::string::npos) << heading;
+  const std::size_t end = text.find("\n" + next, start + 1);
+  return text.substr(start, end - start);
+}
+
+// The option as the documents name it: "/NP=", "/HTML"; empty for a settings key alone.
+std::string Key(const OptionRow& option) {
+  if (option.commandKey.empty()) return "";
+  return "/" + std::string(option.commandKey) + (option.kind == OptionKind::kFlag ? "" : "=");
+}
+
+// The manual's roff without its escapes for hyphens and quotes.
+std::string Unescaped(std::string line) {
+  for (std::size_t at; (at = line.find("\\-")) != std::string::npos;) line.erase(at, 1);
+  return line;
+}
+
+std::set<std::string> HelpStatuses() {
+  std::set<std::string> statuses;
+  bool inList = false;
+  for (const std::string& line : FullHelpLines(OptionTable())) {
+    if (line == "Estados de salida:") inList = true;
+    if (inList && line.empty()) break;
+    if (inList && line.starts_with("  ")) statuses.insert(line.substr(2, line.find(' ', 2) - 2));
+  }
+  return statuses;
+}
+
+TEST(FullHelp, LinesFitAConsoleAndListEveryOption) {
+  std::string help;
+  for (const std::string& line : FullHelpLines(OptionTable())) {
+    EXPECT_LE(line.size(), 79u) << line;
+    help += line + "\n";
+  }
+  for (const OptionRow& option : OptionTable()) {
+    EXPECT_NE(help.find("  " + Utf8ToCp850(CommandLineForm(option))), std::string::npos);
+    EXPECT_NE(help.find(Utf8ToCp850(SettingsForm(option))), std::string::npos);
+    EXPECT_NE(help.find(Utf8ToCp850(option.meaning)), std::string::npos);
+  }
+  for (const std::string& word : kWords) EXPECT_NE(help.find(word), std::string::npos) << word;
+}
+
+// Each option and word has an entry of the manual's option list, and every entry a text.
+TEST(FullHelp, TheManualHasAnEntryForEveryOption) {
+  const std::vector<std::string> lines =
+      Lines(Section(ReadSourceFile("doc/quorbix.1.in"), ".SH OPCIONES", ".SH "));
+  std::vector<std::string> tags;
+  for (std::size_t i = 0; i + 1 < lines.size(); ++i) {
+    if (lines[i] != ".TP") continue;
+    tags.push_back(Unescaped(lines[i + 1]));
+    const bool hasText = i + 2 < lines.size() && !lines[i + 2].starts_with(".TP") &&
+                         !lines[i + 2].starts_with(".PP");
+    EXPECT_TRUE(hasText) << "an empty entry: " << lines[i + 1];
+  }
+  const auto hasTag = [&tags](const std::string& key) {
+    for (const std::string& tag : tags) {
+      if (tag.find(" " + key) != std::string::npos) return true;
+    }
+    return false;
+  };
+  for (const OptionRow& option : OptionTable()) {
+    if (Key(option).empty()) continue;
+    EXPECT_TRUE(hasTag(Key(option))) << Key(option);
+  }
+  for (const std::string& word : kWords) EXPECT_TRUE(hasTag(word)) << word;
+  // A file of the list is an entry of its own, never glued to the text above it.
+  const std::vector<std::string> manual = Lines(ReadSourceFile("doc/quorbix.1.in"));
+  for (std::size_t i = 1; i < manual.size(); ++i) {
+    if (!manual[i].starts_with(".IB DirUnpack /")) continue;
+    EXPECT_EQ(manual[i - 1], ".TP") << "glued to the text above: " << manual[i];
+  }
+}
+
+TEST(FullHelp, TheManualAndTheReadmesNameEveryOptionAndSettingsKey) {
+  const std::string manualSynopsis =
+      Unescaped(Section(ReadSourceFile("doc/quorbix.1.in"), ".SH SINOPSIS", ".SH "));
+  const std::string manualFiles =
+      Section(ReadSourceFile("doc/quorbix.1.in"), ".SH ARCHIVOS", ".SH ");
+  const std::string readme = ReadSourceFile("README.md");
+  const std::string readmeOptions = Section(readme, "### Options", "## ");
+  const std::string readmeSettings = Section(readme, "**Settings**", "**`[SECTORES]`**");
+  const std::string leame = ReadSourceFile("packaging/windows/LEAME.TXT.in");
+  const std::size_t usage = readme.find("\nquorbix DIRECTORY [");
+  ASSERT_NE(usage, std::string::npos);
+  const std::string readmeUsage = readme.substr(usage, readme.find('\n', usage + 1) - usage);
+  for (const OptionRow& option : OptionTable()) {
+    if (const std::string key = Key(option); !key.empty()) {
+      EXPECT_NE(manualSynopsis.find(key), std::string::npos) << "manual: " << key;
+      EXPECT_NE(readmeOptions.find("`" + key), std::string::npos) << "README: " << key;
+      EXPECT_NE(readmeUsage.find("[" + key), std::string::npos) << "README's usage: " << key;
+      EXPECT_NE(leame.find(key), std::string::npos) << "LEAME.TXT: " << key;
+    }
+    // The race names' key stands for RAZA1= to RAZA11=.
+    const std::string setting =
+        std::string(option.settingsKey) + (option.kind == OptionKind::kRaceName ? "1=" : "");
+    if (setting.empty()) continue;
+    EXPECT_NE(manualFiles.find(setting), std::string::npos) << "manual: " << setting;
+    EXPECT_NE(readmeSettings.find("`" + setting), std::string::npos) << "README: " << setting;
+  }
+}
+
+TEST(FullHelp, EveryDocumentListsTheSameExitStatuses) {
+  const std::set<std::string> help = HelpStatuses();
+  EXPECT_EQ(help.size(), 10u);
+  std::set<std::string> manual, readme, leame;
+  const std::vector<std::string> manualLines =
+      Lines(Section(ReadSourceFile("doc/quorbix.1.in"), ".SH \"ESTADO DE SALIDA\"", ".SH "));
+  for (std::size_t i = 0; i + 1 < manualLines.size(); ++i) {
+    if (manualLines[i] == ".TP") manual.insert(manualLines[i + 1].substr(3));
+  }
+  for (const std::string& line :
+       Lines(Section(ReadSourceFile("README.md"), "## Exit statuses", "## "))) {
+    if (line.starts_with("| ") && std::isdigit(static_cast<unsigned char>(line[2])))
+      readme.insert(line.substr(2, line.find(' ', 2) - 2));
+  }
+  const std::string leameText = ReadSourceFile("packaging/windows/LEAME.TXT.in");
+  const std::vector<std::string> leameLines =
+      Lines(leameText.substr(leameText.find("\nEstados de salida") + 1));
+  for (std::size_t i = 1; i < leameLines.size() && !leameLines[i].empty(); ++i) {
+    const std::string& line = leameLines[i];
+    if (line.size() > 3 && std::isdigit(static_cast<unsigned char>(line[2])))
+      leame.insert(line.substr(2, line.find(' ', 2) - 2));
+  }
+  EXPECT_EQ(manual, help);
+  EXPECT_EQ(readme, help);
+  EXPECT_EQ(leame, help);
+}
+
+}  // namespace
+}  // namespace quorbix

@@ -1,0 +1,95 @@
+#include "driver/starter_configuration.h"
+
+#include <gtest/gtest.h>
+
+#include <set>
+
+#include "base/utf8_text.h"
+#include "testing/configuration_run.h"
+
+namespace quorbix {
+namespace {
+
+using testing::ConfigurationRun;
+
+std::string Joined(const std::vector<std::string>& lines) {
+  std::string text;
+  for (const std::string& line : lines) text += line + "\r\n";
+  return text;
+}
+
+TEST(StarterConfigurationTest, ReadsBackAsAGridThatCoversTheMapOnce) {
+  ConfigurationRun run(Joined(StarterConfigurationLines("BATALLA DE ORI\xA2N")));
+  ASSERT_EQ(run.status, 0) << run.console.Text();
+  EXPECT_EQ(TrimSpaces(run.settings.gameName), "BATALLA DE ORI\xA2N");
+  EXPECT_EQ(run.settings.planetsToComplete, 10);
+  EXPECT_EQ(run.settings.raceNames[11], "Col");  // the race lines are comments
+  EXPECT_EQ(run.comments.commentCount, 1);
+  const SectorTable& sectors = run.sectors;
+  ASSERT_EQ(sectors.rectangleCount, 12);
+  EXPECT_EQ(sectors.highestSector, 12);
+  // Every whole position of the standard map, tried on each side of every edge, lies in
+  // exactly one sector; sector 1 is the north-west corner, 12 the south-east.
+  std::set<int> edges;
+  for (int k = 0; k < sectors.rectangleCount; ++k) {
+    const SectorRectangle& r = sectors.rectangles[k];
+    for (float bound : {r.x1, r.x2, r.y1, r.y2}) {
+      for (int d = -1; d <= 1; ++d) edges.insert(static_cast<int>(bound) + d);
+    }
+  }
+  for (int x : edges) {
+    for (int y : edges) {
+      if (x < 1000 || x > 3000 || y < 1000 || y > 3000) continue;
+      std::vector<int> holders;
+      for (int k = 0; k < sectors.rectangleCount; ++k) {
+        const SectorRectangle& r = sectors.rectangles[k];
+        if (r.x1 <= x && x <= r.x2 && r.y2 <= y && y <= r.y1)
+          holders.push_back(static_cast<int>(r.sector));
+      }
+      ASSERT_EQ(holders.size(), 1u) << x << "," << y;
+      if (x == 1000 && y == 3000) {
+        EXPECT_EQ(holders[0], 1);
+      }
+      if (x == 3000 && y == 1000) {
+        EXPECT_EQ(holders[0], 12);
+      }
+    }
+  }
+}
+
+TEST(StarterConfigurationTest, EveryLineFitsTheFieldTheReaderKeeps) {
+  const std::string longName(120, 'N');
+  for (const std::string& line : StarterConfigurationLines(longName))
+    EXPECT_LE(Utf8ToCp850(line).size(), kFieldWidth) << line;
+}
+
+TEST(StarterConfigurationTest, WritesOnlyWhereNothingBearsTheName) {
+  MemoryFileSystem files;
+  RecordingConsole console;
+  files.AddDirectory("C:\\JUEGOS\\ORION");
+  WriteStarterConfiguration(files, console, "C:\\JUEGOS\\ORION");
+  const std::string written = files.Contents("C:\\JUEGOS\\ORION\\QUORBIX.INI");
+  EXPECT_NE(written.find("\r\nNOMPARTIDA=ORION\r\n"), std::string::npos) << written;
+  EXPECT_NE(console.Text().find("C:\\JUEGOS\\ORION\\QUORBIX.INI"), std::string::npos);
+  EXPECT_NE(console.Text().find("quorbix C:\\JUEGOS\\ORION\n"), std::string::npos);
+
+  files.AddFile("C:\\JUEGOS\\ORION\\QUORBIX.INI", "mine");
+  EXPECT_THROW(WriteStarterConfiguration(files, console, "C:\\JUEGOS\\ORION\\"), PlatformError);
+  EXPECT_EQ(files.Contents("C:\\JUEGOS\\ORION\\QUORBIX.INI"), "mine");
+  files.AddDirectory("C:\\OTRA\\QUORBIX.INI");
+  EXPECT_THROW(WriteStarterConfiguration(files, console, "C:\\OTRA"), PlatformError);
+  EXPECT_THROW(WriteStarterConfiguration(files, console, "C:\\NADA"), PlatformError);
+  EXPECT_FALSE(files.HasFile("C:\\NADA\\QUORBIX.INI"));
+}
+
+TEST(StarterConfigurationTest, AFolderWithoutANameGetsOne) {
+  MemoryFileSystem files;
+  RecordingConsole console;
+  files.AddDirectory("C:\\");
+  WriteStarterConfiguration(files, console, "C:\\");
+  EXPECT_NE(files.Contents("C:\\QUORBIX.INI").find("\r\nNOMPARTIDA=Mi_partida\r\n"),
+            std::string::npos);
+}
+
+}  // namespace
+}  // namespace quorbix
