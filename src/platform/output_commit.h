@@ -3,6 +3,7 @@
 // and the completion of a commit that a killed run left unfinished.
 #pragma once
 
+#include <cstddef>
 #include <optional>
 #include <span>
 #include <string>
@@ -44,6 +45,9 @@ class CommitHost {
 // for new ones), and the failure is thrown. A single entry is one rename, atomic on its own.
 void CommitOutputs(CommitHost& host, const std::string& recordPath,
                    std::span<const CommitEntry> entries);
+
+// The most of a record that is read: far more than the outputs of any run take.
+inline constexpr std::size_t kMaxCommitRecordSize = 1024 * 1024;
 
 enum class Recovery { kNone, kCompleted, kUndone };
 

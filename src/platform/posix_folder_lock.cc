@@ -6,7 +6,6 @@
 #include <unistd.h>
 
 #include <cerrno>
-#include <cmath>
 #include <cstdlib>
 #include <functional>
 #include <thread>
@@ -14,6 +13,7 @@
 #include "base/cp850.h"
 #include "base/text_helpers.h"
 #include "platform/file_system.h"
+#include "platform/lock_wait.h"
 #include "platform/posix_error.h"
 #include "platform/posix_termination.h"
 
@@ -21,7 +21,6 @@ namespace quorbix {
 
 namespace {
 
-constexpr std::chrono::milliseconds kDefaultWait{30'000};
 constexpr std::chrono::milliseconds kPollInterval{20};
 
 int OpenLockFile(const std::string& path) {
@@ -58,11 +57,7 @@ bool StillTheFolders(int fd, const std::string& path) {
 
 std::chrono::milliseconds LockWaitFromEnvironment() {
   const char* value = std::getenv("QUORBIX_LOCK_WAIT");
-  if (value == nullptr || *value == '\0') return kDefaultWait;
-  char* end = nullptr;
-  const double seconds = std::strtod(value, &end);
-  if (*end != '\0' || !(seconds >= 0) || seconds > 86'400) return kDefaultWait;
-  return std::chrono::milliseconds(static_cast<std::int64_t>(std::llround(seconds * 1000)));
+  return LockWaitFrom(value != nullptr ? value : "");
 }
 
 namespace {

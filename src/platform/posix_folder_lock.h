@@ -14,8 +14,7 @@ namespace quorbix {
 
 inline constexpr std::string_view kLockFileName = ".quorbix-lock";
 
-// The longest wait for another run's lock: QUORBIX_LOCK_WAIT in seconds when it is set to a
-// number (0 does not wait), otherwise 30 s.
+// The longest wait for another run's lock, from QUORBIX_LOCK_WAIT (see LockWaitFrom).
 std::chrono::milliseconds LockWaitFromEnvironment();
 
 class PosixFolderLock {

@@ -17,8 +17,6 @@ namespace quorbix {
 
 namespace {
 
-constexpr std::size_t kMaxRecordSize = 1024 * 1024;
-
 int OpenOrFail(const std::string& path, int flags, std::string_view what) {
   int fd;
   do {
@@ -211,7 +209,7 @@ std::optional<std::string> PosixCommitHost::ReadRecord(const std::string& path) 
   for (;;) {
     const ssize_t n = read(fd, chunk, sizeof chunk);
     if (n < 0 && errno == EINTR) continue;
-    if (n <= 0 || bytes.size() > kMaxRecordSize) break;
+    if (n <= 0 || bytes.size() > kMaxCommitRecordSize) break;
     bytes.append(chunk, static_cast<std::size_t>(n));
   }
   close(fd);

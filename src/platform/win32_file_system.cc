@@ -262,22 +262,28 @@ std::unique_ptr<RecordFileReader> Win32FileSystem::OpenRecordFile(std::string_vi
       std::make_unique<HandlePositionalSource>(OpenForReading(wide, path), wide));
 }
 
-std::unique_ptr<ReportFileWriter> Win32FileSystem::CreateReportFile(std::string_view path) {
+namespace {
+
+// An output may be no device nor stream: nothing is written to one.
+void RefuseDeviceOutput(std::string_view path) {
   if (NamesNoOrdinaryFile(path)) {
     throw PlatformError(std::string(path) + Cp850(": es un nombre de dispositivo de Windows (NUL, "
                                                   "CON, AUX, PRN, COMn, LPTn) o un flujo, no un "
                                                   "archivo; no se escribe en él")
                                                 .str());
   }
+}
+
+}  // namespace
+
+std::unique_ptr<ReportFileWriter> Win32FileSystem::CreateReportFile(std::string_view path) {
+  RefuseDeviceOutput(path);
   return CreateWin32ReportFile(WidePath(path));
 }
 
 std::unique_ptr<OutputTransaction> Win32FileSystem::BeginOutputs(std::span<const std::string> paths,
                                                                  Diagnostics& diagnostics) {
-  for (const std::string& path : paths) {
-    if (NamesNoOrdinaryFile(path))
-      throw PlatformError("un informe no puede ser un dispositivo ni un flujo");
-  }
+  for (const std::string& path : paths) RefuseDeviceOutput(path);
   return BeginWin32Outputs(paths, diagnostics);
 }
 

@@ -9,6 +9,7 @@
 
 #include "base/cp850.h"
 #include "base/text_helpers.h"
+#include "platform/lock_wait.h"
 #include "platform/output_commit.h"
 #include "platform/win32_error.h"
 #include "platform/win32_report_writer.h"
@@ -21,7 +22,6 @@ namespace {
 
 constexpr wchar_t kLockName[] = L".quorbix-lock";
 constexpr wchar_t kRecordName[] = L".quorbix-commit";
-constexpr std::chrono::milliseconds kDefaultWait{30'000};
 constexpr std::chrono::milliseconds kPollInterval{20};
 
 std::wstring Wide(const std::string& path) { return Cp850ToWide(path); }
@@ -29,11 +29,11 @@ std::wstring Wide(const std::string& path) { return Cp850ToWide(path); }
 std::chrono::milliseconds LockWait() {
   wchar_t value[32];
   const DWORD length = GetEnvironmentVariableW(L"QUORBIX_LOCK_WAIT", value, 32);
-  if (length == 0 || length >= 32) return kDefaultWait;
-  wchar_t* end = nullptr;
-  const double seconds = wcstod(value, &end);
-  if (*end != L'\0' || !(seconds >= 0) || seconds > 86'400) return kDefaultWait;
-  return std::chrono::milliseconds(static_cast<long long>(seconds * 1000));
+  // A number is ASCII: any other character makes the value no number.
+  std::string ascii;
+  for (DWORD k = 0; k < length && length < 32; ++k)
+    ascii.push_back(value[k] < 128 ? static_cast<char>(value[k]) : '?');
+  return LockWaitFrom(ascii);
 }
 
 // The folder part of a path with its separator ("" for the current folder).
@@ -125,7 +125,7 @@ class Win32CommitHost final : public CommitHost {
     char chunk[4096];
     DWORD read = 0;
     while (ReadFile(file, chunk, sizeof chunk, &read, nullptr) && read > 0 &&
-           bytes.size() < 1024 * 1024) {
+           bytes.size() <= kMaxCommitRecordSize) {
       bytes.append(chunk, read);
     }
     CloseHandle(file);
