@@ -11,8 +11,7 @@ std::chrono::milliseconds LockWaitFrom(std::string_view value) {
   const std::string text(value);
   char* end = nullptr;
   const double seconds = std::strtod(text.c_str(), &end);
-  if (*end != '\0' || !(seconds >= 0) || seconds > kLongestLockWaitSeconds)
-    return kDefaultLockWait;
+  if (*end != '\0' || !(seconds >= 0) || seconds > kLongestLockWaitSeconds) return kDefaultLockWait;
   return std::chrono::milliseconds(static_cast<long long>(std::llround(seconds * 1000)));
 }
 

@@ -7,7 +7,6 @@
 #include <cerrno>
 #include <cstdlib>
 #include <cstring>
-#include <fstream>
 #include <memory>
 #include <optional>
 
@@ -27,17 +26,31 @@ constexpr std::size_t kBufferSize = 64 * 1024;
 
 // The name of a user for a diagnostic: the account's in /etc/passwd, or the number when it has
 // none there. The file is read here, as the program is linked statically and so does without
-// the name service's libraries.
+// the name service's libraries (and without iostreams, whose set-up every run would pay for).
 std::string UserName(uid_t user) {
   const std::string number = std::to_string(user);
-  std::ifstream accounts("/etc/passwd");
-  for (std::string line; std::getline(accounts, line);) {
+  std::string accounts;
+  const int fd = open("/etc/passwd", O_RDONLY | O_CLOEXEC);
+  if (fd >= 0) {
+    char chunk[4096];
+    ssize_t n;
+    while ((n = read(fd, chunk, sizeof chunk)) > 0)
+      accounts.append(chunk, static_cast<std::size_t>(n));
+    close(fd);
+  }
+  for (std::size_t start = 0; start < accounts.size();) {
+    std::size_t end = accounts.find('\n', start);
+    if (end == std::string::npos) end = accounts.size();
+    const std::string_view line(accounts.data() + start, end - start);
+    start = end + 1;
+    // name:password:uid:...
     const std::size_t nameEnd = line.find(':');
-    const std::size_t uidStart = line.find(':', nameEnd + 1);
-    if (nameEnd == std::string::npos || uidStart == std::string::npos) continue;
+    const std::size_t uidStart =
+        nameEnd == std::string_view::npos ? nameEnd : line.find(':', nameEnd + 1);
+    if (uidStart == std::string_view::npos) continue;
     const std::size_t uidEnd = line.find(':', uidStart + 1);
-    if (line.compare(uidStart + 1, uidEnd - uidStart - 1, number) == 0)
-      return line.substr(0, nameEnd) + " (" + number + ")";
+    if (line.substr(uidStart + 1, uidEnd - uidStart - 1) == number)
+      return std::string(line.substr(0, nameEnd)) + " (" + number + ")";
   }
   return number;
 }
