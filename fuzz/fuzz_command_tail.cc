@@ -37,7 +37,7 @@ void CheckCommandTail(std::string_view input) {
   RunSettings settings;
   const int status = RunWithCatchAll(console, context, [&] {
     table = SplitCommandLine(input);
-    ApplyOptions(table, settings, context.diagnostics);
+    ApplyOptions(table, settings, context);
   });
   RequireNamedCause(context, status);
 

@@ -63,11 +63,12 @@ std::string Header(int status) {
 void RequireOneErrorBlock(const std::vector<std::string>& lines, int status) {
   const std::size_t messageLines = status == ExitStatus(ErrorCode::kMissingSection) ? 2 : 1;
   // Error 5 quotes the offending line, error 6 names the report, errors 7 and 8 the result file
-  // or the history.
+  // or the history, error 9 the warning.
   const std::size_t quoted = status == ExitStatus(ErrorCode::kIncompleteRectangleLine) ||
                                      status == ExitStatus(ErrorCode::kReportReplacesGameFile) ||
                                      status == ExitStatus(ErrorCode::kDamagedResultFile) ||
-                                     status == ExitStatus(ErrorCode::kDamagedHistory)
+                                     status == ExitStatus(ErrorCode::kDamagedHistory) ||
+                                     status == ExitStatus(ErrorCode::kWarningInStrictMode)
                                  ? 1
                                  : 0;
   const std::size_t blockSize = 3 + messageLines + quoted;
@@ -223,7 +224,7 @@ void CheckWholeRun(std::string_view input) {
   Require(context.unexpectedFailure != UnexpectedFailure::kLimit || !diagnostics.lines.empty(),
           "a limit without its diagnostic");
 
-  const std::vector<int> allowed = {0, 1, 2, 3, 4, 5, 6, 7, 8, 99};
+  const std::vector<int> allowed = {0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 99};
   Require(std::find(allowed.begin(), allowed.end(), status) != allowed.end(),
           "status " + std::to_string(status));
   const std::vector<std::string> lines = Lines(console.Text(), "\n");

@@ -15,6 +15,7 @@ enum class ErrorCode {
   kReportReplacesGameFile = 6,
   kDamagedResultFile = 7,
   kDamagedHistory = 8,
+  kWarningInStrictMode = 9,
   kUnexpected = 99,
 };
 

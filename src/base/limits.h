@@ -28,6 +28,11 @@ inline constexpr int kMaxPlanetId = 500;
 inline constexpr int kRaceCount = 11;
 // No real game file comes near this; anything larger is refused before it is read.
 inline constexpr std::uint64_t kMaxInputFileSize = 16 * 1024 * 1024;
+// The history is the program's own file and grows by a turn each run: this holds 1,000 turns
+// of the largest game (255 sectors of 11 races) with rows of up to 47 bytes, where its rows
+// take about 18 (50 KB a turn). A larger file is refused when read, and a merged history that
+// would pass it is refused before it is written.
+inline constexpr std::uint64_t kMaxHistoryFileSize = 128 * 1024 * 1024;
 
 // An input that goes past a bound of the data model. `what()` is the diagnostic, CP850,
 // naming the limit and where the input broke it.

@@ -21,8 +21,6 @@ namespace quorbix {
 
 namespace {
 
-constexpr std::string_view kConfigurationFileName = "QUORBIX.INI";
-
 // A file of up to this many bytes of lines is read from the disk once: the survey keeps its
 // lines for the reading that follows. A larger one is opened again.
 constexpr std::size_t kKeptFileSize = 1024 * 1024;
@@ -55,6 +53,31 @@ class KeptLines final : public TextFileReader {
   std::size_t next_ = 0;
 };
 
+// A file's lines without the UTF-8 byte-order mark that may begin the first: Notepad and
+// PowerShell put one before UTF-8 text, and no CP850 file begins with those three characters.
+class ByteOrderMarkSkipper final : public TextFileReader {
+ public:
+  explicit ByteOrderMarkSkipper(TextFileReader& file) : file_(file) {}
+  bool ReadLine(std::string& line, std::size_t maxLength) override {
+    if (!first_) return file_.ReadLine(line, maxLength);
+    first_ = false;
+    constexpr std::string_view kMark = "\xEF\xBB\xBF";
+    const bool read =
+        file_.ReadLine(line, maxLength == std::string::npos ? maxLength : maxLength + kMark.size());
+    marked_ = line.starts_with(kMark);
+    if (marked_) line.erase(0, kMark.size());
+    if (line.size() > maxLength) line.resize(maxLength);
+    return read;
+  }
+  // Whether the first line began with the mark; known once it is read.
+  bool marked() const { return marked_; }
+
+ private:
+  TextFileReader& file_;
+  bool first_ = true;
+  bool marked_ = false;
+};
+
 // What the first reading of the file finds.
 struct FileSurvey {
   bool sectors = false;
@@ -65,9 +88,10 @@ struct FileSurvey {
 };
 
 // Both headers must begin some line in the first column; text after them does not matter.
-// The lines are taken whole, to tell whether the file is UTF-8; the headers are ASCII, which
-// UTF-8 and CP850 spell alike.
-FileSurvey SurveyFile(TextFileReader& reader) {
+// The lines are taken whole, to tell whether the file is UTF-8 (always so after a byte-order
+// mark); the headers are ASCII, which UTF-8 and CP850 spell alike.
+FileSurvey SurveyFile(TextFileReader& file) {
+  ByteOrderMarkSkipper reader(file);
   FileSurvey survey;
   Utf8Detector detector;
   std::string line;
@@ -77,7 +101,7 @@ FileSurvey SurveyFile(TextFileReader& reader) {
     survey.comments = survey.comments || BeginsWithHeader(line, kCommentsHeader);
     if (survey.lines && !survey.lines->Keep(line)) survey.lines.reset();
   }
-  survey.utf8 = detector.IsUtf8();
+  survey.utf8 = reader.marked() || detector.IsUtf8();
   return survey;
 }
 
@@ -171,14 +195,18 @@ Configuration ReadConfiguration(RunContext& context, Progress& progress,
     context.diagnostics.Report(MissingSectionsText(survey, context.fileSystem.HostPathText(path)));
     ReportError(ErrorCode::kMissingSection);
   }
-  const std::unique_ptr<TextFileReader> file =
-      survey.lines ? std::move(survey.lines) : OpenConfiguration(context.fileSystem, path);
-  Utf8LineReader utf8File(*file);
-  TextFileReader& reader = survey.utf8 ? static_cast<TextFileReader&>(utf8File) : *file;
+  // The kept lines are without the mark already; a file opened again is read past it once more.
+  const bool kept = survey.lines != nullptr;
+  const std::unique_ptr<TextFileReader> opened =
+      kept ? std::move(survey.lines) : OpenConfiguration(context.fileSystem, path);
+  ByteOrderMarkSkipper reopened(*opened);
+  TextFileReader& file = kept ? *opened : reopened;
+  Utf8LineReader utf8File(file);
+  TextFileReader& reader = survey.utf8 ? static_cast<TextFileReader&>(utf8File) : file;
   Configuration configuration{defaults, {}, {}};
   const long long sectorsHeaderLine = ReadSettingsPart(configuration.settings, reader);
   progress.SectorsStarted();
-  SectorSections sections = ReadSectorsAndComments(reader, sectorsHeaderLine);
+  SectorSections sections = ReadSectorsAndComments(context, reader, sectorsHeaderLine);
   configuration.sectors = sections.sectors;
   configuration.comments = std::move(sections.comments);
   return configuration;

@@ -140,6 +140,19 @@ TEST(ConfigurationFile, SettingsLines) {
   }
 }
 
+// The byte-order mark Notepad puts first is skipped, and the file is then UTF-8: in a file the
+// survey keeps and in one read again for its size.
+TEST(ConfigurationFile, AByteOrderMarkIsSkippedAndMakesTheFileUtf8) {
+  for (const std::size_t filler : {std::size_t{0}, std::size_t{40000}}) {
+    std::string text = "\xEF\xBB\xBFNUMPLAN=10\r\nNOMPARTIDA=\xC3\x91u\r\n";
+    for (std::size_t line = 0; line < filler; ++line) text += ";" + std::string(29, 'c') + "\r\n";
+    ConfigurationRun run(text + testing::SectorsFile(""));
+    ASSERT_EQ(run.status, 0) << filler;
+    EXPECT_EQ(run.settings.planetsToComplete, 10) << filler;
+    EXPECT_EQ(TrimSpaces(run.settings.gameName), "\xA5u") << filler;
+  }
+}
+
 TEST(ConfigurationFile, SettingsPartEnds) {
   // A setting after the sectors header is a line of the sectors section.
   {
@@ -220,7 +233,7 @@ class ConfiguredGame : public ::testing::Test {
     RecordingConsole unused;
     RunSettings settings =
         ReadConfigurationShowingProgress(unused, context, DefaultSettings("C:\\JUEGO\\")).settings;
-    ApplyOptions(SplitCommandLine(commandTail), settings, context.diagnostics);
+    ApplyOptions(SplitCommandLine(commandTail), settings, context);
     return {status, console.Text(), settings};
   }
 

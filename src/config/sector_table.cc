@@ -14,6 +14,7 @@
 #include "base/text_helpers.h"
 #include "config/line_field.h"
 #include "state/error_blocks.h"
+#include "state/sector_rectangle_rule.h"
 
 namespace quorbix {
 
@@ -66,6 +67,26 @@ SectorRectangle ReadRectangle(std::string_view text, const std::array<std::size_
   return row;
 }
 
+void WarnOfEmptyRectangle(RunContext& context, long long line) {
+  context.Warn(Cp850("la línea ").str() + NumberText(line) +
+               Cp850(" de QUORBIX.INI da un rectángulo que no puede contener planetas: se "
+                     "escribe sector x1 y1 x2 y2, con un sector entero desde 1 y primero la "
+                     "esquina de x menor e y mayor (x1 <= x2, y1 >= y2)")
+                   .str());
+}
+
+// Error 5 for a line whose numbers are apart by tabs, which do not separate them: said so.
+[[noreturn]] void ReportIncompleteLine(RunContext& context, std::string_view trimmed,
+                                       long long line) {
+  if (trimmed.find('\t') != std::string_view::npos) {
+    context.diagnostics.Report(Cp850("la línea ").str() + NumberText(line) +
+                               Cp850(" de QUORBIX.INI separa sus números con tabuladores: "
+                                     "sepáralos con espacios")
+                                   .str());
+  }
+  ReportIncompleteRectangleLine(trimmed);
+}
+
 [[noreturn]] void ThrowTooManyRectangles(long long line) {
   throw LimitExceeded(Cp850("demasiados rectángulos en QUORBIX.INI: la línea ").str() +
                       NumberText(line) + Cp850(" es el rectángulo ").str() +
@@ -79,7 +100,8 @@ SectorRectangle ReadRectangle(std::string_view text, const std::array<std::size_
 }
 
 // Rectangle lines count from 1; `line` is the line of QUORBIX.INI that holds the rectangle.
-void AddRectangle(SectorTable& sectors, const SectorRectangle& row, long long line) {
+void AddRectangle(RunContext& context, SectorTable& sectors, const SectorRectangle& row,
+                  long long line) {
   if (sectors.rectangleCount == kMaxRectangles) ThrowTooManyRectangles(line);
   // A sector number rounds half to even; from kMaxTableSector + 0.5 on it is too high.
   if (static_cast<double>(row.sector) >= kMaxTableSector + 0.5) ThrowSectorTooHigh(line);
@@ -88,11 +110,14 @@ void AddRectangle(SectorTable& sectors, const SectorRectangle& row, long long li
   if (static_cast<double>(sectors.highestSector) < static_cast<double>(row.sector)) {
     sectors.highestSector = RoundToInt16(row.sector);
   }
+  // The highest sector so far bounds the row's own number as the finished table will.
+  if (!CanHoldPlanets(row, sectors.highestSector)) WarnOfEmptyRectangle(context, line);
 }
 
 // Rectangle lines up to the comments header, which must follow.
 // Returns the number of the comments header's line.
-long long ReadSectorsSection(SectorTable& sectors, TextFileReader& reader, long long line) {
+long long ReadSectorsSection(RunContext& context, SectorTable& sectors, TextFileReader& reader,
+                             long long line) {
   // Each line is taken as its 80-character field, but left unpadded: the header has no
   // blanks and trimming removes the padding.
   std::string field;
@@ -105,8 +130,8 @@ long long ReadSectorsSection(SectorTable& sectors, TextFileReader& reader, long 
     const std::string_view trimmed = TrimmedView(field);
     if (IsSkippedLine(trimmed)) continue;
     const auto ends = FindNumberEnds(trimmed);
-    if (!ends) ReportIncompleteRectangleLine(trimmed);
-    AddRectangle(sectors, ReadRectangle(trimmed, *ends), line);
+    if (!ends) ReportIncompleteLine(context, trimmed, line);
+    AddRectangle(context, sectors, ReadRectangle(trimmed, *ends), line);
   }
 }
 
@@ -128,9 +153,11 @@ void ReadCommentsSection(CommentLines& comments, TextFileReader& reader, long lo
 
 }  // namespace
 
-SectorSections ReadSectorsAndComments(TextFileReader& reader, long long headerLine) {
+SectorSections ReadSectorsAndComments(RunContext& context, TextFileReader& reader,
+                                      long long headerLine) {
   SectorSections sections;
-  const long long commentsHeaderLine = ReadSectorsSection(sections.sectors, reader, headerLine);
+  const long long commentsHeaderLine =
+      ReadSectorsSection(context, sections.sectors, reader, headerLine);
   ReadCommentsSection(sections.comments, reader, commentsHeaderLine);
   return sections;
 }

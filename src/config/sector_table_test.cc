@@ -189,6 +189,43 @@ TEST(SectorTable, IncompleteRectangleLineIsError5) {
                                       "\nError 005\n" + kMessage.str() + "\n" + shown + "\n" +
                                       std::string(kSeparatorLine) + "\n")
         << line;
+    // Tabs do not separate numbers, and the line that holds them is told so.
+    const std::vector<std::string> hint(
+        line.find('\t') == std::string::npos ? 0 : 1,
+        Cp850("la línea 3 de QUORBIX.INI separa sus números con tabuladores: sepáralos con "
+              "espacios")
+            .str());
+    EXPECT_EQ(run.diagnostics.lines, hint) << line;
+  }
+}
+
+// A rectangle that takes no part in the census is kept, and warned of with its line.
+TEST(SectorTable, ARectangleThatCanHoldNoPlanetIsWarnedOf) {
+  struct Case {
+    std::string line;
+    bool warned;
+  };
+  const std::vector<Case> cases = {
+      {"1 1000 1000 3000 3000", true},                        // smaller corner first
+      {"1 3000 3000 1000 1000", true},                        // x reversed
+      {"1 0 0 10 10", true},                                  // y reversed
+      {"1 0 3000 3000 0", false},      {"1 5 5 5 5", false},  // one position
+      {"0 0 10 10 0", true},                                  // no sector 0
+      {"1.5 0 10 10 0", true},                                // nor a fraction of one
+      {"3 0 10 10 0", false},
+  };
+  for (const Case& c : cases) {
+    ConfigurationRun run(SectorsFile(DosText({"2 0 10 10 0", c.line})));
+    ASSERT_EQ(run.status, 0) << c.line;
+    EXPECT_EQ(run.sectors.rectangleCount, 2) << c.line;
+    const std::vector<std::string> warning(
+        c.warned ? 1 : 0,
+        Cp850("la línea 3 de QUORBIX.INI da un rectángulo que no puede contener planetas: se "
+              "escribe sector x1 y1 x2 y2, con un sector entero desde 1 y primero la esquina de x "
+              "menor e y mayor (x1 <= x2, y1 >= y2)")
+            .str());
+    EXPECT_EQ(run.diagnostics.lines, warning) << c.line;
+    EXPECT_EQ(run.context.warnings, warning) << c.line;
   }
 }
 

@@ -5,6 +5,7 @@
 #include "base/cp850.h"
 #include "base/limits.h"
 #include "base/text_helpers.h"
+#include "base/utf8_text.h"
 #include "state/option_table.h"
 
 namespace quorbix {
@@ -36,7 +37,7 @@ std::string OptionList() {
 }
 
 // The warning for an argument after the first that is no option: it does nothing.
-void WarnOfIgnoredArgument(Diagnostics& diagnostics, const ArgumentRecord& record,
+void WarnOfIgnoredArgument(RunContext& context, const ArgumentRecord& record,
                            const std::string& key) {
   const std::size_t colon = key.find(':');
   const OptionRow* typed =
@@ -44,7 +45,28 @@ void WarnOfIgnoredArgument(Diagnostics& diagnostics, const ArgumentRecord& recor
   const std::string hint = typed != nullptr && typed->kind != OptionKind::kFlag
                                ? "las opciones se escriben /" + key.substr(0, colon) + "=valor"
                                : "las opciones son " + OptionList();
-  diagnostics.Report("se ignora el argumento " + record.text + " (" + hint + ")");
+  context.Warn("se ignora el argumento " + record.text + " (" + hint + ")");
+}
+
+// The warnings for an option that wants a value: given without one, or with one cut.
+void WarnOfIncompleteOption(RunContext& context, const ArgumentRecord& record,
+                            const OptionRow& option) {
+  if (option.kind == OptionKind::kFlag) return;
+  const std::string key = "/" + std::string(option.commandKey);
+  if (!record.valueGiven) {
+    context.Warn(Cp850("la opción ").str() + key + " no lleva valor: se escribe " + key + "=" +
+                 Utf8ToCp850(option.valueName));
+  } else if (record.cut) {
+    context.Warn("el valor de " + key + Cp850("= tiene más de ").str() +
+                 NumberText(static_cast<long long>(kFieldWidth)) +
+                 " caracteres y se toma cortado: " + TrimSpaces(record.value));
+  }
+}
+
+// The game directory loses what goes past 80 characters, its closing backslash included.
+bool IsGameDirectoryCut(const ArgumentRecord& first) {
+  const std::string key = TrimSpaces(first.key);
+  return first.cut || (key.size() == kFieldWidth && key.back() != '\\');
 }
 
 }  // namespace
@@ -85,6 +107,8 @@ ArgumentTable SplitCommandLine(std::string_view commandTail) {
     record.key = FixedField(key);
     record.value = FixedField(value);
     record.text = TrimSpaces(typed.substr(p, e - p + 1));
+    record.valueGiven = q != std::string_view::npos;
+    record.cut = key.size() > kFieldWidth || TrimSpaces(value).size() > kFieldWidth;
     p = e + 1;
   }
   return table;
@@ -96,13 +120,21 @@ std::string GameDirectoryOf(const ArgumentTable& arguments) {
   return TrimSpaces(FixedField(directory));
 }
 
-void ApplyOptions(const ArgumentTable& arguments, RunSettings& settings, Diagnostics& diagnostics) {
+void ApplyOptions(const ArgumentTable& arguments, RunSettings& settings, RunContext& context) {
+  if (arguments.argumentCount > 0 && IsGameDirectoryCut(arguments.records[1])) {
+    context.Warn(Cp850("el directorio de la partida tiene más de ").str() +
+                 NumberText(static_cast<long long>(kFieldWidth)) +
+                 " caracteres y se toma cortado: " + GameDirectoryOf(arguments));
+  }
   for (int i = 1; i <= arguments.argumentCount; ++i) {
     const ArgumentRecord& record = arguments.records[i];
     const std::string key = TrimSpaces(record.key);
     const OptionRow* option = FindCommandOption(key);
-    if (option != nullptr) option->apply(settings, TrimSpaces(record.value));
-    if (i > 1 && !key.empty() && option == nullptr) WarnOfIgnoredArgument(diagnostics, record, key);
+    if (option != nullptr) {
+      option->apply(settings, TrimSpaces(record.value));
+      WarnOfIncompleteOption(context, record, *option);
+    }
+    if (i > 1 && !key.empty() && option == nullptr) WarnOfIgnoredArgument(context, record, key);
   }
 }
 

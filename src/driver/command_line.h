@@ -8,15 +8,17 @@
 
 #include "base/fixed_table.h"
 #include "base/limits.h"
-#include "platform/diagnostics.h"
+#include "state/run_context.h"
 #include "state/run_values.h"
 
 namespace quorbix {
 
 struct ArgumentRecord {
-  std::string key;    // 80 characters
-  std::string value;  // 80 characters
-  std::string text;   // the argument as typed, without blanks: for diagnostics
+  std::string key;          // 80 characters
+  std::string value;        // 80 characters
+  std::string text;         // the argument as typed, without blanks: for diagnostics
+  bool valueGiven = false;  // an "=" follows the key
+  bool cut = false;         // the key or the value was longer than its 80 characters
 };
 
 // Command-line arguments from index 1; index 0 is never used.
@@ -40,8 +42,9 @@ std::size_t FindEquals(std::string_view text);
 ArgumentTable SplitCommandLine(std::string_view commandTail);
 // The game directory the first argument names, ending in a backslash.
 std::string GameDirectoryOf(const ArgumentTable& arguments);
-// Applies the options of the table (state/option_table.h) over `settings`, in their order; an
-// argument after the first that is no option does nothing but a warning on `diagnostics`.
-void ApplyOptions(const ArgumentTable& arguments, RunSettings& settings, Diagnostics& diagnostics);
+// Applies the options of the table (state/option_table.h) over `settings`, in their order. A
+// warning for an argument after the first that is no option (it does nothing), an option of a
+// value given without one, and a game directory or value cut at 80 characters.
+void ApplyOptions(const ArgumentTable& arguments, RunSettings& settings, RunContext& context);
 
 }  // namespace quorbix

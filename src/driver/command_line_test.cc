@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "base/cp850.h"
 #include "base/text_helpers.h"
 #include "state/error_blocks.h"
 #include "testing/run_data.h"
@@ -15,7 +16,7 @@ namespace {
 // The command tail split, and applied over empty settings.
 struct Fixture : testing::TestServices {
   explicit Fixture(std::string tail) : arguments(SplitCommandLine(tail)) {}
-  void Apply() { ApplyOptions(arguments, settings, diagnostics); }
+  void Apply() { ApplyOptions(arguments, settings, context); }
   ArgumentTable arguments;
   RunSettings settings;
 };
@@ -64,6 +65,34 @@ TEST(CommandLine, KeysAndValuesAreCutAtEightyCharacters) {
   Fixture f("X /R=" + std::string(100, 'A'));
   EXPECT_EQ(f.arguments.records[2].value, std::string(80, 'A'));
   EXPECT_EQ(f.arguments.records[1].key.size(), 80u);
+}
+
+// What the cuts and a missing value are warned of; a flag wants no value, and /HIST= without one
+// is how a history of the file is cancelled.
+TEST(CommandLine, IncompleteOptionsAreWarnedOf) {
+  const std::string cut(80, 'A');
+  struct Case {
+    std::string tail;
+    std::vector<std::string> warnings;
+  };
+  const std::vector<Case> cases = {
+      {"X /HIST", {Cp850("la opción /HIST no lleva valor: se escribe /HIST=archivo").str()}},
+      {"X /P", {Cp850("la opción /P no lleva valor: se escribe /P=número").str()}},
+      {"X /HIST= /NP=A /HTML /CSV=SI /R=" + cut, {}},
+      {"X /R=" + cut + "B",
+       {Cp850("el valor de /R= tiene más de 80 caracteres y se toma cortado: ").str() + cut}},
+      {std::string(79, 'D'), {}},  // with its backslash, 80 characters
+      {std::string(79, 'D') + "\\", {}},
+      {std::string(80, 'D'),
+       {Cp850("el directorio de la partida tiene más de 80 caracteres y se toma cortado: ").str() +
+        std::string(80, 'D')}},
+  };
+  for (const Case& c : cases) {
+    Fixture f(c.tail);
+    f.Apply();
+    EXPECT_EQ(f.diagnostics.lines, c.warnings) << c.tail;
+    EXPECT_EQ(f.context.warnings, c.warnings) << c.tail;
+  }
 }
 
 TEST(CommandLine, TwentyFiveArgumentsFitAndATwentySixthFails) {

@@ -125,7 +125,13 @@ TEST(DataModelLimits, EachBoundWithinAndPast) {
     if (c.diagnostic.empty()) {
       EXPECT_EQ(status, 0) << c.name << "\n" << console.Text();
       EXPECT_EQ(run.context.unexpectedFailure, UnexpectedFailure::kNone) << c.name;
-      EXPECT_TRUE(diagnostics.lines.empty()) << c.name;
+      // A run without races is warned of, and only that.
+      const std::vector<std::string> warned(
+          c.planets.empty() ? 1 : 0,
+          Cp850("no hay ninguna raza: no se encontró ningún PDATAn.DAT (n de 1 a 11) en "
+                "C:\\JUEGO\\")
+              .str());
+      EXPECT_EQ(diagnostics.lines, warned) << c.name;
       continue;
     }
     EXPECT_EQ(status, 99) << c.name;

@@ -14,15 +14,12 @@ namespace {
 constexpr std::size_t kSettingColumn = 20;
 constexpr std::size_t kMeaningIndent = 4;
 
-constexpr ErrorCode kExitStatuses[] = {ErrorCode::kMissingConfiguration,
-                                       ErrorCode::kMissingSection,
-                                       ErrorCode::kMissingReportDirectory,
-                                       ErrorCode::kMissingMap,
-                                       ErrorCode::kIncompleteRectangleLine,
-                                       ErrorCode::kReportReplacesGameFile,
-                                       ErrorCode::kDamagedResultFile,
-                                       ErrorCode::kDamagedHistory,
-                                       ErrorCode::kUnexpected};
+constexpr ErrorCode kExitStatuses[] = {
+    ErrorCode::kMissingConfiguration,    ErrorCode::kMissingSection,
+    ErrorCode::kMissingReportDirectory,  ErrorCode::kMissingMap,
+    ErrorCode::kIncompleteRectangleLine, ErrorCode::kReportReplacesGameFile,
+    ErrorCode::kDamagedResultFile,       ErrorCode::kDamagedHistory,
+    ErrorCode::kWarningInStrictMode,     ErrorCode::kUnexpected};
 
 std::string_view ExitStatusMeaning(ErrorCode code) {
   switch (code) {
@@ -42,6 +39,8 @@ std::string_view ExitStatusMeaning(ErrorCode code) {
       return "un PLAYERn.RST está dañado o es de otro jugador";
     case ErrorCode::kDamagedHistory:
       return "el historial no es de este programa o está dañado; no se toca";
+    case ErrorCode::kWarningInStrictMode:
+      return "con /ESTRICTO, un aviso; no se escribe nada";
     case ErrorCode::kUnexpected:
       return "otro error: un archivo que no se puede leer o escribir, un valor excesivo";
   }

@@ -134,7 +134,7 @@ TEST(FullHelp, TheManualAndTheReadmesNameEveryOptionAndSettingsKey) {
 
 TEST(FullHelp, EveryDocumentListsTheSameExitStatuses) {
   const std::set<std::string> help = HelpStatuses();
-  EXPECT_EQ(help.size(), 10u);
+  EXPECT_EQ(help.size(), 11u);
   std::set<std::string> manual, readme, leame;
   const std::vector<std::string> manualLines =
       Lines(Section(ReadSourceFile("doc/quorbix.1.in"), ".SH \"ESTADO DE SALIDA\"", ".SH "));

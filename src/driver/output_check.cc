@@ -5,7 +5,10 @@
 #include <vector>
 
 #include "base/cp850.h"
+#include "base/limits.h"
 #include "base/text_helpers.h"
+#include "config/configuration_file.h"
+#include "gamedata/race_files.h"
 #include "state/error_blocks.h"
 
 namespace quorbix {
@@ -25,9 +28,31 @@ namespace {
   ReportErrorWithLine(ErrorCode::kReportReplacesGameFile, TrimSpaces(output));
 }
 
+struct GameFile {
+  std::string path;
+  std::string_view role;  // how the diagnostic names it
+};
+
+// The files an output may never be: those the run read, then every file the game folder may
+// hold for the game, read by this run or by another (result files, a race's turn file, the
+// files of a race that joins later).
+std::vector<GameFile> GameFiles(const RunContext& context, const std::string& gameDirectory) {
+  std::vector<GameFile> game;
+  for (const std::string& input : context.inputFiles) game.push_back({input, "que la partida lee"});
+  const std::string directory = TrimSpaces(gameDirectory);
+  game.push_back({directory + std::string(kConfigurationFileName), "de la partida"});
+  for (int race = 1; race <= kRaceCount; ++race) {
+    for (const RaceFile file : kRaceFiles) {
+      game.push_back({directory + RaceFileName(file, race), "de la partida"});
+    }
+  }
+  return game;
+}
+
 }  // namespace
 
-void CheckOutputsReplaceNoInput(RunContext& context, const OutputPlan& plan) {
+void CheckOutputsReplaceNoInput(RunContext& context, const OutputPlan& plan,
+                                const std::string& gameDirectory) {
   FileSystem& files = context.fileSystem;
   const std::vector<std::string> outputFiles = plan.Paths();
   // Two outputs of one name would be written one over the other, whether the file exists yet
@@ -39,25 +64,30 @@ void CheckOutputsReplaceNoInput(RunContext& context, const OutputPlan& plan) {
       }
     }
   }
-  // Only outputs that exist can be some other file: most runs look no further.
+  // An output that exists is compared by the file it is, one that does not (a dangling link
+  // in its place included) by the path it will be created at.
   std::vector<std::optional<FileIdentity>> outputs;
-  bool anyExists = false;
+  std::vector<std::string> resolved;
+  bool anyNew = false;
   for (const std::string& output : outputFiles) {
     outputs.push_back(files.IdentityOf(output));
-    anyExists = anyExists || outputs.back().has_value();
+    resolved.push_back(outputs.back() ? std::string() : files.ResolvedOutputPath(output));
+    anyNew = anyNew || !outputs.back();
   }
-  if (!anyExists) return;
-  for (const std::string& input : context.inputFiles) {
-    const std::optional<FileIdentity> identity = files.IdentityOf(input);
-    if (!identity) continue;
-    for (std::size_t k = 0; k < outputs.size(); ++k) {
-      if (outputs[k] == identity)
-        RefuseOutput(context, outputFiles[k], input, "que la partida lee");
+  // The game finds its files whatever their letter case, so a new output is compared with them
+  // without regard to it.
+  for (const GameFile& game : GameFiles(context, gameDirectory)) {
+    const std::optional<FileIdentity> identity = files.IdentityOf(game.path);
+    const std::string where = anyNew ? UpperCase(files.ResolvedOutputPath(game.path)) : "";
+    for (std::size_t k = 0; k < outputFiles.size(); ++k) {
+      if (outputs[k] ? outputs[k] == identity : UpperCase(resolved[k]) == where) {
+        RefuseOutput(context, outputFiles[k], game.path, game.role);
+      }
     }
   }
-  for (std::size_t k = 0; k < outputs.size(); ++k) {
-    for (std::size_t j = k + 1; j < outputs.size(); ++j) {
-      if (outputs[k] && outputs[k] == outputs[j]) {
+  for (std::size_t k = 0; k < outputFiles.size(); ++k) {
+    for (std::size_t j = k + 1; j < outputFiles.size(); ++j) {
+      if (outputs[k] ? outputs[k] == outputs[j] : !outputs[j] && resolved[k] == resolved[j]) {
         RefuseOutput(context, outputFiles[j], outputFiles[k], Cp850("que también se escribe"));
       }
     }

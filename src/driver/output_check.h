@@ -1,16 +1,21 @@
-// The check that keeps a run from destroying its game: no file the run writes may replace a
-// file it reads, nor another file it writes.
+// The check that keeps a run from destroying its game: no file the run writes may be a file of
+// the game, nor another file it writes.
 #pragma once
+
+#include <string>
 
 #include "driver/output_plan.h"
 #include "state/run_context.h"
 
 namespace quorbix {
 
-// Error 6 when an output of `plan` already exists and is the same file (whatever path names
-// it: another spelling, a link) as one of context.inputFiles or another output, or when two
-// outputs have one name. Runs once every input is read and before any output is created; the
-// block's third line is the output's path as the run summary shows it.
-void CheckOutputsReplaceNoInput(RunContext& context, const OutputPlan& plan);
+// Error 6 when an output of `plan` would be a file of the game: one of context.inputFiles, or
+// in `gameDirectory` QUORBIX.INI or a race's PDATAn.DAT, GENn.DAT or PLAYERn.RST (n from 1 to
+// 11), whether the run reads it or not, whether it exists or not, in any letter case. Error 6
+// too when two outputs would be one file: one name, one resolved path, or one existing file
+// (a link, another spelling). Runs once every input is read and before any output is created;
+// the block's third line is the output's path as the run summary shows it.
+void CheckOutputsReplaceNoInput(RunContext& context, const OutputPlan& plan,
+                                const std::string& gameDirectory);
 
 }  // namespace quorbix

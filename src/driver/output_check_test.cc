@@ -9,6 +9,8 @@
 #include "base/cp850.h"
 #include "driver/run_sequence.h"
 #include "state/error_blocks.h"
+#include "testing/file_snapshot.h"
+#include "testing/game_files.h"
 #include "testing/program_run.h"
 
 namespace quorbix {
@@ -26,40 +28,56 @@ struct Game : testing::ProgramRun {
   }
 };
 
-TEST(OutputCheck, AReportThatWouldReplaceAGameFileEndsTheRunWithNothingWritten) {
+TEST(OutputCheck, AnOutputThatWouldBeAGameFileEndsTheRunWithNothingWritten) {
+  const std::string read = "que la partida lee";
+  const std::string unread = "de la partida";
   struct Case {
     std::string option;
-    std::string shownPath;  // the report's path as the summary shows it
-    std::string input;
+    std::string shownPath;  // the output's path as the block shows it
+    std::string gameFile;   // the game file it would be, which may not exist
+    std::string role;       // how the diagnostic names the game file
   };
   const std::vector<Case> cases = {
-      {"/R=QUORBIX.INI", "C:\\JUEGO\\QUORBIX.INI", "C:\\JUEGO\\QUORBIX.INI"},
-      {"/R=c:\\juego\\xyplan.dat", "C:\\JUEGO\\XYPLAN.DAT", "C:\\JUEGO\\XYPLAN.DAT"},
-      {"/R=PDATA1.DAT", "C:\\JUEGO\\PDATA1.DAT", "C:\\JUEGO\\PDATA1.DAT"},
-      {"/R=gen1.dat", "C:\\JUEGO\\GEN1.DAT", "C:\\JUEGO\\GEN1.DAT"},
-      {"/M=C:\\JUEGO\\PDATA1.DAT /R=PDATA1.DAT", "C:\\JUEGO\\PDATA1.DAT", "C:\\JUEGO\\PDATA1.DAT"},
+      {"/R=QUORBIX.INI", "C:\\JUEGO\\QUORBIX.INI", "C:\\JUEGO\\QUORBIX.INI", read},
+      {"/R=c:\\juego\\xyplan.dat", "C:\\JUEGO\\XYPLAN.DAT", "C:\\JUEGO\\XYPLAN.DAT", read},
+      {"/R=PDATA1.DAT", "C:\\JUEGO\\PDATA1.DAT", "C:\\JUEGO\\PDATA1.DAT", read},
+      {"/R=gen1.dat", "C:\\JUEGO\\GEN1.DAT", "C:\\JUEGO\\GEN1.DAT", read},
+      {"/M=C:\\JUEGO\\PDATA1.DAT /R=PDATA1.DAT", "C:\\JUEGO\\PDATA1.DAT", "C:\\JUEGO\\PDATA1.DAT",
+       read},
+      // Files of the game this run does not read: a result file without /RST, the turn file of
+      // a race after the first, a planet file with /RST, the files of a race not in the game.
+      {"/R=PLAYER1.RST", "C:\\JUEGO\\PLAYER1.RST", "C:\\JUEGO\\PLAYER1.RST", unread},
+      {"/R=GEN2.DAT", "C:\\JUEGO\\GEN2.DAT", "C:\\JUEGO\\GEN2.DAT", unread},
+      {"/RST /R=PDATA1.DAT", "C:\\JUEGO\\PDATA1.DAT", "C:\\JUEGO\\PDATA1.DAT", unread},
+      {"/R=PDATA4.DAT", "C:\\JUEGO\\PDATA4.DAT", "C:\\JUEGO\\PDATA4.DAT", unread},
+      {"/R=player11.rst", "C:\\JUEGO\\PLAYER11.RST", "C:\\JUEGO\\PLAYER11.RST", unread},
+      {"/HIST=gen9.dat", "C:\\JUEGO\\GEN9.DAT", "C:\\JUEGO\\GEN9.DAT", unread},
+      {"/R=INFORME.RST /CSV /HIST=C:\\JUEGO\\QUORBIX.INI", "C:\\JUEGO\\QUORBIX.INI",
+       "C:\\JUEGO\\QUORBIX.INI", read},
   };
   for (const Case& c : cases) {
     Game game("C:\\JUEGO " + c.option);
-    const std::set<std::string> before = game.fs.FilePaths();
-    const std::string contents = game.fs.Contents(c.input);
+    game.fs.AddFile("C:\\JUEGO\\PLAYER1.RST", testing::ResultFile(1, 7, testing::PlanetFile({})));
+    game.fs.AddFile("C:\\JUEGO\\PDATA2.DAT", testing::PlanetFile({}));
+    game.fs.AddFile("C:\\JUEGO\\GEN2.DAT", std::string(160, '\x09'));
+    const testing::FileSnapshot before = testing::Snapshot(game.fs);
     EXPECT_EQ(game.Run(), 6) << c.option;
     const std::string& text = game.console.Text();
     const std::string block = std::string(68, '-') + "\nError 006\n" +
                               Cp850("El informe sustituiría un archivo de la partida:").str() +
                               "\n" + c.shownPath + "\n" + std::string(68, '-') + "\n";
     EXPECT_TRUE(text.ends_with(block)) << c.option << "\n" << text;
-    EXPECT_EQ(game.fs.FilePaths(), before) << c.option;
-    EXPECT_EQ(game.fs.Contents(c.input), contents) << c.option;
+    EXPECT_EQ(testing::Snapshot(game.fs), before) << c.option;
     ASSERT_EQ(game.diagnostics.lines.size(), 1u) << c.option;
     // One path, named once.
     EXPECT_EQ(game.diagnostics.lines[0],
-              c.shownPath + " es un archivo que la partida lee; no se escribe nada");
+              c.shownPath + " es un archivo " + c.role + "; no se escribe nada");
   }
 }
 
 TEST(OutputCheck, AReportBesideTheGameFilesIsWritten) {
-  for (const char* option : {"", "/R=INFORME.TXT", "/R=GEN2.DAT", "/HTML"}) {
+  for (const char* option :
+       {"", "/R=INFORME.TXT", "/R=GEN12.DAT", "/R=PDATA0.DAT", "/R=PLAYER1.TXT", "/HTML"}) {
     Game game(std::string("C:\\JUEGO ") + option);
     game.fs.AddFile("C:\\JUEGO\\INFORME.TXT", "old");  // an old report is replaced
     EXPECT_EQ(game.Run(), 0) << option;
@@ -74,7 +92,7 @@ TEST(OutputCheck, TwoOutputsThatAreOneFile) {
   plan.outputs = {{OutputKind::kReport, "C:\\JUEGO\\A.TXT"},
                   {OutputKind::kCensusCsv, "c:/juego/a.txt"}};
   game.context.inputFiles = {"C:\\JUEGO\\QUORBIX.INI", "C:\\JUEGO\\NADA.DAT"};
-  EXPECT_EQ(game.Catch([&] { CheckOutputsReplaceNoInput(game.context, plan); }), 6);
+  EXPECT_EQ(game.Catch([&] { CheckOutputsReplaceNoInput(game.context, plan, "C:\\JUEGO\\"); }), 6);
   EXPECT_TRUE(game.console.Text().find("\nc:/juego/a.txt\n") != std::string::npos);
   EXPECT_EQ(game.diagnostics.lines,
             std::vector<std::string>{Cp850("c:/juego/a.txt es el mismo archivo que "

@@ -1,6 +1,5 @@
 #include "driver/output_plan.h"
 
-#include "base/cp850.h"
 #include "base/text_helpers.h"
 #include "report/census_csv.h"
 #include "report/html_report.h"
@@ -141,7 +140,8 @@ void WriteOutput(const PlannedOutput& output, OutputSources& sources,
       WriteCensusCsv(sources.CensusRows(), open());
       return;
     case OutputKind::kHistory:
-      WriteCensusHistory(sources.history, input.census.turn, sources.CensusRows(), open());
+      WriteCensusHistory(sources.history, input.census.turn, sources.CensusRows(), output.path,
+                         open);
       return;
     case OutputKind::kStarMapPicture:
       WriteStarMapPicture(input, open());

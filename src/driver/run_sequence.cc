@@ -18,6 +18,7 @@
 #include "gamedata/star_map.h"
 #include "gamedata/turn_number.h"
 #include "report/census_history.h"
+#include "report/text_report.h"
 #include "state/error_blocks.h"
 #include "state/progress.h"
 
@@ -25,7 +26,6 @@ namespace quorbix {
 
 namespace {
 
-constexpr std::string_view kConfigurationFileName = "QUORBIX.INI";
 constexpr std::string_view kDefaultMap = "XYPLAN.DAT";
 constexpr std::int16_t kDefaultPlanetsToComplete = 1000;
 
@@ -214,18 +214,17 @@ void Run(Console& console, RunContext& context, std::string_view commandTail,
   const SectorTable& sectors = configuration.sectors;
 
   RunSettings& settings = configuration.settings;
-  ApplyOptions(arguments, settings, context.diagnostics);
+  ApplyOptions(arguments, settings, context);
   if (settings.gameName.empty()) {
-    context.diagnostics.Report(
-        "la partida no tiene nombre: se da con /NP=nombre o NOMPARTIDA= en QUORBIX.INI");
+    context.Warn("la partida no tiene nombre: se da con /NP=nombre o NOMPARTIDA= en QUORBIX.INI");
     ReportWarning(console, WarningCode::kNoGameName);
   }
   const OutputPlan plan = PlanOutputs(context, settings);
   settings.mapPath = ResolveMapPath(context, settings);
   if (settings.planetsToComplete == 0) {
-    context.diagnostics.Report(Cp850("un sector se completa con 1000 planetas: el número se da "
-                                     "con /P=número o NUMPLAN= en QUORBIX.INI")
-                                   .str());
+    context.Warn(Cp850("un sector se completa con 1000 planetas: el número se da con /P=número o "
+                       "NUMPLAN= en QUORBIX.INI")
+                     .str());
     ReportWarning(console, WarningCode::kNoPlanetsToComplete);
     settings.planetsToComplete = kDefaultPlanetsToComplete;
   }
@@ -233,8 +232,13 @@ void Run(Console& console, RunContext& context, std::string_view commandTail,
 
   const StarMap starMap = ReadStarMapShowingProgress(console, context, settings.mapPath);
   const Census census = TakeCensusShowingProgress(console, context, settings, sectors, starMap);
-  CheckOutputsReplaceNoInput(context, plan);
+  CheckOutputsReplaceNoInput(context, plan, settings.gameDirectory);
   const ReportInput input{settings, sectors, configuration.comments, starMap, census};
+  if (settings.reportFormat == ReportFormat::kText) WarnOfCutColumns(context, input);
+  // A strict run ends on its first warning, before any file is written.
+  if (settings.strict && !context.warnings.empty()) {
+    ReportErrorWithLine(ErrorCode::kWarningInStrictMode, context.warnings.front());
+  }
   WriteOutputs(console, context, plan, input);
   if (observe) observe(plan, input);
   ShowBanner(console, true);

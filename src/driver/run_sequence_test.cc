@@ -182,7 +182,7 @@ TEST(RunSequence, ResolvesReportAndMapPaths) {
       const ArgumentTable arguments = SplitCommandLine(c.tail);
       RunSettings settings = DefaultSettings(GameDirectoryOf(arguments));
       settings.reportPath = c.configuredReport;
-      ApplyOptions(arguments, settings, run.diagnostics);
+      ApplyOptions(arguments, settings, run.context);
       report = PlanOutputs(run.context, settings).outputs.front().path;
       map = ResolveMapPath(run.context, settings);
     });
@@ -225,7 +225,7 @@ TEST(RunSequence, ResolvesTheCensusPathsAsOutputs) {
     ASSERT_EQ(status, 0) << c.options << game.console.Text();
     // The report comes first, then the census files.
     RunSettings settings = DefaultSettings("C:\\JUEGO\\");
-    ApplyOptions(SplitCommandLine(game.commandTail), settings, game.diagnostics);
+    ApplyOptions(SplitCommandLine(game.commandTail), settings, game.context);
     const std::vector<std::string> outputs = PlanOutputs(game.context, settings).Paths();
     ASSERT_FALSE(outputs.empty());
     EXPECT_EQ(std::vector<std::string>(outputs.begin() + 1, outputs.end()), c.outputs) << c.options;

@@ -13,6 +13,7 @@
 #include "base/limits.h"
 #include "base/text_helpers.h"
 #include "gamedata/little_endian.h"
+#include "gamedata/race_files.h"
 #include "gamedata/result_file.h"
 #include "gamedata/sector_index.h"
 
@@ -155,10 +156,6 @@ void CountPlanetRecords(Census& census, const StarMap& starMap, SectorFinder& fi
   }
 }
 
-std::string RaceFileName(std::string_view stem, int race, std::string_view extension) {
-  return std::string(stem) + NumberText(race) + std::string(extension);
-}
-
 // A result file newer than its planet file by more than this was most likely not unpacked:
 // files copied or unpacked together lie closer (FAT keeps times to 2 seconds).
 constexpr std::int64_t kNewerResultFileMargin = 2'000'000'000;  // nanoseconds
@@ -167,21 +164,21 @@ constexpr std::int64_t kNewerResultFileMargin = 2'000'000'000;  // nanoseconds
 // planet file, which then most likely holds an older turn.
 void WarnOfNewerResultFile(RunContext& context, const std::string& directory, int race,
                            const std::string& planetFile) {
-  const std::string resultFile = RaceFileName("PLAYER", race, ".RST");
+  const std::string resultFile = RaceFileName(RaceFile::kResult, race);
   const std::optional<std::int64_t> resultTime =
       context.fileSystem.ModificationTime(directory + resultFile);
   if (!resultTime) return;
   const std::optional<std::int64_t> planetTime =
       context.fileSystem.ModificationTime(directory + planetFile);
   if (planetTime && *resultTime - *planetTime > kNewerResultFileMargin) {
-    context.diagnostics.Report(resultFile + Cp850(" es más reciente que ").str() + planetFile +
-                               Cp850(": ¿falta desempaquetar el turno?").str());
+    context.Warn(resultFile + Cp850(" es más reciente que ").str() + planetFile +
+                 Cp850(": ¿falta desempaquetar el turno?").str());
   }
 }
 
 // With the result files: the report shows the turn of the first present race; a warning
-// lists every result file's turn when they differ.
-std::int16_t TakeResultFileTurns(Diagnostics& diagnostics,
+// lists every result file's turn when they differ, on the lines after its own.
+std::int16_t TakeResultFileTurns(RunContext& context,
                                  const FixedTable<std::optional<std::int16_t>, 12>& turns) {
   std::optional<std::int16_t> first;
   bool differ = false;
@@ -191,17 +188,29 @@ std::int16_t TakeResultFileTurns(Diagnostics& diagnostics,
     differ = differ || *turns[race] != *first;
   }
   if (!differ) return first.value_or(0);
-  diagnostics.Report(
+  context.Warn(
       Cp850("los archivos de resultados no son todos del mismo turno; el informe muestra el ")
           .str() +
       NumberText(*first) + ":");
   for (int race = 1; race <= kRaceCount; ++race) {
     if (turns[race]) {
-      diagnostics.Report(RaceFileName("PLAYER", race, ".RST") + ": turno " +
-                         NumberText(*turns[race]));
+      context.diagnostics.Report(RaceFileName(RaceFile::kResult, race) + ": turno " +
+                                 NumberText(*turns[race]));
     }
   }
   return *first;
+}
+
+// A run in which no race is present is most likely given the wrong folder, or /RST where only
+// the unpacked files are.
+void WarnOfNoRace(RunContext& context, const RunSettings& settings, const MissingRaces& missing) {
+  for (int race = 1; race <= kRaceCount; ++race) {
+    if (!missing[race]) return;
+  }
+  const std::string files = settings.readResultFiles ? "PLAYERn.RST (con /RST)" : "PDATAn.DAT";
+  context.Warn(Cp850("no hay ninguna raza: no se encontró ningún ").str() + files + " (n de 1 a " +
+               NumberText(kRaceCount) + ") en " +
+               context.fileSystem.HostPathText(settings.gameDirectory));
 }
 
 }  // namespace
@@ -223,8 +232,8 @@ Census CountPlanets(RunContext& context, Progress& progress, const RunSettings& 
   const std::span<std::uint8_t> buffer(storage.get(), kPlanetBlockSize * kBlocksPerRead);
   FixedTable<std::optional<std::int16_t>, 12> resultFileTurns;
   for (int race = 1; race <= kRaceCount; ++race) {
-    const std::string name = settings.readResultFiles ? RaceFileName("PLAYER", race, ".RST")
-                                                      : RaceFileName("PDATA", race, ".DAT");
+    const std::string name = settings.readResultFiles ? RaceFileName(RaceFile::kResult, race)
+                                                      : RaceFileName(RaceFile::kPlanets, race);
     const std::string path = settings.gameDirectory + name;
     std::unique_ptr<RecordFileReader> file;
     if (context.fileSystem.FindOrdinaryFile(path)) {
@@ -251,8 +260,8 @@ Census CountPlanets(RunContext& context, Progress& progress, const RunSettings& 
     }
     progress.RaceCounted(race);
   }
-  if (settings.readResultFiles)
-    census.turn = TakeResultFileTurns(context.diagnostics, resultFileTurns);
+  if (settings.readResultFiles) census.turn = TakeResultFileTurns(context, resultFileTurns);
+  WarnOfNoRace(context, settings, census.missingRaces);
   return census;
 }
 

@@ -16,7 +16,7 @@ namespace quorbix {
 // (when several races claim one planet, the highest-numbered). Tells `progress` of each race
 // counted. Reading result files, it also takes the turn number from them; reading planet files,
 // it leaves the turn 0 (see ReadTurnNumber) and warns of a result file newer than its planet
-// file.
+// file. A census in which no race is present is warned of.
 Census CountPlanets(RunContext& context, Progress& progress, const RunSettings& settings,
                     const SectorTable& sectors, const StarMap& starMap);
 

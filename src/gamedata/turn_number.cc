@@ -7,6 +7,7 @@
 
 #include "base/text_helpers.h"
 #include "gamedata/little_endian.h"
+#include "gamedata/race_files.h"
 
 namespace quorbix {
 
@@ -34,7 +35,7 @@ std::int16_t ReadTurnNumber(RunContext& context, const std::string& gameDirector
   const std::optional<int> race = FirstPresentRace(missingRaces);
   if (!race) return 0;
 
-  const std::string path = gameDirectory + "GEN" + NumberText(*race) + ".DAT";
+  const std::string path = gameDirectory + RaceFileName(RaceFile::kTurn, *race);
   // A missing turn file reads as holding no bytes; it is never created.
   std::array<std::uint8_t, kTurnRecordSize> record{};
   if (context.fileSystem.FindOrdinaryFile(path)) {

@@ -16,6 +16,7 @@
 #include <string_view>
 #include <vector>
 
+#include "base/limits.h"
 #include "platform/diagnostics.h"
 
 namespace quorbix {
@@ -117,9 +118,10 @@ class FileSystem {
   virtual std::string FolderName(std::string_view path) = 0;
 
   // Opening throws NoOrdinaryFile (see above), and LimitExceeded for a file larger than
-  // kMaxInputFileSize, which is refused before anything is read.
+  // kMaxInputFileSize (or `sizeLimit`), which is refused before anything is read.
   virtual std::unique_ptr<TextFileReader> OpenTextFile(std::string_view path) = 0;
-  virtual std::unique_ptr<RecordFileReader> OpenRecordFile(std::string_view path) = 0;
+  virtual std::unique_ptr<RecordFileReader> OpenRecordFile(
+      std::string_view path, std::uint64_t sizeLimit = kMaxInputFileSize) = 0;
   // Checks that the report can be written at `path` and starts writing it, on its own: not one
   // of a transaction's outputs.
   virtual std::unique_ptr<ReportFileWriter> CreateReportFile(std::string_view path) = 0;
@@ -133,7 +135,7 @@ class FileSystem {
                                                           Diagnostics& diagnostics) = 0;
   // What an output will be on the host, for comparing two outputs whether they exist or not:
   // the host path with the folders' links resolved, letters folded where the host folds them.
-  // Throws PlatformError for a path the file system rejects, or a link BeginOutputs refuses.
+  // Throws PlatformError for a path the file system rejects.
   virtual std::string ResolvedOutputPath(std::string_view path) = 0;
 };
 

@@ -10,15 +10,15 @@ void SlashesToBackslashes(std::string& text, std::size_t from) {
   std::replace(text.begin() + static_cast<std::ptrdiff_t>(from), text.end(), '/', '\\');
 }
 
-// Where the value of an R= or M= option begins, or npos for any other argument.
+// Where the value of an R=, M= or HIST= option begins, or npos for any other argument.
 std::size_t PathOptionValueStart(const std::string& argument) {
-  std::size_t i = 0;
-  if (i < argument.size() && (argument[i] == '/' || argument[i] == '-')) ++i;
-  if (i + 1 >= argument.size()) return std::string::npos;
-  const char key = argument[i];
-  const bool pathKey = key == 'R' || key == 'r' || key == 'M' || key == 'm';
-  if (!pathKey || argument[i + 1] != '=') return std::string::npos;
-  return i + 2;
+  const std::size_t key = !argument.empty() && (argument[0] == '/' || argument[0] == '-') ? 1 : 0;
+  const std::size_t equals = argument.find('=', key);
+  if (equals == std::string::npos) return std::string::npos;
+  std::string name = argument.substr(key, equals - key);
+  for (char& c : name) c = c >= 'a' && c <= 'z' ? static_cast<char>(c - 'a' + 'A') : c;
+  if (name != "R" && name != "M" && name != "HIST") return std::string::npos;
+  return equals + 1;
 }
 
 }  // namespace

@@ -11,7 +11,7 @@ namespace quorbix {
 // Joins the arguments (already CP850) into one command tail with single spaces, rewriting
 // POSIX paths so they can be typed as they are: in the first argument, the game directory,
 // every "/" becomes "\" (unless it is exactly one of the help forms "/?", "/H", "/h"); in a
-// later argument of the form [/ or -]R=value or [/ or -]M=value (either case), every "/" in
+// later argument of the form [/ or -]R=value, M=value or HIST=value (any case), every "/" in
 // the value becomes "\". Other arguments are kept as they are.
 std::string JoinCommandTail(std::vector<std::string> arguments);
 

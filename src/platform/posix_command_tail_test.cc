@@ -21,6 +21,8 @@ TEST(CommandTail, RewritesPosixPathsAndJoins) {
       {{"g", "/NP=a/b", "/HTML", "/P=5/2", "/RM=a/b", "//R=a/b", "/R", "/R="},
        "g /NP=a/b /HTML /P=5/2 /RM=a/b //R=a/b /R /R="},
       {{"", "", "/R=x"}, "  /R=x"},
+      {{"g", "/HIST=../h.csv", "-hist=/a/b", "/HISTX=a/b", "/HIS=a/b"},
+       "g /HIST=..\\h.csv -hist=\\a\\b /HISTX=a/b /HIS=a/b"},
   };
   for (const auto& [arguments, expected] : cases) {
     EXPECT_EQ(JoinCommandTail(arguments), expected) << expected;

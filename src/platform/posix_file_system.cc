@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <climits>
 #include <cstdint>
 #include <cstdlib>
 #include <cstring>
@@ -46,7 +47,8 @@ class FileDescriptor {
 // file's place from waiting for a writer; fstat then tells what was opened. The flag stays:
 // reads of an ordinary file never wait, whatever it says.
 std::unique_ptr<FileDescriptor> OpenForReading(const std::string& hostPath,
-                                               std::string_view dosPath) {
+                                               std::string_view dosPath,
+                                               std::uint64_t sizeLimit = kMaxInputFileSize) {
   int fd;
   do {
     fd = open(hostPath.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
@@ -57,14 +59,26 @@ std::unique_ptr<FileDescriptor> OpenForReading(const std::string& hostPath,
   struct stat status;
   if (fstat(fd, &status) != 0) Fail("no se puede leer", hostPath, errno);
   if (!S_ISREG(status.st_mode)) throw NoOrdinaryFile("no es un archivo normal: " + hostPath);
-  if (static_cast<std::uint64_t>(status.st_size) > kMaxInputFileSize) {
+  if (static_cast<std::uint64_t>(status.st_size) > sizeLimit) {
     throw LimitExceeded(Cp850("el archivo ").str() + std::string(dosPath) +
                         Cp850(" es demasiado grande: ").str() + NumberText(status.st_size) +
-                        Cp850(" bytes (máximo ").str() +
-                        NumberText(kMaxInputFileSize / (1024 * 1024)) + " MiB)");
+                        Cp850(" bytes (máximo ").str() + NumberText(sizeLimit / (1024 * 1024)) +
+                        " MiB)");
   }
   file->size = static_cast<std::uint64_t>(status.st_size);
   return file;
+}
+
+// The folder of a host path ("." for a bare name) and its last component.
+std::string FolderOf(const std::string& hostPath) {
+  const std::size_t slash = hostPath.rfind('/');
+  if (slash == std::string::npos) return ".";
+  return slash == 0 ? "/" : hostPath.substr(0, slash);
+}
+
+std::string NameOf(const std::string& hostPath) {
+  const std::size_t slash = hostPath.rfind('/');
+  return slash == std::string::npos ? hostPath : hostPath.substr(slash + 1);
 }
 
 // The status of what the path names, after symbolic links; nullopt when nothing is there.
@@ -208,9 +222,10 @@ std::unique_ptr<TextFileReader> PosixFileSystem::OpenTextFile(std::string_view p
       std::make_unique<FdByteSource>(std::move(file), hostPath), bufferSize);
 }
 
-std::unique_ptr<RecordFileReader> PosixFileSystem::OpenRecordFile(std::string_view path) {
+std::unique_ptr<RecordFileReader> PosixFileSystem::OpenRecordFile(std::string_view path,
+                                                                  std::uint64_t sizeLimit) {
   const std::string& hostPath = mapper_.Map(path).path;
-  auto file = OpenForReading(hostPath, path);
+  auto file = OpenForReading(hostPath, path, sizeLimit);
   const std::size_t windowSize = BufferSizeFor(file->size);
   return std::make_unique<BufferedRecordReader>(
       std::make_unique<FdPositionalSource>(std::move(file), hostPath), windowSize);
@@ -233,13 +248,27 @@ std::unique_ptr<OutputTransaction> PosixFileSystem::BeginOutputs(std::span<const
 }
 
 std::string PosixFileSystem::ResolvedOutputPath(std::string_view path) {
-  const ReportTarget target = ResolveReportTarget(mapper_.Map(path).path);
-  const std::string folder = DirectoryOf(target.path);
-  std::unique_ptr<char, decltype(&std::free)> real(realpath(folder.c_str(), nullptr), &std::free);
-  if (!real) return target.path;
-  const std::size_t slash = target.path.rfind('/');
-  const std::string name = slash == std::string::npos ? target.path : target.path.substr(slash + 1);
-  return std::string(real.get()) + (std::string_view(real.get()) == "/" ? "" : "/") + name;
+  const HostPath& host = mapper_.Map(path);
+  std::string target = host.path;
+  // A path with nothing there, or whose entry is known to be no link, is the file itself.
+  const bool mayBeLink = host.found && (!host.entryStatus || S_ISLNK(host.entryStatus->mode));
+  constexpr int kMaxLinksFollowed = 40;  // as the kernel's own limit on a path's links
+  std::string link(PATH_MAX, '\0');
+  for (int followed = 0; mayBeLink && followed < kMaxLinksFollowed; ++followed) {
+    const ssize_t length = readlink(target.c_str(), link.data(), link.size());
+    if (length <= 0 || static_cast<std::size_t>(length) >= link.size()) break;
+    const std::string_view text(link.data(), static_cast<std::size_t>(length));
+    target = text.front() == '/' ? std::string(text) : FolderOf(target) + "/" + std::string(text);
+  }
+  const std::string folder = FolderOf(target);
+  auto known = realFolders_.find(folder);
+  if (known == realFolders_.end()) {
+    const std::unique_ptr<char, decltype(&std::free)> real(realpath(folder.c_str(), nullptr),
+                                                           &std::free);
+    known = realFolders_.emplace(folder, real ? std::string(real.get()) : folder).first;
+  }
+  const std::string& realFolder = known->second;
+  return realFolder + (realFolder.ends_with('/') ? "" : "/") + NameOf(target);
 }
 
 }  // namespace quorbix

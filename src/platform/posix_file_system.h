@@ -4,6 +4,9 @@
 #include <sys/stat.h>
 #include <sys/types.h>
 
+#include <string>
+#include <unordered_map>
+
 #include "platform/file_system.h"
 #include "platform/posix_charset.h"
 #include "platform/posix_path.h"
@@ -24,12 +27,13 @@ class PosixFileSystem : public FileSystem {
   std::string HostPathText(std::string_view path) override;
   std::string FolderName(std::string_view path) override;
   std::unique_ptr<TextFileReader> OpenTextFile(std::string_view path) override;
-  std::unique_ptr<RecordFileReader> OpenRecordFile(std::string_view path) override;
+  std::unique_ptr<RecordFileReader> OpenRecordFile(
+      std::string_view path, std::uint64_t sizeLimit = kMaxInputFileSize) override;
   std::unique_ptr<ReportFileWriter> CreateReportFile(std::string_view path) override;
   std::unique_ptr<OutputTransaction> BeginOutputs(std::span<const std::string> paths,
                                                   Diagnostics& diagnostics) override;
-  // The folder's real path (realpath()) and the name, after the output's own links; letters as
-  // they are, as POSIX file systems tell them apart.
+  // The real path of the output's folder and its name, after a symbolic link in the output's
+  // place (a dangling one too: its target is what writing creates). Letters are not folded.
   std::string ResolvedOutputPath(std::string_view path) override;
 
  private:
@@ -40,6 +44,8 @@ class PosixFileSystem : public FileSystem {
   // times and the identities of one file share one stat(). A path whose lookup found nothing
   // costs no stat(), nor one whose entry's own status is no symbolic link.
   const std::optional<FileStatus>& StatusOf(HostPath& host);
+  // realpath() of each folder asked about, or the folder as given when it has none.
+  std::unordered_map<std::string, std::string> realFolders_;
 };
 
 }  // namespace quorbix

@@ -111,7 +111,8 @@ class FileHandle {
 
 // Opens an ordinary file for reading only; a directory does not open, and what is no disk file
 // (a device, a pipe) counts as absent.
-std::unique_ptr<FileHandle> OpenForReading(const std::wstring& path, std::string_view dosPath) {
+std::unique_ptr<FileHandle> OpenForReading(const std::wstring& path, std::string_view dosPath,
+                                           std::uint64_t sizeLimit = kMaxInputFileSize) {
   if (NamesNoOrdinaryFile(dosPath)) throw NoOrdinaryFile("no es un archivo normal");
   const HANDLE handle = CreateFileW(path.c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE,
                                     nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
@@ -120,11 +121,11 @@ std::unique_ptr<FileHandle> OpenForReading(const std::wstring& path, std::string
   if (GetFileType(handle) != FILE_TYPE_DISK) throw NoOrdinaryFile("no es un archivo normal");
   LARGE_INTEGER size;
   if (!GetFileSizeEx(handle, &size)) ThrowLastError("no se puede leer", path);
-  if (static_cast<std::uint64_t>(size.QuadPart) > kMaxInputFileSize) {
+  if (static_cast<std::uint64_t>(size.QuadPart) > sizeLimit) {
     throw LimitExceeded(Cp850("el archivo ").str() + std::string(dosPath) +
                         Cp850(" es demasiado grande: ").str() + NumberText(size.QuadPart) +
-                        Cp850(" bytes (máximo ").str() +
-                        NumberText(kMaxInputFileSize / (1024 * 1024)) + " MiB)");
+                        Cp850(" bytes (máximo ").str() + NumberText(sizeLimit / (1024 * 1024)) +
+                        " MiB)");
   }
   return file;
 }
@@ -256,10 +257,11 @@ std::unique_ptr<TextFileReader> Win32FileSystem::OpenTextFile(std::string_view p
       std::make_unique<HandleByteSource>(OpenForReading(wide, path), wide));
 }
 
-std::unique_ptr<RecordFileReader> Win32FileSystem::OpenRecordFile(std::string_view path) {
+std::unique_ptr<RecordFileReader> Win32FileSystem::OpenRecordFile(std::string_view path,
+                                                                  std::uint64_t sizeLimit) {
   const std::wstring wide = WidePath(path);
   return std::make_unique<BufferedRecordReader>(
-      std::make_unique<HandlePositionalSource>(OpenForReading(wide, path), wide));
+      std::make_unique<HandlePositionalSource>(OpenForReading(wide, path, sizeLimit), wide));
 }
 
 namespace {

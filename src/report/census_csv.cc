@@ -1,5 +1,6 @@
 #include "report/census_csv.h"
 
+#include <algorithm>
 #include <charconv>
 #include <memory>
 #include <utility>
@@ -99,6 +100,39 @@ std::string CsvField(std::string_view text) {
   }
   quoted.push_back('"');
   return quoted;
+}
+
+std::optional<std::string> InOwnCsvForm(std::string_view line) {
+  std::string own;
+  std::string field;
+  std::size_t i = 0;
+  for (;;) {
+    field.clear();
+    if (i < line.size() && line[i] == '"') {
+      for (++i;; ++i) {
+        if (i == line.size()) return std::nullopt;
+        if (line[i] != '"') {
+          field.push_back(line[i]);
+        } else if (i + 1 < line.size() && line[i + 1] == '"') {
+          field.push_back('"');
+          ++i;
+        } else {
+          break;
+        }
+      }
+      ++i;  // the closing quote
+      if (i < line.size() && line[i] != ',') return std::nullopt;
+    } else {
+      const std::size_t comma = std::min(line.find(',', i), line.size());
+      field = line.substr(i, comma - i);
+      if (field.find('"') != std::string::npos) return std::nullopt;
+      i = comma;
+    }
+    own += CsvField(field);
+    if (i == line.size()) return own;
+    own.push_back(',');
+    ++i;  // the comma
+  }
 }
 
 std::vector<std::string> BuildCensusCsvRows(const ReportInput& input) {

@@ -5,6 +5,7 @@
 #pragma once
 
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -19,6 +20,11 @@ inline constexpr std::string_view kCensusCsvHeader = "turno,sector,raza,nombre,p
 // A field as written: enclosed in quotes, its quotes doubled, when it holds a comma, a quote,
 // CR or LF; otherwise as it is.
 std::string CsvField(std::string_view text);
+
+// The line with each of its fields written as CsvField writes it: the form of this program's
+// rows, whatever fields a spreadsheet quoted. Nullopt when a quoted field does not close right
+// before a comma or the end of the line, or an unquoted one holds a quote.
+std::optional<std::string> InOwnCsvForm(std::string_view line);
 
 // The data rows of this turn's census, without the header: turn, sector, race number, the
 // race's name as its column is headed (UTF-8), the report's count, 1 when the count completes

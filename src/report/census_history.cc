@@ -8,6 +8,7 @@
 #include <utility>
 
 #include "base/cp850.h"
+#include "base/limits.h"
 #include "base/text_helpers.h"
 #include "report/census_csv.h"
 #include "state/error_blocks.h"
@@ -19,7 +20,8 @@ namespace {
 constexpr std::size_t kReadStretch = 256 * 1024;
 
 std::string ReadWholeFile(FileSystem& fileSystem, std::string_view path) {
-  const std::unique_ptr<RecordFileReader> reader = fileSystem.OpenRecordFile(path);
+  const std::unique_ptr<RecordFileReader> reader =
+      fileSystem.OpenRecordFile(path, kMaxHistoryFileSize);
   std::string text;
   for (;;) {
     const std::size_t before = text.size();
@@ -46,16 +48,30 @@ bool CensusHistory::Parse(std::string text, std::size_t& faultyLine, std::string
     return Fault(1, faultyLine, Cp850("el archivo es demasiado grande para un historial"), problem);
   }
   const std::string_view all(text_);
+  // Rows a spreadsheet saved in another form, in this program's own; put after the file's text
+  // once it is read.
+  std::string rewritten;
+  std::vector<std::size_t> rewrittenRows;
+  std::string own;
   CensusCsvRow row;
   std::size_t lineNumber = 0;
-  for (std::size_t start = 0; start < all.size();) {
+  constexpr std::string_view kByteOrderMark = "\xEF\xBB\xBF";
+  for (std::size_t start = all.starts_with(kByteOrderMark) ? kByteOrderMark.size() : 0;
+       start < all.size();) {
     ++lineNumber;
-    const std::size_t end = all.find_first_of("\r\n", start);
-    if (end == std::string_view::npos || all[end] != '\r' || end + 1 == all.size() ||
-        all[end + 1] != '\n') {
-      return Fault(lineNumber, faultyLine, Cp850("la línea no termina en CR LF"), problem);
+    const std::size_t next = all.find('\n', start);
+    const std::size_t end =
+        next != std::string_view::npos && next > start && all[next - 1] == '\r' ? next - 1 : next;
+    std::string_view line = all.substr(start, end - start);
+    if (next == std::string_view::npos || line.find('\r') != std::string_view::npos) {
+      return Fault(lineNumber, faultyLine, Cp850("la línea no termina en CR LF ni en LF"), problem);
     }
-    const std::string_view line = all.substr(start, end - start);
+    const bool quoted = line.find('"') != std::string_view::npos;
+    if (quoted) {
+      if (std::optional<std::string> form = InOwnCsvForm(line)) own = std::move(*form);
+    }
+    const bool inOtherForm = quoted && !own.empty() && own != line;
+    if (inOtherForm) line = own;
     if (lineNumber == 1) {
       if (line != kCensusCsvHeader) {
         return Fault(1, faultyLine, "la cabecera no es " + std::string(kCensusCsvHeader), problem);
@@ -65,15 +81,27 @@ bool CensusHistory::Parse(std::string text, std::size_t& faultyLine, std::string
         faultyLine = lineNumber;
         return false;
       }
+      if (inOtherForm) rewrittenRows.push_back(rows_.size());
       rows_.push_back(
           {{row.turn, static_cast<std::uint8_t>(row.sector), static_cast<std::uint8_t>(row.race)},
            static_cast<std::uint32_t>(lineNumber),
-           static_cast<std::uint32_t>(start),
+           static_cast<std::uint32_t>(inOtherForm ? rewritten.size() : start),
            static_cast<std::uint32_t>(line.size())});
+      if (inOtherForm) rewritten += line;
     }
-    start = end + 2;
+    own.clear();
+    start = next + 1;
   }
   if (lineNumber == 0) return Fault(1, faultyLine, "el archivo no tiene cabecera", problem);
+  if (!rewritten.empty()) {
+    if (text_.size() + rewritten.size() > std::numeric_limits<std::uint32_t>::max()) {
+      return Fault(1, faultyLine, Cp850("el archivo es demasiado grande para un historial"),
+                   problem);
+    }
+    const auto base = static_cast<std::uint32_t>(text_.size());
+    text_ += rewritten;
+    for (const std::size_t k : rewrittenRows) rows_[k].offset += base;
+  }
 
   // A history this program wrote is in order already; rows put out of order are only sorted.
   const auto byKey = [](const Row& a, const Row& b) { return a.key < b.key; };
@@ -93,13 +121,34 @@ bool CensusHistory::Parse(std::string text, std::size_t& faultyLine, std::string
   return true;
 }
 
-void CensusHistory::WriteMerged(ReportFileWriter& writer, std::int16_t turn,
-                                const std::vector<std::string>& rows) const {
+std::pair<std::vector<CensusHistory::Row>::const_iterator,
+          std::vector<CensusHistory::Row>::const_iterator>
+CensusHistory::TurnRows(std::int16_t turn) const {
   const auto before =
       std::lower_bound(rows_.begin(), rows_.end(), turn,
                        [](const Row& row, std::int16_t t) { return row.key.turn < t; });
   const auto after = std::upper_bound(
       before, rows_.end(), turn, [](std::int16_t t, const Row& row) { return t < row.key.turn; });
+  return {before, after};
+}
+
+std::uint64_t CensusHistory::MergedSize(std::int16_t turn,
+                                        const std::vector<std::string>& rows) const {
+  constexpr std::uint64_t kLineEnd = 2;  // CR LF
+  std::uint64_t size = kCensusCsvHeader.size() + kLineEnd;
+  const auto [before, after] = TurnRows(turn);
+  const auto addKept = [&](auto from, auto to) {
+    for (auto row = from; row != to; ++row) size += row->length + kLineEnd;
+  };
+  addKept(rows_.begin(), before);
+  for (const std::string& row : rows) size += row.size() + kLineEnd;
+  addKept(after, rows_.end());
+  return size;
+}
+
+void CensusHistory::WriteMerged(ReportFileWriter& writer, std::int16_t turn,
+                                const std::vector<std::string>& rows) const {
+  const auto [before, after] = TurnRows(turn);
   const std::string_view all(text_);
   const auto writeKept = [&](auto from, auto to) {
     for (auto row = from; row != to; ++row) writer.WriteLine(all.substr(row->offset, row->length));
@@ -158,14 +207,28 @@ CensusHistory ReadCensusHistory(RunContext& context, const std::string& historyP
   if (!history.Parse(ReadWholeFile(context.fileSystem, path), faultyLine, problem)) {
     context.diagnostics.Report(context.fileSystem.HostPathText(path) + Cp850(", línea ").str() +
                                NumberText(faultyLine) + ": " + problem);
+    context.diagnostics.Report(
+        Cp850("para seguir, guarda una copia del historial y, si lo editaste en una hoja de "
+              "cálculo, guárdalo de nuevo como CSV UTF-8 separado por comas; sin el archivo, el "
+              "historial empieza de nuevo")
+            .str());
     ReportErrorWithLine(ErrorCode::kDamagedHistory, path);
   }
   return history;
 }
 
 void WriteCensusHistory(const CensusHistory& history, std::int16_t turn,
-                        const std::vector<std::string>& rows, ReportFileWriter& file) {
-  history.WriteMerged(file, turn, rows);
+                        const std::vector<std::string>& rows, const std::string& historyPath,
+                        const std::function<ReportFileWriter&()>& open) {
+  const std::uint64_t size = history.MergedSize(turn, rows);
+  if (size > kMaxHistoryFileSize) {
+    throw LimitExceeded(Cp850("el historial ").str() + TrimTrailingSpaces(historyPath) +
+                        Cp850(" tendría ").str() + NumberText(size) +
+                        Cp850(" bytes con el turno ").str() + NumberText(turn) +
+                        Cp850(" (máximo ").str() + NumberText(kMaxHistoryFileSize / (1024 * 1024)) +
+                        " MiB); no se escribe nada: empiece un historial nuevo con otro nombre");
+  }
+  history.WriteMerged(open(), turn, rows);
 }
 
 }  // namespace quorbix

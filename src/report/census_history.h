@@ -3,13 +3,17 @@
 // run puts this turn's rows in place of those the history held for the turn.
 //
 // The history is the one file that holds data of earlier runs, so it is read strictly: a file
-// that is not exactly what this program writes (its header, rows that parse, CR LF after every
-// line, no row twice) is refused and left as it is.
+// that is not what this program writes (its header, rows that parse, a line end after every
+// line, no row twice) is refused and left as it is. What a spreadsheet changes when it saves the
+// file again is taken: LF line ends, a UTF-8 byte-order mark, fields quoted that need not be;
+// the merged history is written in this program's own form.
 #pragma once
 
 #include <compare>
 #include <cstdint>
+#include <functional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "platform/file_system.h"
@@ -25,10 +29,13 @@ class CensusHistory {
   // number of the first line found at fault and what is wrong with it (Spanish, CP850).
   bool Parse(std::string text, std::size_t& faultyLine, std::string& problem);
 
-  // Writes the merged history: the header, this history's rows of turns other than `turn` as
-  // they were written, and `rows` (the census rows of `turn`, in order) in their place.
+  // Writes the merged history: the header, this history's rows of turns other than `turn` in
+  // this program's form, and `rows` (the census rows of `turn`, in order) in their place.
   void WriteMerged(ReportFileWriter& writer, std::int16_t turn,
                    const std::vector<std::string>& rows) const;
+
+  // The size in bytes of what WriteMerged would write.
+  std::uint64_t MergedSize(std::int16_t turn, const std::vector<std::string>& rows) const;
 
   std::size_t RowCount() const { return rows_.size(); }
 
@@ -51,6 +58,10 @@ class CensusHistory {
     std::uint32_t length;
   };
 
+  // Where the rows of `turn` begin and end in rows_: those before and after them are kept.
+  std::pair<std::vector<Row>::const_iterator, std::vector<Row>::const_iterator> TurnRows(
+      std::int16_t turn) const;
+
   std::string text_;
   std::vector<Row> rows_;
 };
@@ -59,8 +70,11 @@ class CensusHistory {
 // is not a history ends the run with error 8, a diagnostic naming the line.
 CensusHistory ReadCensusHistory(RunContext& context, const std::string& historyPath);
 
-// Writes `history` merged with the census rows of `turn` to `file`.
+// Writes `history` merged with the census rows of `turn` to the file `open` gives, which it
+// calls once. A merged history larger than kMaxHistoryFileSize, which no later run could read,
+// is error 99 before the file is opened, with a diagnostic naming `historyPath`.
 void WriteCensusHistory(const CensusHistory& history, std::int16_t turn,
-                        const std::vector<std::string>& rows, ReportFileWriter& file);
+                        const std::vector<std::string>& rows, const std::string& historyPath,
+                        const std::function<ReportFileWriter&()>& open);
 
 }  // namespace quorbix

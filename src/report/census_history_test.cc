@@ -46,8 +46,8 @@ CensusHistory Parsed(const std::string& text) {
   return history;
 }
 
-TEST(CensusHistory, ThisTurnsRowsReplaceTheTurnsRowsAndOthersStayAsWritten) {
-  const std::string turn1 = "1,1,1,\"Fed\",3,0\r\n1,2,1,Fed,0,0\r\n";
+TEST(CensusHistory, ThisTurnsRowsReplaceTheTurnsRowsAndOthersStay) {
+  const std::string turn1 = "1,1,1,Fed,3,0\r\n1,2,1,Fed,0,0\r\n";
   const std::string turn3 = "3,1,1,Fed,5,1\r\n";
   const CensusHistory history = Parsed(kHeader + turn1 + turn3);
   EXPECT_EQ(history.RowCount(), 3u);
@@ -75,16 +75,20 @@ TEST(CensusHistory, TextsThatAreNoHistoryAreRefusedNamingTheLine) {
   const std::vector<Case> cases = {
       {"", 1},
       {"turno,sector,raza,nombre,planetas,completado", 1},
-      {"\xef\xbb\xbf" + kHeader, 1},  // a byte-order mark
       {"turno;sector;raza;nombre;planetas;completado\r\n", 1},
       {"TURNO,SECTOR,RAZA,NOMBRE,PLANETAS,COMPLETADO\r\n", 1},
-      {"turno,sector,raza,nombre,planetas,completado\n", 1},
-      {kHeader + "1,1,1,Fed,0,0\n1,2,1,Fed,0,0\r\n", 2},
+      {"\xef\xbb\xbf\xef\xbb\xbf" + kHeader, 1},
+      {"\"turno\";sector,raza,nombre,planetas,completado\r\n", 1},
+      {kHeader + "1\r,1,1,Fed,0,0\n", 2},
       {kHeader + "1,1,1,Fed,0,0\r\r\n", 2},
       {kHeader + "1,1,1,Fed,0,0\r\n1,2,1,Fed,0,0", 3},  // cut short
       {kHeader + "1,1,1,Fed,0,0\r\n1,2,1,Fed,0,0\r", 3},
       {kHeader + "1,1,1,Fed,0,0\r\n\r\n", 3},
       {kHeader + "1,1,1,Fed,0,0\r\n1;2;1;Fed;0;0\r\n", 3},
+      {kHeader + "\"1,1\",1,Fed,0,0\r\n", 2},
+      {kHeader + "1,1,1,\"Fed\"x,0,0\r\n", 2},
+      {kHeader + "1,1,1,F\"ed,0,0\n", 2},
+      {kHeader + "\"1\",1,1,\"Fed,0,0\n", 2},
       {kHeader + "1,1,1,\"Fed\r\n,\",0,0\r\n", 2},  // no line end inside a field is written
       {kHeader + "1,1,1,Fed,0,0\r\n2,1,1,Fed,0,0\r\n1,1,1,Liz,0,0\r\n", 4},
       {kHeader + kHeader, 2},
@@ -99,6 +103,26 @@ TEST(CensusHistory, TextsThatAreNoHistoryAreRefusedNamingTheLine) {
   }
 }
 
+// What a spreadsheet does to the file when it saves it again is read, and the merged history is
+// written in this program's own form.
+TEST(CensusHistory, ASpreadsheetsFormIsReadAndWrittenBackInTheOwnForm) {
+  const std::string own = kHeader + "1,1,1,Fed,3,0\r\n1,1,2,\"L,iz\",0,1\r\n";
+  const std::vector<std::string> forms = {
+      "turno,sector,raza,nombre,planetas,completado\n1,1,1,Fed,3,0\n1,1,2,\"L,iz\",0,1\n",
+      "\xef\xbb\xbf" + own,
+      "\xef\xbb\xbfturno,sector,raza,nombre,planetas,completado\n1,1,1,Fed,3,0\r\n"
+      "1,1,2,\"L,iz\",0,1\n",
+      "\"turno\",\"sector\",\"raza\",\"nombre\",\"planetas\",\"completado\"\r\n"
+      "\"1\",\"1\",\"1\",\"Fed\",\"3\",\"0\"\r\n\"1\",\"1\",\"2\",\"L,iz\",\"0\",\"1\"\r\n",
+      kHeader + "1,1,1,\"Fed\",3,0\n1,1,2,\"L,iz\",0,\"1\"\n",
+  };
+  for (const std::string& text : forms) {
+    const CensusHistory history = Parsed(text);
+    EXPECT_EQ(history.RowCount(), 2u) << text;
+    EXPECT_EQ(Merged(history, 2, {"2,1,1,Fed,4,1"}), own + "2,1,1,Fed,4,1\r\n") << text;
+  }
+}
+
 TEST(CensusHistory, ADamagedFileEndsTheRunWithError8AndADiagnostic) {
   ReportFixture f;
   const RecordingDiagnostics& diagnostics = f.services.diagnostics;
@@ -108,10 +132,13 @@ TEST(CensusHistory, ADamagedFileEndsTheRunWithError8AndADiagnostic) {
       "Error 008\n" + Cp850("El historial no es de este programa o está dañado:").str() + "\n" +
       std::string(kPath) + "\n" + std::string(68, '-') + "\n"))
       << f.console.Text();
-  ASSERT_EQ(diagnostics.lines.size(), 1u);
+  ASSERT_EQ(diagnostics.lines.size(), 2u);
   EXPECT_EQ(diagnostics.lines[0],
             std::string(kPath) + Cp850(", línea 3: ").str() +
                 Cp850("planetas no es un número entero de 0 a 4294967295").str());
+  // How to recover.
+  EXPECT_NE(diagnostics.lines[1].find("guarda una copia"), std::string::npos);
+  EXPECT_NE(diagnostics.lines[1].find("CSV UTF-8 separado por comas"), std::string::npos);
 }
 
 TEST(CensusHistory, AMissingFileIsAnEmptyHistoryAndADirectoryIsRefused) {

@@ -51,6 +51,12 @@ void AppendCountDigits(std::string& out, float count) {
   out += DigitsOf(count, buffer);
 }
 
+std::size_t CountCellReach(int width) {
+  const std::size_t form = kFormDigits + 2;
+  if (width < kCountFormWidth) return form;
+  return static_cast<std::size_t>(width - kCountFormWidth) / 2 + form;
+}
+
 std::string CountDigits(float count) {
   std::string digits;
   AppendCountDigits(digits, count);

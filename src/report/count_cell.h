@@ -2,6 +2,7 @@
 // that completes the sector marked "<" ">".
 #pragma once
 
+#include <cstddef>
 #include <string>
 
 namespace quorbix {
@@ -25,5 +26,8 @@ void AppendCountCell(std::string& line, float count, int width, CountCellKind ki
                      int planetsToComplete);
 // The same cell on its own.
 std::string FormatCountCell(float count, int width, CountCellKind kind, int planetsToComplete);
+// How far from the start of its cell a count of up to three digits, with its marks, reaches in a
+// column `width` characters wide: the blanks after it may be lost without losing the count.
+std::size_t CountCellReach(int width);
 
 }  // namespace quorbix

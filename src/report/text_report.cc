@@ -100,6 +100,30 @@ void TotalsLine(std::string& line, const ReportInput& input, const RaceColumns& 
 
 }  // namespace
 
+std::vector<int> CutRaceColumns(const ReportInput& input) {
+  // A column is its name with a blank each side; only blanks may be lost.
+  std::vector<int> cut;
+  std::size_t start = kHeadingStart.size();
+  for (int race = 1; race <= kRaceCount; ++race) {
+    if (!IsRacePresent(input, race)) continue;
+    const std::size_t width = RaceHeading(input, race).size();
+    const std::size_t reach = std::max(1 + width, CountCellReach(static_cast<int>(width)));
+    if (start + reach > kTableLineWidth - 1) cut.push_back(race);
+    start += width + 2;
+  }
+  return cut;
+}
+
+void WarnOfCutColumns(RunContext& context, const ReportInput& input) {
+  for (const int race : CutRaceColumns(input)) {
+    context.Warn("la columna de " + RaceHeading(input, race) + " no cabe en los " +
+                 NumberText(static_cast<long long>(kTableLineWidth)) +
+                 Cp850(" caracteres del informe de texto: da nombres más cortos con RAZAn= en "
+                       "QUORBIX.INI, o usa /HTML o /WEB, que muestran todas las razas")
+                     .str());
+  }
+}
+
 std::string RaceHeading(const ReportInput& input, int race) {
   return UnderscoresToSpaces(RaceName(input, race));
 }

@@ -8,6 +8,7 @@
 
 #include "platform/console.h"
 #include "platform/file_system.h"
+#include "state/run_context.h"
 #include "state/run_values.h"
 
 namespace quorbix {
@@ -31,6 +32,13 @@ std::string RaceHeading(const ReportInput& input, int race);
 // Writes a table line to the console after one blank, built in `buffer`, which is kept from line
 // to line.
 void WriteTableLine(Console& console, std::string& buffer, std::string_view line);
+
+// The present races whose column loses some of its text to the closing "=" of the text report's
+// lines: a character of its name in the heading, or of a count of up to three digits with its
+// marks. In order.
+std::vector<int> CutRaceColumns(const ReportInput& input);
+// A warning for each of them, with the way out.
+void WarnOfCutColumns(RunContext& context, const ReportInput& input);
 
 // A race sent a planet file, so the reports give it a column.
 bool IsRacePresent(const ReportInput& input, int race);

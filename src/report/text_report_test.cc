@@ -98,6 +98,41 @@ TEST(TextReport, LongRaceNamesAreCutAtColumn76) {
     EXPECT_EQ(line.back(), '=');
   }
   EXPECT_EQ(lines[7][75], ' ');
+  EXPECT_EQ(CutRaceColumns(f.Input()), (std::vector<int>{8, 9, 10, 11}));
+}
+
+// Race 2's column after a first one of `first` characters: cut once a character of its name, or
+// of a completed three-digit count and its marks, would stand where the line closes; a lost blank
+// does not count.
+TEST(TextReport, ACutColumnIsOneThatLosesText) {
+  struct Case {
+    std::size_t first;
+    std::string second;
+    bool cut;
+  };
+  const std::vector<Case> cases = {
+      {56, "Rebelde", false},  // only its last blank is lost
+      {56, "Rebeldes", true},  // the name's last letter
+      {59, "Rob", false},      // the ">" stands right before the closing "="
+      {60, "Rob", true},       // the ">" would stand on it
+      {60, "R", true},         // a narrow column's count keeps its whole form
+      {59, "R", false},
+  };
+  for (const Case& c : cases) {
+    ReportFixture f;
+    f.Present({1, 2});
+    f.settings.raceNames[1] = std::string(c.first, 'F');
+    f.settings.raceNames[2] = c.second;
+    f.sectors.highestSector = 1;
+    f.settings.planetsToComplete = 1;
+    f.census.counts[1][2] = 100;
+    const std::vector<std::string> lines = BuildCensusTable(f.Input());
+    const bool shown = lines[3].find(" " + c.second) != std::string::npos &&
+                       lines[5].find("<100>") != std::string::npos;
+    EXPECT_EQ(!shown, c.cut) << c.first << " " << c.second << "\n" << lines[3] << "\n" << lines[5];
+    EXPECT_EQ(CutRaceColumns(f.Input()), c.cut ? std::vector<int>{2} : std::vector<int>{})
+        << c.first << " " << c.second;
+  }
 }
 
 TEST(TextReport, SectorLinesForGapsNegativeTargetsAndWideNumbers) {

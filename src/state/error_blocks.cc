@@ -38,6 +38,8 @@ std::vector<std::string> ErrorLines(ErrorCode code) {
       return {"Error 007", Cp850("Archivo de resultados dañado o de otro jugador:").str()};
     case ErrorCode::kDamagedHistory:
       return {"Error 008", Cp850("El historial no es de este programa o está dañado:").str()};
+    case ErrorCode::kWarningInStrictMode:
+      return {"Error 009", "Aviso tratado como error:"};
     case ErrorCode::kUnexpected:
       return {"Error 099", "Se ha producido un error no previsto"};
   }

@@ -22,6 +22,7 @@ void SetResultFiles(RunSettings& s, std::string_view) { s.readResultFiles = true
 void SetPicture(RunSettings& s, std::string_view) { s.drawStarMap = true; }
 void SetCensusCsv(RunSettings& s, std::string_view) { s.writeCensusCsv = true; }
 void SetStandingsPage(RunSettings& s, std::string_view) { s.writeStandingsPage = true; }
+void SetStrict(RunSettings& s, std::string_view) { s.strict = true; }
 // An empty value cancels a history the file named.
 void SetHistoryPath(RunSettings& s, std::string_view value) { s.historyPath = value; }
 void NoEffect(RunSettings&, std::string_view) {}
@@ -48,6 +49,8 @@ constexpr std::array kRows = {
               "añade el recuento de este turno al historial; /HIST= sin valor lo anula", "archivo"},
     OptionRow{"WEB", "WEB=SI", OptionKind::kFlag, SetStandingsPage,
               "escribe además la página web de la clasificación (RESULT.HTML)", ""},
+    OptionRow{"ESTRICTO", "ESTRICTO=SI", OptionKind::kFlag, SetStrict,
+              "termina con el error 9, sin escribir nada, ante cualquier aviso", ""},
     OptionRow{"", "RAZA", OptionKind::kRaceName, NoEffect,
               "RAZAn=nombre: el nombre corto de la raza n (1 a 11) en el informe", "nombre"},
 };

@@ -3,6 +3,7 @@
 #pragma once
 
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "platform/diagnostics.h"
@@ -20,6 +21,15 @@ struct RunContext {
 
   FileSystem& fileSystem;
   Diagnostics& diagnostics;
+
+  // Every warning of the run goes here: reported on the diagnostics and kept, so that a strict
+  // run can end on the first before it writes anything. Errors use diagnostics.Report.
+  void Warn(std::string_view text) {
+    diagnostics.Report(text);
+    warnings.emplace_back(text);
+  }
+  // The warnings so far, in their order (CP850).
+  std::vector<std::string> warnings;
 
   // The files the run reads, as resolved DOS paths, entered by the phases that open them: no
   // output of the run may be one of them.

@@ -33,6 +33,7 @@ struct RunSettings {
   bool drawStarMap = false;         // the star-map picture beside the report
   bool writeStandingsPage = false;  // the standings page beside the report
   RaceNames raceNames;              // the defaults until the configuration names a race
+  bool strict = false;              // any warning ends the run as an error, before it writes
 };
 
 // One rectangle of a sector: x1 <= x <= x2 and y2 <= y <= y1, bounds included.

@@ -346,12 +346,14 @@ std::unique_ptr<TextFileReader> MemoryFileSystem::OpenTextFile(std::string_view 
   return std::make_unique<BufferedTextReader>(std::make_unique<StringByteSource>(file->contents));
 }
 
-std::unique_ptr<RecordFileReader> MemoryFileSystem::OpenRecordFile(std::string_view path) {
+std::unique_ptr<RecordFileReader> MemoryFileSystem::OpenRecordFile(std::string_view path,
+                                                                   std::uint64_t sizeLimit) {
   if (onOpen) onOpen(Key(path));
   const File* file = Find(path);
   if (file == nullptr || unreadablePaths.count(Key(path)) != 0) {
     throw PlatformError("cannot open " + std::string(path));
   }
+  if (file->contents.size() > sizeLimit) throw LimitExceeded("too large: " + std::string(path));
   return std::make_unique<BufferedRecordReader>(
       std::make_unique<StringPositionalSource>(file->contents));
 }

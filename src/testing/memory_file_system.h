@@ -67,13 +67,14 @@ class MemoryFileSystem : public FileSystem {
   // The last component of `path`; "." and ".." are not resolved, and give an empty name.
   std::string FolderName(std::string_view path) override;
   std::unique_ptr<TextFileReader> OpenTextFile(std::string_view path) override;
-  std::unique_ptr<RecordFileReader> OpenRecordFile(std::string_view path) override;
+  std::unique_ptr<RecordFileReader> OpenRecordFile(
+      std::string_view path, std::uint64_t sizeLimit = kMaxInputFileSize) override;
   std::unique_ptr<ReportFileWriter> CreateReportFile(std::string_view path) override;
   // The outputs' temporary files, backups and commit record are hidden files beside them
   // (".QUORBIX-..."), so that a test sees what a killed run leaves.
   std::unique_ptr<OutputTransaction> BeginOutputs(std::span<const std::string> paths,
                                                   Diagnostics& diagnostics) override;
-  // The key.
+  // Its key: two paths are one file when their keys are equal.
   std::string ResolvedOutputPath(std::string_view path) override { return Key(path); }
 
   // The key a path is stored under: a to z upper-cased, "/" turned into "\", no trailing "\".

@@ -188,7 +188,98 @@ TEST(CensusCsvEndToEnd, AnOutputThatCannotBeWrittenLeavesEveryOtherAsItWas) {
                                std::filesystem::perm_options::add);
 }
 
+// A history of exactly `size` bytes, of rows of turns before 42 with long names.
+std::string HistoryOfSize(std::size_t size) {
+  std::string text = kHeader + "\r\n";
+  const std::string name(60, 'n');
+  for (int turn = -32768;; ++turn) {
+    for (int sector = 1; sector <= 255; ++sector) {
+      for (int race = 1; race <= 11; ++race) {
+        const std::string key =
+            std::to_string(turn) + "," + std::to_string(sector) + "," + std::to_string(race) + ",";
+        const std::size_t row = key.size() + name.size() + 6;  // ",0,0" and CR LF
+        if (text.size() + 2 * row > size) {
+          // The last row's name takes up what is left.
+          return text + key + std::string(size - text.size() - key.size() - 6, 'n') + ",0,0\r\n";
+        }
+        text += key + name + ",0,0\r\n";
+      }
+    }
+  }
+}
+
+// The history is the program's own file: it may be larger than any input file, and a turn
+// that would take it past its own limit is refused before anything is written, as is a
+// history past the limit when read.
+TEST(CensusCsvEndToEnd, TheHistoryHasALimitOfItsOwn) {
+  constexpr std::size_t kLimit = 128 * 1024 * 1024;  // as the README gives it
+  Game game;
+  const std::string large = HistoryOfSize(17 * 1024 * 1024);
+  WriteFile(game.File("HIST.CSV"), large);
+  const RunResult read = game.Run({"/HIST=HIST.CSV"});
+  ASSERT_EQ(read.status, 0) << read.errors;
+  const std::string merged = ReadFile(game.File("HIST.CSV"));
+  ASSERT_TRUE(merged.starts_with(large));
+  const std::size_t turnSize = merged.size() - large.size();
+  EXPECT_EQ(CsvRows(kHeader + "\r\n" + merged.substr(large.size())).size(), 12u * 8u);
+
+  const std::string report = ReadFile(game.File("RESULT.TXT"));
+  const std::string full = HistoryOfSize(kLimit - turnSize + 1);
+  WriteFile(game.File("HIST.CSV"), full);
+  const RunResult refused = game.Run({"/CSV", "/HIST=HIST.CSV"});
+  EXPECT_EQ(refused.status, 99);
+  EXPECT_EQ(refused.errors, "quorbix: el historial GAME\\HIST.CSV tendría " +
+                                std::to_string(kLimit + 1) +
+                                " bytes con el turno 42 (máximo 128 MiB); no se escribe nada: "
+                                "empiece un historial nuevo con otro nombre\n");
+  EXPECT_TRUE(ReadFile(game.File("HIST.CSV")) == full);
+  EXPECT_EQ(ReadFile(game.File("RESULT.TXT")), report);
+  EXPECT_FALSE(std::filesystem::exists(game.File("RESULT.CSV")));
+
+  // A history of the limit exactly, this turn's rows in it: read, and written again.
+  const std::string atLimit = HistoryOfSize(kLimit - turnSize) + merged.substr(large.size());
+  ASSERT_EQ(atLimit.size(), kLimit);
+  WriteFile(game.File("HIST.CSV"), atLimit);
+  const RunResult again = game.Run({"/HIST=HIST.CSV"});
+  ASSERT_EQ(again.status, 0) << again.errors;
+  EXPECT_TRUE(ReadFile(game.File("HIST.CSV")) == atLimit);
+
+  std::filesystem::resize_file(game.File("HIST.CSV"), kLimit + 1);
+  const RunResult tooLarge = game.Run({"/HIST=HIST.CSV"});
+  EXPECT_EQ(tooLarge.status, 99);
+  EXPECT_EQ(tooLarge.errors, "quorbix: el archivo GAME\\HIST.CSV es demasiado grande: " +
+                                 std::to_string(kLimit + 1) + " bytes (máximo 128 MiB)\n");
+}
+
 #ifndef _WIN32
+// "/" and "\" both separate folders, a path with a folder is taken from the current folder and
+// an absolute one from the root; the game folder is two levels away from the current one.
+TEST(CensusCsvEndToEnd, HistoryPathsAreTakenFromTheCurrentFolder) {
+  Game game;
+  const std::filesystem::path here = game.dir.path() / "a" / "b";
+  std::filesystem::create_directories(here / "sub");
+  struct Case {
+    std::string option;
+    std::filesystem::path history;  // where the history must be
+  };
+  const std::vector<Case> cases = {
+      {"/HIST=sub/H1.CSV", here / "sub" / "H1.CSV"},
+      {"/HIST=sub\\H2.CSV", here / "sub" / "H2.CSV"},
+      {"/HIST=" + (here / "sub" / "h3.csv").string(), here / "sub" / "H3.CSV"},
+      {"/HIST=../H4.CSV", game.dir.path() / "a" / "H4.CSV"},
+      {"/HIST=..\\H4.CSV", game.dir.path() / "a" / "H4.CSV"},  // the same file, merged into
+  };
+  for (const Case& c : cases) {
+    const RunResult result = RunQuorbix({"../../game", c.option}, here, {{"NO_COLOR", "1"}});
+    EXPECT_EQ(result.status, 0) << c.option << "\n" << result.errors;
+    EXPECT_EQ(CsvRows(ReadFile(c.history)).size(), 12u * 8u) << c.option;
+    EXPECT_FALSE(std::filesystem::exists(game.File(c.history.filename().string()))) << c.option;
+  }
+  const RunResult missing = RunQuorbix({"../../game", "/HIST=nada/H.CSV"}, here);
+  EXPECT_EQ(missing.status, 99);
+  EXPECT_EQ(missing.errors, "quorbix: NADA: no existe el directorio del historial\n");
+}
+
 TEST(CensusCsvEndToEnd, AHistoryThatIsASymbolicLinkIsFollowed) {
   Game game;
   ASSERT_EQ(game.Run({"/HIST=HIST.CSV"}).status, 0);

@@ -124,6 +124,81 @@ TEST(DiagnosticsEndToEnd, AReportThroughASymbolicLinkToAGameFileIsErrorSix) {
             "se escribe nada\n");
 }
 
+// Every entry of a folder: a file's bytes, a link's target after "-> ".
+std::map<std::string, std::string> FolderSnapshot(const std::filesystem::path& folder) {
+  std::map<std::string, std::string> entries;
+  for (const auto& entry : std::filesystem::directory_iterator(folder)) {
+    const std::string name = entry.path().filename().string();
+    entries[name] = entry.is_symlink() ? "-> " + std::filesystem::read_symlink(entry).string()
+                                       : ReadFile(entry.path());
+  }
+  return entries;
+}
+
+// Files of the game the run does not read, found by their host paths whether they exist or
+// not and through a link in an output's place, dangling or not.
+TEST(DiagnosticsEndToEnd, AnOutputThatWouldBeAnyFileOfTheGameIsErrorSix) {
+  struct Case {
+    std::vector<std::string> args;
+    std::string link;        // RESULT.SVG made a symbolic link to this, unless empty
+    std::string shownPath;   // the third line of the block
+    std::string diagnostic;  // standard error
+  };
+  const std::string unread = " de la partida; no se escribe nada\n";
+  const std::vector<Case> cases = {
+      {{"juego", "/R=PLAYER1.RST"},
+       "",
+       "JUEGO\\PLAYER1.RST",
+       "quorbix: juego/PLAYER1.RST es un archivo" + unread},
+      {{"juego", "/R=pdata4.dat"},
+       "",
+       "JUEGO\\PDATA4.DAT",
+       "quorbix: juego/PDATA4.DAT es un archivo" + unread},
+      {{"juego", "/SVG"},
+       "PLAYER1.RST",
+       "JUEGO\\RESULT.SVG",
+       "quorbix: juego/RESULT.SVG es el mismo archivo que juego/PLAYER1.RST," + unread},
+      {{"juego", "/SVG"},
+       "../juego/gen3.dat",
+       "JUEGO\\RESULT.SVG",
+       "quorbix: juego/RESULT.SVG es el mismo archivo que juego/GEN3.DAT," + unread},
+  };
+  for (const Case& c : cases) {
+    TempDirectory dir;
+    WriteGame(dir.path());
+    WriteFile(dir.path() / "juego" / "PLAYER1.RST", std::string(40, '\x01'));
+    if (!c.link.empty()) {
+      std::filesystem::create_symlink(c.link, dir.path() / "juego" / "RESULT.SVG");
+    }
+    const auto before = FolderSnapshot(dir.path() / "juego");
+    const RunResult result = RunQuorbix(c.args, dir.path());
+    EXPECT_EQ(result.status, 6) << c.shownPath;
+    EXPECT_TRUE(result.output.ends_with(ErrorBlockEnd(
+        "Error 006\nEl informe sustituiría un archivo de la partida:\n" + c.shownPath + "\n")))
+        << result.output;
+    EXPECT_EQ(result.errors, c.diagnostic);
+    EXPECT_EQ(FolderSnapshot(dir.path() / "juego"), before) << c.shownPath;
+  }
+}
+
+// One new file under two spellings: the history named from inside the game folder.
+TEST(DiagnosticsEndToEnd, TwoOutputsThatWillBeOneNewFileAreErrorSix) {
+  TempDirectory dir;
+  WriteGame(dir.path());
+  const std::filesystem::path game = dir.path() / "juego";
+  const auto before = FolderSnapshot(game);
+  for (const std::string history : {".\\RESULT.TXT", "./result.txt", "../juego/RESULT.TXT"}) {
+    const RunResult result = RunQuorbix({game.string(), "/HIST=" + history}, game);
+    EXPECT_EQ(result.status, 6) << history;
+    EXPECT_NE(result.output.find("Error 006"), std::string::npos) << result.output;
+    EXPECT_TRUE(result.errors.ends_with(" es el mismo archivo que " + game.string() +
+                                        "/RESULT.TXT, que también se escribe; no se escribe "
+                                        "nada\n"))
+        << result.errors;
+    EXPECT_EQ(FolderSnapshot(game), before) << history;
+  }
+}
+
 TEST(DiagnosticsEndToEnd, AnUndefinedDriveIsNamed) {
   TempDirectory dir;
   const RunResult result = RunQuorbix({"C:\\JUEGO"}, dir.path());
@@ -171,8 +246,10 @@ TEST(DiagnosticsEndToEnd, TheHistoryIsNamedAsTheHostSpellsIt) {
   WriteFile(dir.path() / "juego" / "hlo.csv", "x\n");
   const RunResult damaged = RunQuorbix({".", "/HIST=hlo.csv"}, dir.path() / "juego");
   EXPECT_EQ(damaged.status, 8);
-  EXPECT_EQ(damaged.errors, "quorbix: " + HostPath("./hlo.csv", ".\\HLO.CSV") +
-                                ", línea 1: la línea no termina en CR LF\n");
+  const std::string afterPath = damaged.errors.substr(0, damaged.errors.find('\n') + 1);
+  EXPECT_EQ(afterPath, "quorbix: " + HostPath("./hlo.csv", ".\\HLO.CSV") +
+                           ", línea 1: la cabecera no es turno,sector,raza,nombre,planetas,"
+                           "completado\n");
   std::filesystem::create_directory(dir.path() / "juego" / "Carpeta.csv");
   const RunResult folder = RunQuorbix({"juego", "/HIST=carpeta.csv"}, dir.path());
   EXPECT_EQ(folder.status, 99);
@@ -193,7 +270,7 @@ TEST(DiagnosticsEndToEnd, WordsThatAreNoOptionAreWarnedOfAndDoNothing) {
   EXPECT_EQ(result.errors,
             "quorbix: se ignora el argumento /NP:X (las opciones se escriben /NP=valor)\n"
             "quorbix: se ignora el argumento /x=1 (las opciones son /NP=, /R=, /M=, /P=, /HTML, "
-            "/RST, /SVG, /CSV, /HIST= y /WEB)\n");
+            "/RST, /SVG, /CSV, /HIST=, /WEB y /ESTRICTO)\n");
 }
 
 TEST(DiagnosticsEndToEnd, Utf8ConfigurationFilesAreReadAsTheCp850TheyStandFor) {
