@@ -14,6 +14,7 @@
 #include <map>
 #include <set>
 #include <string>
+#include <vector>
 
 #include "driver/run_sequence.h"
 #include "e2e/run_executable.h"
@@ -24,6 +25,7 @@
 #include "testing/memory_file_system.h"
 #include "testing/program_run.h"
 #include "testing/recording_console.h"
+#include "testing/recording_diagnostics.h"
 
 namespace quorbix {
 namespace {
@@ -185,6 +187,98 @@ TEST(FaultInjection, ASmallConfigurationIsReadOnce) {
   };
   EXPECT_EQ(run.Run(), 0);
   EXPECT_EQ(opens, 1);
+}
+
+// A run of four outputs: the report, its census and picture replace old files, the history is
+// new. The commit fails at its k-th rename, or the run stops dead (as after SIGKILL or a power
+// cut) before any step of it; then the next run's start in the folder (its BeginOutputs) tidies
+// up. Each time the four are all old or all new, and none of the program's own files is left.
+TEST(FaultInjection, ACommitThatFailsOrStopsAtAnyStepLeavesAllOldOrAllNew) {
+  const char* tail = "C:\\G /CSV /SVG /HIST=H.CSV";
+  const std::vector<std::string> outputs = {"C:\\G\\RESULT.TXT", "C:\\G\\RESULT.CSV",
+                                            "C:\\G\\H.CSV", "C:\\G\\RESULT.SVG"};
+  const auto prepare = [](ExampleRun& run) {
+    run.fs.AddFile("C:\\G\\RESULT.CSV", "OLD CSV\r\n");
+    run.fs.AddFile("C:\\G\\RESULT.SVG", "OLD SVG\r\n");
+  };
+  ExampleRun clean(tail);
+  prepare(clean);
+  const auto before = Snapshot(clean.fs);
+  ASSERT_EQ(clean.Run(), 0);
+  const auto after = Snapshot(clean.fs);
+  ASSERT_EQ(ChangedFiles(before, after), std::set<std::string>(outputs.begin(), outputs.end()));
+  const auto allOldOrAllNew = [&](const MemoryFileSystem& fs) {
+    const auto now = Snapshot(fs);
+    return now == before || now == after;
+  };
+
+  for (std::size_t rename = 1; rename <= outputs.size(); ++rename) {
+    ExampleRun run(tail);
+    prepare(run);
+    run.fs.failCommitRename = rename;
+    ExpectCleanFailure(run, ExitStatus(ErrorCode::kUnexpected));
+  }
+
+  // The record, three backups, four renames, three backups and the record removed.
+  constexpr std::size_t kSteps = 12;
+  constexpr std::size_t kLastRename = 8;
+  for (std::size_t step = 1; step <= kSteps; ++step) {
+    ExampleRun run(tail);
+    prepare(run);
+    run.fs.failCommitStep = step;
+    if (step <= kLastRename) {
+      ExpectCleanFailure(run, ExitStatus(ErrorCode::kUnexpected));
+      continue;
+    }
+    // A removal that fails leaves a file of the program's, which the next run removes.
+    EXPECT_EQ(run.Run(), 0) << "step " << step;
+    run.fs.failCommitStep.reset();
+    RecordingDiagnostics diagnostics;
+    run.fs.BeginOutputs(outputs, diagnostics);
+    EXPECT_EQ(Snapshot(run.fs), after) << "step " << step;
+  }
+
+  for (std::size_t step = 1; step <= kSteps + 1; ++step) {
+    ExampleRun run(tail);
+    prepare(run);
+    run.fs.killBeforeCommitStep = step;
+    run.Run();
+    run.fs.killBeforeCommitStep.reset();
+    RecordingDiagnostics diagnostics;
+    run.fs.BeginOutputs(outputs, diagnostics);
+    EXPECT_TRUE(allOldOrAllNew(run.fs)) << "step " << step;
+    EXPECT_EQ(Snapshot(run.fs) == after, step > 1) << "step " << step;
+    // A record was left from the second step to the last: its commit was carried out.
+    EXPECT_EQ(diagnostics.lines.size(), step > 1 && step <= kSteps ? 1u : 0u) << "step " << step;
+  }
+}
+
+// A commit that fails part way and is killed while it puts the old files back is put back by
+// the next run too, not carried forward over the files already restored.
+TEST(FaultInjection, ACommitKilledWhileItIsUndoneIsUndone) {
+  // The record, three backups, two renames, the failing third and the mark (steps 1 to 8),
+  // then two restores, three backups and the record removed.
+  for (std::size_t step = 9; step <= 14; ++step) {
+    ExampleRun run("C:\\G /CSV /SVG /HIST=H.CSV");
+    run.fs.AddFile("C:\\G\\RESULT.CSV", "OLD CSV\r\n");
+    run.fs.AddFile("C:\\G\\RESULT.SVG", "OLD SVG\r\n");
+    const auto before = Snapshot(run.fs);
+    run.fs.failCommitRename = 3;
+    run.fs.killBeforeCommitStep = step;
+    run.Run();
+    run.fs.killBeforeCommitStep.reset();
+    RecordingDiagnostics diagnostics;
+    run.fs.BeginOutputs(std::vector<std::string>{"C:\\G\\RESULT.TXT"}, diagnostics);
+    EXPECT_EQ(ChangedFiles(before, Snapshot(run.fs)), std::set<std::string>{}) << "step " << step;
+  }
+}
+
+// A second run whose outputs share a folder with a run that holds its lock ends as error 99,
+// every file as it was.
+TEST(FaultInjection, AnOutputFolderAnotherRunHolds) {
+  ExampleRun run("C:\\G /CSV");
+  run.fs.lockedFolders.insert("C:\\G");
+  ExpectCleanFailure(run, ExitStatus(ErrorCode::kUnexpected));
 }
 
 // The real program on real files, with the file size limit so low that writing the report

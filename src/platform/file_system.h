@@ -75,14 +75,17 @@ class ReportFileWriter {
   virtual void Commit() = 0;
 };
 
-// The outputs of one run, written and put in place as one.
+// The outputs of one run, written and put in place as one: after the run each is the old file
+// or the new one, all old or all new. The lock BeginOutputs took is held until this goes.
 class OutputTransaction {
  public:
   virtual ~OutputTransaction() = default;
-  // The writer of output k (in the order of the paths the transaction began with), creating its
-  // temporary file on the first call. The caller does not call its Commit().
+  // The writer of output k (in the order of the paths given to BeginOutputs), opened on its
+  // first call; it writes a temporary file beside the output. Its own Commit() only writes it
+  // out: the transaction's Commit puts it in place.
   virtual ReportFileWriter& Output(std::size_t k) = 0;
-  // Puts every output that was opened in place together; throws PlatformError when one cannot.
+  // Puts every output that was opened in place together; when any step fails, puts back the
+  // old files of those already replaced and throws PlatformError (naming the file and why).
   virtual void Commit() = 0;
 };
 
@@ -119,16 +122,21 @@ class FileSystem {
   virtual std::unique_ptr<TextFileReader> OpenTextFile(std::string_view path) = 0;
   virtual std::unique_ptr<RecordFileReader> OpenRecordFile(
       std::string_view path, std::uint64_t sizeLimit = kMaxInputFileSize) = 0;
-  // Checks that the report can be written at `path` and starts writing it.
+  // Checks that the report can be written at `path` and starts writing it, on its own: not one
+  // of a transaction's outputs.
   virtual std::unique_ptr<ReportFileWriter> CreateReportFile(std::string_view path) = 0;
-  // Begins the transaction of a run's outputs at `paths`. Every output is written in full before
-  // any is put in place, so one that cannot be created or written leaves all as they were.
+
+  // Takes the lock of the outputs' folders (waiting, with one line on `diagnostics`, for a
+  // bounded time, then PlatformError naming the other run's lock), completes or undoes a commit
+  // an earlier run left unfinished there (a line on `diagnostics`), removes temporary files of
+  // killed runs there, and refuses an output that is a symbolic link owned neither by the user
+  // nor by the owner of its folder.
   virtual std::unique_ptr<OutputTransaction> BeginOutputs(std::span<const std::string> paths,
-                                                          Diagnostics& diagnostics);
+                                                          Diagnostics& diagnostics) = 0;
   // What an output will be on the host, for comparing two outputs whether they exist or not:
   // the host path with the folders' links resolved, letters folded where the host folds them.
-  // By default the host path as HostPathText gives it.
-  virtual std::string ResolvedOutputPath(std::string_view path) { return HostPathText(path); }
+  // Throws PlatformError for a path the file system rejects.
+  virtual std::string ResolvedOutputPath(std::string_view path) = 0;
 };
 
 }  // namespace quorbix

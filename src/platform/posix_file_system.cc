@@ -18,6 +18,7 @@
 #include "base/text_helpers.h"
 #include "platform/buffered_readers.h"
 #include "platform/posix_error.h"
+#include "platform/posix_output_transaction.h"
 #include "platform/posix_report_writer.h"
 
 namespace quorbix {
@@ -231,7 +232,19 @@ std::unique_ptr<RecordFileReader> PosixFileSystem::OpenRecordFile(std::string_vi
 }
 
 std::unique_ptr<ReportFileWriter> PosixFileSystem::CreateReportFile(std::string_view path) {
-  return CreatePosixReportFile(mapper_.Map(path).path, reportMode_);
+  const std::string& hostPath = mapper_.Map(path).path;
+  return CreatePosixReportFile(hostPath, reportMode_);
+}
+
+std::unique_ptr<OutputTransaction> PosixFileSystem::BeginOutputs(std::span<const std::string> paths,
+                                                                 Diagnostics& diagnostics) {
+  std::vector<std::string> hostPaths;
+  for (const std::string& path : paths) hostPaths.push_back(mapper_.Map(path).path);
+  return BeginPosixOutputs(
+      hostPaths, reportMode_, conversion_, diagnostics,
+      [this](const std::string& folder, std::optional<std::vector<std::string>> names) {
+        mapper_.Refresh(folder, std::move(names));
+      });
 }
 
 std::string PosixFileSystem::ResolvedOutputPath(std::string_view path) {

@@ -155,6 +155,34 @@ HostPath& DosPathMapper::Map(std::string_view dosPath) {
   return paths_.emplace(key, MapComponents(start, rest)).first->second;
 }
 
+void DosPathMapper::Refresh(const std::string& folder,
+                            std::optional<std::vector<std::string>> names) {
+  // The folder as lookups name it: "" for the current one.
+  const std::string key = folder == "." ? std::string() : folder;
+  const std::string prefix = Join(key, "");
+  if (names) {
+    listings_[key] = std::move(names);
+  } else {
+    listings_.erase(key);
+  }
+  std::erase_if(entries_, [&](const auto& entry) {
+    const std::string& path = entry.first;
+    return path.starts_with(prefix) && path.find('/', prefix.size()) == std::string::npos;
+  });
+  for (auto& [dosPath, host] : paths_) {
+    if (!host.path.starts_with(prefix) || host.path.find('/', prefix.size()) != std::string::npos ||
+        host.path.size() == prefix.size() || host.entryName.empty())
+      continue;
+    const Entry& entry = Lookup(key, host.entryName);
+    host.path = Join(key, entry.name);
+    host.entryName = entry.name;
+    host.found = entry.reachable;
+    host.entryStatus = entry.status;
+    host.statusTaken = false;
+    host.status.reset();
+  }
+}
+
 HostPath DosPathMapper::MapComponents(const HostPath& start, std::string_view rest) {
   HostPath result = start;
   // The folder's status is not the file's: it is taken for the file when asked.

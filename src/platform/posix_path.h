@@ -59,6 +59,11 @@ class DosPathMapper {
   // symbolic link loop, ...).
   // The mapping stays valid, and the same object, for the mapper's life.
   HostPath& Map(std::string_view dosPath);
+  // What is known of `folder` (a host path) is taken again: from `names` when given (its
+  // listing, just read), else from a new listing. The mappings of the files in it stay the same
+  // objects, with their lookups and statuses made anew, for a folder that others may have
+  // changed since: one whose lock this run has just taken.
+  void Refresh(const std::string& folder, std::optional<std::vector<std::string>> names);
 
  private:
   // The host's entry for a component in a folder, and whether that entry exists (else the

@@ -2,20 +2,80 @@
 // over it on Commit, so that a run that fails midway leaves any old report as it was.
 #pragma once
 
+#include <sys/stat.h>
 #include <sys/types.h>
 
 #include <memory>
+#include <optional>
 #include <string>
+#include <string_view>
 
 #include "platform/file_system.h"
 
 namespace quorbix {
 
-// `hostPath` is the target. A symbolic link is followed to the file it names, which is replaced
-// (or created, for a dangling link) while the link stays. A new report gets `mode` (0666 less
-// the umask); a replaced one keeps its permission bits. Throws PlatformError when the target is
-// not an ordinary file, has no write permission for its owner (whoever runs the program), or
-// the temporary file cannot be made.
+// The names the program gives its own files in a folder it writes to: no run reports under a
+// hidden name, so a file of these names is this program's, and one left by a killed run can be
+// known and removed.
+inline constexpr std::string_view kTemporaryPrefix = ".quorbix-report-";
+inline constexpr std::string_view kBackupPrefix = ".quorbix-backup-";
+
+// The folder part of a host path ("." for a bare name).
+std::string DirectoryOf(const std::string& path);
+
+// The file a report path stands for, symbolic links followed to their final target, which
+// need not exist (a dangling link's target is created, as a shell's ">" does); with the
+// target's status when it exists. A link is followed only when it belongs to the user or to
+// the owner of the folder that holds it; otherwise PlatformError naming the link and its owner.
+struct ReportTarget {
+  std::string path;
+  std::optional<struct stat> status;
+};
+ReportTarget ResolveReportTarget(std::string hostPath);
+
+class PosixReportWriter : public ReportFileWriter {
+ public:
+  // A new report gets `mode` (0666 less the umask); a replaced one keeps its permission bits.
+  // Throws PlatformError when the target is not an ordinary file, has no write permission for
+  // its owner (whoever runs the program), or the temporary file cannot be made. The temporary
+  // file is registered for removal by a signal; the room for it must be there.
+  PosixReportWriter(ReportTarget target, mode_t mode);
+  ~PosixReportWriter() override;
+  PosixReportWriter(const PosixReportWriter&) = delete;
+  PosixReportWriter& operator=(const PosixReportWriter&) = delete;
+
+  void WriteLine(std::string_view text) override;
+  void Finish() override;
+  void Commit() override;
+
+  const std::string& target() const { return target_; }
+  const std::string& temporary() const { return temporary_; }
+  bool replaces() const { return replaces_; }
+  // A name for a backup of the target beside it, unique as the temporary file's is.
+  std::string BackupName() const;
+  // The temporary file has become the target by a rename made elsewhere: it is no longer
+  // removed, by this writer nor by a signal.
+  void PutInPlace();
+
+ private:
+  void Buffer(std::string_view text);
+  void WriteLineNotFitting(std::string_view text);
+  void Flush();
+  void WriteOut(const char* bytes, std::size_t size);
+
+  std::string target_;
+  std::string temporary_;
+  // The lines not yet written, CR LF after each: used_ bytes of the buffer.
+  std::unique_ptr<char[]> buffer_;
+  std::size_t used_ = 0;
+  int fd_ = -1;
+  bool replaces_ = false;
+  bool finished_ = false;  // written out and closed
+  bool committed_ = false;
+};
+
+// A report on its own, outside a transaction: `hostPath` is the target (see ResolveReportTarget),
+// and the writer makes room for its temporary file among those a signal removes.
 std::unique_ptr<ReportFileWriter> CreatePosixReportFile(const std::string& hostPath, mode_t mode);
 
 namespace testing_hooks {

@@ -157,5 +157,19 @@ TEST_F(PosixFilesTest, AReplacedReportKeepsItsPermissions) {
   }
 }
 
+// Two outputs are compared by the file they will be: spellings of one folder, a link to the
+// folder and a link to the file give one path, whether the file exists yet or not.
+TEST_F(PosixFilesTest, AnOutputsResolvedPathIsTheFileItWillBe) {
+  fs::create_directory(directory / "Sub");
+  fs::create_directory_symlink("Sub", directory / "dirlink");
+  fs::create_symlink("Sub/NEW.TXT", directory / "filelink.txt");
+  const std::string expected = fs::canonical(directory / "Sub").string() + "/NEW.TXT";
+  for (const char* path : {"T:\\SUB\\NEW.TXT", "T:\\.\\sub\\..\\SUB\\NEW.TXT",
+                           "T:\\DIRLINK\\NEW.TXT", "T:\\FILELINK.TXT"}) {
+    EXPECT_EQ(fileSystem.ResolvedOutputPath(path), expected) << path;
+  }
+  EXPECT_NE(fileSystem.ResolvedOutputPath("T:\\SUB\\OTHER.TXT"), expected);
+}
+
 }  // namespace
 }  // namespace quorbix

@@ -2,8 +2,10 @@
 
 #include <unistd.h>
 
+#include <atomic>
 #include <csignal>
 #include <cstring>
+#include <stdexcept>
 
 namespace quorbix {
 
@@ -27,11 +29,16 @@ constexpr int kTerminationSignals[] = {
 #endif
 };
 
-// A run's outputs are all written before any is put in place, so each may have a temporary
-// file at once: the report, the census CSV, the history, the picture and the standings page.
-constexpr int kMostTemporaryFiles = 5;
-char temporaryPaths[kMostTemporaryFiles][4096];
-volatile std::sig_atomic_t haveTemporary[kMostTemporaryFiles] = {};
+// The files a signal removes: slots of heap copies of their paths, sized from the run's outputs
+// before any is created. A slot is filled before it is marked in use, and a larger table is
+// filled before it takes the old one's place, so that the handler, which may come between any
+// two statements, always finds whole paths.
+struct TemporarySlot {
+  char* path = nullptr;
+  volatile std::sig_atomic_t used = 0;
+};
+TemporarySlot* volatile slots = nullptr;
+volatile std::size_t slotCount = 0;
 volatile std::sig_atomic_t resetTerminal = 0;
 
 sigset_t TerminationSignalSet() {
@@ -42,8 +49,9 @@ sigset_t TerminationSignalSet() {
 }
 
 extern "C" void OnTerminationSignal(int signalNumber) {
-  for (int slot = 0; slot < kMostTemporaryFiles; ++slot) {
-    if (haveTemporary[slot]) unlink(temporaryPaths[slot]);
+  TemporarySlot* const table = slots;
+  for (std::size_t slot = 0; slot < slotCount; ++slot) {
+    if (table[slot].used) unlink(table[slot].path);
   }
   if (resetTerminal) {
     // Nothing can be done here if the write fails.
@@ -82,20 +90,46 @@ void InstallTerminationHandlers() {
 
 void SetTerminalResetOnTermination(bool reset) { resetTerminal = reset ? 1 : 0; }
 
+void SizeTemporaryFiles(std::size_t count) {
+  if (count <= slotCount) return;
+  auto* table = new TemporarySlot[count];
+  for (std::size_t slot = 0; slot < slotCount; ++slot) {
+    table[slot].path = slots[slot].path;
+    table[slot].used = slots[slot].used;
+  }
+  // The old table stays whole until the handler can no longer look at it.
+  const TerminationSignalsHeld held;
+  TemporarySlot* const old = slots;
+  slots = table;
+  slotCount = count;
+  delete[] old;
+}
+
+std::size_t TemporaryFilesRegistered() {
+  std::size_t used = 0;
+  for (std::size_t slot = 0; slot < slotCount; ++slot) used += slots[slot].used ? 1 : 0;
+  return used;
+}
+
 void RegisterTemporaryFile(const std::string& path) {
-  if (path.size() >= sizeof temporaryPaths[0]) return;
-  for (int slot = 0; slot < kMostTemporaryFiles; ++slot) {
-    if (haveTemporary[slot]) continue;
-    std::memcpy(temporaryPaths[slot], path.c_str(), path.size() + 1);
-    haveTemporary[slot] = 1;
+  for (std::size_t slot = 0; slot < slotCount; ++slot) {
+    TemporarySlot& entry = slots[slot];
+    if (entry.used) continue;
+    delete[] entry.path;
+    entry.path = new char[path.size() + 1];
+    std::memcpy(entry.path, path.c_str(), path.size() + 1);
+    std::atomic_signal_fence(std::memory_order_seq_cst);
+    entry.used = 1;
     return;
   }
+  throw std::logic_error("no room for the temporary file " + path);
 }
 
 void ForgetTemporaryFile(const std::string& path) {
-  for (int slot = 0; slot < kMostTemporaryFiles; ++slot) {
-    if (haveTemporary[slot] && path == temporaryPaths[slot]) {
-      haveTemporary[slot] = 0;
+  for (std::size_t slot = 0; slot < slotCount; ++slot) {
+    TemporarySlot& entry = slots[slot];
+    if (entry.used && path == entry.path) {
+      entry.used = 0;
       return;
     }
   }

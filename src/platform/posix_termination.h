@@ -8,6 +8,7 @@
 
 #include <signal.h>
 
+#include <cstddef>
 #include <string>
 
 namespace quorbix {
@@ -16,8 +17,11 @@ namespace quorbix {
 void InstallTerminationHandlers();
 // Whether a signal writes ESC "[0m" to standard output before the process ends.
 void SetTerminalResetOnTermination(bool reset);
-// A temporary file a signal removes (up to four at a time, one for each of a run's outputs; a
-// path too long to keep is not kept).
+// Makes room for `count` temporary files registered at once (the room only grows).
+void SizeTemporaryFiles(std::size_t count);
+std::size_t TemporaryFilesRegistered();
+// A file a signal removes: a temporary output, or a lock file. Throws std::logic_error when
+// the room SizeTemporaryFiles made is full.
 void RegisterTemporaryFile(const std::string& path);
 // Forgets `path` if it is a registered temporary file.
 void ForgetTemporaryFile(const std::string& path);

@@ -6,6 +6,9 @@
 #include <cerrno>
 #include <csignal>
 #include <cstdlib>
+#include <stdexcept>
+#include <string>
+#include <vector>
 
 #include "platform/posix_file_system.h"
 #include "platform/posix_report_writer.h"
@@ -20,12 +23,42 @@ TEST(TerminationHandlers, SignalRemovesTheTemporaryFileAndStillEndsTheProcess) {
   const std::string temporary = (directory / ".quorbix-report-test").string();
   EXPECT_EXIT(
       {
+        SizeTemporaryFiles(1);
         RegisterTemporaryFile(temporary);
         InstallTerminationHandlers();
         std::raise(SIGTERM);
       },
       ::testing::KilledBySignal(SIGTERM), "");
   EXPECT_TRUE(directory.Entries().empty());
+}
+
+// The room comes from the run's outputs, however many: each registered file goes with the
+// signal, and one past the room is refused, not dropped.
+TEST(TerminationHandlers, EveryRegisteredFileGoesAndNoneIsDroppedPastTheRoom) {
+  TestDirectory directory;
+  std::vector<std::string> files;
+  for (int k = 0; k < 6; ++k) {
+    const std::string name = ".quorbix-report-" + std::to_string(k);
+    directory.AddFile(name, "partial");
+    files.push_back((directory / name).string());
+  }
+  EXPECT_EXIT(
+      {
+        SizeTemporaryFiles(2);
+        SizeTemporaryFiles(5);
+        for (int k = 0; k < 5; ++k) RegisterTemporaryFile(files[k]);
+        bool refused = false;
+        try {
+          RegisterTemporaryFile(files[5]);
+        } catch (const std::logic_error&) {
+          refused = true;
+        }
+        if (!refused) std::_Exit(1);
+        InstallTerminationHandlers();
+        std::raise(SIGTERM);
+      },
+      ::testing::KilledBySignal(SIGTERM), "");
+  EXPECT_EQ(directory.Entries(), std::vector<std::string>{".quorbix-report-5"});
 }
 
 }  // namespace

@@ -13,6 +13,7 @@
 #include "base/text_helpers.h"
 #include "platform/buffered_readers.h"
 #include "platform/win32_error.h"
+#include "platform/win32_output_transaction.h"
 #include "platform/win32_report_writer.h"
 #include "platform/win32_text.h"
 
@@ -263,14 +264,33 @@ std::unique_ptr<RecordFileReader> Win32FileSystem::OpenRecordFile(std::string_vi
       std::make_unique<HandlePositionalSource>(OpenForReading(wide, path, sizeLimit), wide));
 }
 
-std::unique_ptr<ReportFileWriter> Win32FileSystem::CreateReportFile(std::string_view path) {
+namespace {
+
+// An output may be no device nor stream: nothing is written to one.
+void RefuseDeviceOutput(std::string_view path) {
   if (NamesNoOrdinaryFile(path)) {
     throw PlatformError(std::string(path) + Cp850(": es un nombre de dispositivo de Windows (NUL, "
                                                   "CON, AUX, PRN, COMn, LPTn) o un flujo, no un "
                                                   "archivo; no se escribe en él")
                                                 .str());
   }
+}
+
+}  // namespace
+
+std::unique_ptr<ReportFileWriter> Win32FileSystem::CreateReportFile(std::string_view path) {
+  RefuseDeviceOutput(path);
   return CreateWin32ReportFile(WidePath(path));
+}
+
+std::unique_ptr<OutputTransaction> Win32FileSystem::BeginOutputs(std::span<const std::string> paths,
+                                                                 Diagnostics& diagnostics) {
+  for (const std::string& path : paths) RefuseDeviceOutput(path);
+  return BeginWin32Outputs(paths, diagnostics);
+}
+
+std::string Win32FileSystem::ResolvedOutputPath(std::string_view path) {
+  return Win32ResolvedOutputPath(path);
 }
 
 }  // namespace quorbix

@@ -41,81 +41,100 @@ HANDLE CreateTemporaryBeside(const std::wstring& target, std::wstring& temporary
   throw PlatformError("no queda un nombre temporal libre junto a " + WideToCp850(target));
 }
 
-class Win32ReportWriter : public ReportFileWriter {
- public:
-  explicit Win32ReportWriter(std::wstring target) : target_(std::move(target)) {
-    const DWORD attributes = GetFileAttributesW(target_.c_str());
-    if (attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_DIRECTORY) != 0) {
-      throw PlatformError("no se puede sustituir " + WideToCp850(target_) + ": es un directorio");
-    }
-    // Checked here, as not every file system refuses to move a file over a read-only one.
-    if (attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_READONLY) != 0) {
-      throw PlatformError("no se puede sustituir " + WideToCp850(target_) +
-                          ": el archivo es de solo lectura");
-    }
-    buffer_.reserve(kBufferSize);
-    file_ = CreateTemporaryBeside(target_, temporary_);
-    RegisterTemporaryFile(temporary_);
-  }
-
-  ~Win32ReportWriter() override {
-    if (file_ != INVALID_HANDLE_VALUE) CloseHandle(file_);
-    if (!committed_) DeleteFileW(temporary_.c_str());
-    ForgetTemporaryFile(temporary_);
-  }
-
-  void WriteLine(std::string_view text) override {
-    if (file_ == INVALID_HANDLE_VALUE)
-      throw PlatformError(Cp850("el informe ya está cerrado").str());
-    buffer_.append(text);
-    buffer_.append("\r\n");
-    if (buffer_.size() >= kBufferSize) Flush();
-  }
-
-  void Finish() override {
-    if (finished_) return;
-    if (file_ == INVALID_HANDLE_VALUE)
-      throw PlatformError(Cp850("el informe ya está cerrado").str());
-    Flush();
-    const HANDLE file = file_;
-    file_ = INVALID_HANDLE_VALUE;
-    if (!CloseHandle(file)) ThrowLastError("no se puede escribir", target_);
-    std::string().swap(buffer_);
-    finished_ = true;
-  }
-
-  void Commit() override {
-    if (committed_) throw PlatformError(Cp850("el informe ya está cerrado").str());
-    Finish();
-    if (!MoveFileExW(temporary_.c_str(), target_.c_str(), MOVEFILE_REPLACE_EXISTING)) {
-      ThrowLastError("no se puede sustituir", target_);
-    }
-    committed_ = true;
-  }
-
- private:
-  void Flush() {
-    std::size_t done = 0;
-    while (done < buffer_.size()) {
-      const DWORD chunk =
-          static_cast<DWORD>(std::min<std::size_t>(buffer_.size() - done, 1u << 30));
-      DWORD written = 0;
-      if (!WriteFile(file_, buffer_.data() + done, chunk, &written, nullptr))
-        ThrowLastError("no se puede escribir", target_);
-      done += written;
-    }
-    buffer_.clear();
-  }
-
-  std::wstring target_;
-  std::wstring temporary_;
-  std::string buffer_;
-  HANDLE file_ = INVALID_HANDLE_VALUE;
-  bool finished_ = false;  // written out and closed
-  bool committed_ = false;
-};
-
 }  // namespace
+
+Win32ReportWriter::Win32ReportWriter(std::wstring target) : target_(std::move(target)) {
+  const DWORD attributes = GetFileAttributesW(target_.c_str());
+  if (attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_DIRECTORY) != 0) {
+    throw PlatformError("no se puede sustituir " + WideToCp850(target_) + ": es un directorio");
+  }
+  // Checked here, as not every file system refuses to move a file over a read-only one.
+  if (attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_READONLY) != 0) {
+    throw PlatformError("no se puede sustituir " + WideToCp850(target_) +
+                        ": el archivo es de solo lectura");
+  }
+  replaces_ = attributes != INVALID_FILE_ATTRIBUTES;
+  buffer_.reserve(kBufferSize);
+  file_ = CreateTemporaryBeside(target_, temporary_);
+  RegisterTemporaryFile(temporary_);
+}
+
+Win32ReportWriter::~Win32ReportWriter() {
+  if (file_ != INVALID_HANDLE_VALUE) CloseHandle(file_);
+  if (!committed_) DeleteFileW(temporary_.c_str());
+  ForgetTemporaryFile(temporary_);
+}
+
+std::wstring Win32ReportWriter::BackupName() const {
+  return temporary_.substr(0, temporary_.size() - 3) + L"BAK";
+}
+
+void Win32ReportWriter::PutInPlace() {
+  committed_ = true;
+  ForgetTemporaryFile(temporary_);
+}
+
+void Win32ReportWriter::WriteLine(std::string_view text) {
+  if (file_ == INVALID_HANDLE_VALUE) throw PlatformError(Cp850("el informe ya está cerrado").str());
+  buffer_.append(text);
+  buffer_.append("\r\n");
+  if (buffer_.size() >= kBufferSize) Flush();
+}
+
+void Win32ReportWriter::Finish() {
+  if (finished_) return;
+  if (file_ == INVALID_HANDLE_VALUE) throw PlatformError(Cp850("el informe ya está cerrado").str());
+  Flush();
+  const HANDLE file = file_;
+  file_ = INVALID_HANDLE_VALUE;
+  if (!CloseHandle(file)) ThrowLastError("no se puede escribir", target_);
+  std::string().swap(buffer_);
+  finished_ = true;
+}
+
+void Win32ReportWriter::Commit() {
+  if (committed_) throw PlatformError(Cp850("el informe ya está cerrado").str());
+  Finish();
+  if (!MoveFileExW(temporary_.c_str(), target_.c_str(), MOVEFILE_REPLACE_EXISTING)) {
+    ThrowReplaceError(target_, GetLastError());
+  }
+  PutInPlace();
+}
+
+void Win32ReportWriter::Flush() {
+  std::size_t done = 0;
+  while (done < buffer_.size()) {
+    const DWORD chunk = static_cast<DWORD>(std::min<std::size_t>(buffer_.size() - done, 1u << 30));
+    DWORD written = 0;
+    if (!WriteFile(file_, buffer_.data() + done, chunk, &written, nullptr))
+      ThrowLastError("no se puede escribir", target_);
+    done += written;
+  }
+  buffer_.clear();
+}
+
+bool HeldOpenElsewhere(const std::wstring& path) {
+  const HANDLE probe =
+      CreateFileW(path.c_str(), DELETE, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
+                  nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
+  if (probe != INVALID_HANDLE_VALUE) {
+    CloseHandle(probe);
+    return false;
+  }
+  return GetLastError() == ERROR_SHARING_VIOLATION;
+}
+
+void ThrowReplaceError(const std::wstring& target, DWORD error) {
+  // A file open without shared deletion refuses a move over it as "access denied".
+  if (error == ERROR_SHARING_VIOLATION || error == ERROR_LOCK_VIOLATION ||
+      (error == ERROR_ACCESS_DENIED && HeldOpenElsewhere(target))) {
+    throw PlatformError(Cp850("no se puede sustituir ").str() + WideToCp850(target) +
+                        Cp850(": el archivo está abierto en otro programa; ciérrelo y vuelva a "
+                              "ejecutar")
+                            .str());
+  }
+  ThrowError("no se puede sustituir", target, error);
+}
 
 std::unique_ptr<ReportFileWriter> CreateWin32ReportFile(const std::wstring& path) {
   return std::make_unique<Win32ReportWriter>(path);

@@ -2,6 +2,8 @@
 // over it on Commit, so that a run that fails midway leaves any old report as it was.
 #pragma once
 
+#include <windows.h>
+
 #include <memory>
 #include <string>
 
@@ -9,7 +11,47 @@
 
 namespace quorbix {
 
-// Throws PlatformError when the target is a directory or the temporary file cannot be made.
+class Win32ReportWriter : public ReportFileWriter {
+ public:
+  // Throws PlatformError when the target is a directory or read-only, or the temporary file
+  // cannot be made.
+  explicit Win32ReportWriter(std::wstring target);
+  ~Win32ReportWriter() override;
+  Win32ReportWriter(const Win32ReportWriter&) = delete;
+  Win32ReportWriter& operator=(const Win32ReportWriter&) = delete;
+
+  void WriteLine(std::string_view text) override;
+  void Finish() override;
+  void Commit() override;
+
+  const std::wstring& target() const { return target_; }
+  const std::wstring& temporary() const { return temporary_; }
+  bool replaces() const { return replaces_; }
+  // A name for a backup of the target beside it, unique as the temporary file's is.
+  std::wstring BackupName() const;
+  // The temporary file has become the target by a move made elsewhere.
+  void PutInPlace();
+
+ private:
+  void Flush();
+
+  std::wstring target_;
+  std::wstring temporary_;
+  std::string buffer_;
+  HANDLE file_ = INVALID_HANDLE_VALUE;
+  bool replaces_ = false;
+  bool finished_ = false;  // written out and closed
+  bool committed_ = false;
+};
+
+// Whether another program holds the file open so that it cannot be replaced (opened without
+// shared deletion, as spreadsheets open their files).
+bool HeldOpenElsewhere(const std::wstring& path);
+
+// The message for a move over `target` that failed with `error`: a file that another program
+// holds open is named as such.
+[[noreturn]] void ThrowReplaceError(const std::wstring& target, DWORD error);
+
 std::unique_ptr<ReportFileWriter> CreateWin32ReportFile(const std::wstring& path);
 
 }  // namespace quorbix

@@ -9,7 +9,8 @@ namespace quorbix {
 namespace {
 
 struct PendingCleanUp {
-  std::mutex mutex;
+  // Taken again by the thread that holds it while a commit forgets its temporary files.
+  std::recursive_mutex mutex;
   HANDLE console = nullptr;
   WORD attributes = 0;
   std::vector<std::wstring> temporaryFiles;  // a run's outputs are put in place together
@@ -49,6 +50,10 @@ void RegisterTemporaryFile(const std::wstring& path) {
   std::lock_guard lock(Pending().mutex);
   Pending().temporaryFiles.push_back(path);
 }
+
+CleanUpHeld::CleanUpHeld() { Pending().mutex.lock(); }
+
+CleanUpHeld::~CleanUpHeld() { Pending().mutex.unlock(); }
 
 void ForgetTemporaryFile(const std::wstring& path) {
   std::lock_guard lock(Pending().mutex);

@@ -19,4 +19,14 @@ void ClearAttributesRestoredOnTermination();
 void RegisterTemporaryFile(const std::wstring& path);
 void ForgetTemporaryFile(const std::wstring& path);
 
+// Keeps the handler waiting while it lives (it runs on a thread of its own), so that Ctrl-C
+// during a commit ends the process once the commit is done or undone.
+class CleanUpHeld {
+ public:
+  CleanUpHeld();
+  ~CleanUpHeld();
+  CleanUpHeld(const CleanUpHeld&) = delete;
+  CleanUpHeld& operator=(const CleanUpHeld&) = delete;
+};
+
 }  // namespace quorbix

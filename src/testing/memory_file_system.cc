@@ -5,6 +5,7 @@
 
 #include "base/text_helpers.h"
 #include "platform/buffered_readers.h"
+#include "platform/output_commit.h"
 
 namespace quorbix {
 
@@ -60,6 +61,96 @@ class MemoryReportWriter : public ReportFileWriter {
   std::size_t lines_ = 0;
 };
 
+}  // namespace
+
+// The commit's steps on the stored files, with the faults the file system was given.
+class MemoryCommitHost final : public CommitHost {
+ public:
+  explicit MemoryCommitHost(MemoryFileSystem& fs, bool faults) : fs_(fs), faults_(faults) {}
+  bool Exists(const std::string& path) override { return fs_.files_.count(path) != 0; }
+  void Backup(const std::string& target, const std::string& backup) override {
+    if (Step()) throw PlatformError("cannot back up " + target);
+    fs_.files_[backup] = fs_.files_.at(target);
+    fs_.files_[backup].hidden = true;
+  }
+  void Rename(const std::string& from, const std::string& to) override {
+    const bool fails = Step();
+    if (fails || (faults_ && fs_.failCommitRename && ++renames_ == *fs_.failCommitRename))
+      throw PlatformError("cannot replace " + to);
+    const auto found = fs_.files_.find(from);
+    if (found == fs_.files_.end()) throw PlatformError("cannot rename " + from);
+    MemoryFileSystem::File file = std::move(found->second);
+    fs_.files_.erase(found);
+    file.hidden = false;
+    fs_.files_[to] = std::move(file);
+  }
+  void Remove(const std::string& path) override {
+    if (!Step()) fs_.files_.erase(path);
+  }
+  void WriteRecord(const std::string& path, std::string_view bytes) override {
+    if (Step()) throw PlatformError("cannot create " + path);
+    fs_.files_[path] = MemoryFileSystem::File{std::string(bytes), true, std::nullopt, 0};
+  }
+  void AppendRecord(const std::string& path, std::string_view bytes) override {
+    if (Step()) throw PlatformError("cannot write " + path);
+    fs_.files_.at(path).contents.append(bytes);
+  }
+  std::optional<std::string> ReadRecord(const std::string& path) override {
+    const auto found = fs_.files_.find(path);
+    if (found == fs_.files_.end()) return std::nullopt;
+    return found->second.contents;
+  }
+
+ private:
+  // Counts a step; throws Killed before the one to stop at, and tells whether it is to fail.
+  bool Step() {
+    if (!faults_) return false;
+    ++steps_;
+    if (fs_.killBeforeCommitStep && steps_ == *fs_.killBeforeCommitStep)
+      throw MemoryFileSystem::Killed{};
+    return fs_.failCommitStep && steps_ == *fs_.failCommitStep;
+  }
+  MemoryFileSystem& fs_;
+  bool faults_;
+  std::size_t renames_ = 0;
+  std::size_t steps_ = 0;
+};
+
+namespace {
+
+// An output of a transaction: its lines go to a hidden temporary file beside the target once
+// written out.
+class MemoryTemporaryWriter final : public ReportFileWriter {
+ public:
+  MemoryTemporaryWriter(MemoryFileSystem& fs, std::string temporary,
+                        std::optional<std::size_t> failAfter)
+      : fs_(fs), temporary_(std::move(temporary)), failAfter_(failAfter) {}
+  ~MemoryTemporaryWriter() override {
+    if (!keep) fs_.RemoveFile(temporary_);
+  }
+  void WriteLine(std::string_view text) override {
+    if (failAfter_ && lines_ >= *failAfter_) throw PlatformError("write failed: " + temporary_);
+    contents_.append(text);
+    contents_.append("\r\n");
+    ++lines_;
+  }
+  void Finish() override {
+    if (!finished_) fs_.AddFile(temporary_, std::move(contents_), true);
+    finished_ = true;
+  }
+  void Commit() override { Finish(); }
+  const std::string& temporary() const { return temporary_; }
+  bool keep = false;  // put in place, or left by a killed run
+
+ private:
+  MemoryFileSystem& fs_;
+  std::string temporary_;
+  std::optional<std::size_t> failAfter_;
+  std::string contents_;
+  std::size_t lines_ = 0;
+  bool finished_ = false;
+};
+
 std::string ParentKey(const std::string& key) {
   const std::size_t slash = key.rfind('\\');
   return slash == std::string::npos ? std::string() : key.substr(0, slash);
@@ -70,7 +161,105 @@ std::string LastComponent(std::string_view path) {
   return std::string(slash == std::string_view::npos ? path : path.substr(slash + 1));
 }
 
+constexpr std::string_view kOwnPrefix = ".QUORBIX-";
+constexpr std::string_view kRecordName = ".QUORBIX-COMMIT";
+
+std::string InFolder(const std::string& folder, std::string_view name) {
+  return folder.empty() ? std::string(name) : folder + "\\" + std::string(name);
+}
+
 }  // namespace
+
+class MemoryOutputTransaction final : public OutputTransaction {
+ public:
+  MemoryOutputTransaction(MemoryFileSystem& fs, std::span<const std::string> paths,
+                          Diagnostics& diagnostics)
+      : fs_(fs) {
+    for (const std::string& path : paths) {
+      keys_.push_back(MemoryFileSystem::Key(path));
+      const std::string folder = ParentKey(keys_.back());
+      if (std::find(folders_.begin(), folders_.end(), folder) == folders_.end())
+        folders_.push_back(folder);
+    }
+    writers_.resize(keys_.size());
+    for (const std::string& folder : folders_) {
+      if (fs_.lockedFolders.count(folder) != 0 || fs_.heldFolders_.count(folder) != 0)
+        throw PlatformError("another run holds the lock " + InFolder(folder, ".QUORBIX-LOCK"));
+    }
+    for (const std::string& folder : folders_) {
+      fs_.heldFolders_.insert(folder);
+      Tidy(folder, diagnostics);
+    }
+  }
+  ~MemoryOutputTransaction() override {
+    writers_.clear();
+    for (const std::string& folder : folders_) fs_.heldFolders_.erase(folder);
+  }
+
+  ReportFileWriter& Output(std::size_t k) override {
+    if (!writers_.at(k)) {
+      fs_.CheckReportCreation(keys_[k]);
+      writers_[k] = std::make_unique<MemoryTemporaryWriter>(
+          fs_,
+          InFolder(ParentKey(keys_[k]), ".QUORBIX-REPORT-" + std::to_string(++fs_.temporaryCount_)),
+          fs_.failReportAfterLines);
+    }
+    return *writers_[k];
+  }
+
+  void Commit() override {
+    std::vector<CommitEntry> entries;
+    for (std::size_t k = 0; k < writers_.size(); ++k) {
+      if (!writers_[k]) continue;
+      writers_[k]->Finish();
+      const std::string& temporary = writers_[k]->temporary();
+      const std::string number = temporary.substr(temporary.rfind('-') + 1);
+      entries.push_back(CommitEntry{keys_[k], temporary,
+                                    InFolder(ParentKey(keys_[k]), ".QUORBIX-BACKUP-" + number),
+                                    fs_.files_.count(keys_[k]) != 0});
+    }
+    MemoryCommitHost host(fs_, true);
+    try {
+      CommitOutputs(
+          host,
+          entries.empty() ? std::string() : InFolder(ParentKey(entries[0].target), kRecordName),
+          entries);
+    } catch (const MemoryFileSystem::Killed&) {
+      for (auto& writer : writers_) {
+        if (writer) writer->keep = true;
+      }
+      throw;
+    }
+    for (auto& writer : writers_) {
+      if (writer) writer->keep = true;
+    }
+  }
+
+ private:
+  void Tidy(const std::string& folder, Diagnostics& diagnostics) {
+    MemoryCommitHost host(fs_, false);
+    switch (RecoverCommit(host, InFolder(folder, kRecordName))) {
+      case Recovery::kCompleted:
+        diagnostics.Report("completed an unfinished commit in " + folder);
+        break;
+      case Recovery::kUndone:
+        diagnostics.Report("undid an unfinished commit in " + folder);
+        break;
+      case Recovery::kNone:
+        break;
+    }
+    for (auto it = fs_.files_.begin(); it != fs_.files_.end();) {
+      const bool own =
+          ParentKey(it->first) == folder && LastComponent(it->first).starts_with(kOwnPrefix);
+      it = own ? fs_.files_.erase(it) : std::next(it);
+    }
+  }
+
+  MemoryFileSystem& fs_;
+  std::vector<std::string> keys_;
+  std::vector<std::string> folders_;
+  std::vector<std::unique_ptr<MemoryTemporaryWriter>> writers_;
+};
 
 std::string MemoryFileSystem::Key(std::string_view path) {
   std::string key;
@@ -170,6 +359,11 @@ std::unique_ptr<RecordFileReader> MemoryFileSystem::OpenRecordFile(std::string_v
 }
 
 std::unique_ptr<ReportFileWriter> MemoryFileSystem::CreateReportFile(std::string_view path) {
+  CheckReportCreation(path);
+  return std::make_unique<MemoryReportWriter>(*this, std::string(path), failReportAfterLines);
+}
+
+void MemoryFileSystem::CheckReportCreation(std::string_view path) {
   // As on a real disk, a file can be created only in a folder that exists ("C:" alone, a
   // drive's root, always does).
   const std::string parent = ParentKey(Key(path));
@@ -177,7 +371,15 @@ std::unique_ptr<ReportFileWriter> MemoryFileSystem::CreateReportFile(std::string
   if (failReportCreation || DirectoryExists(path) || !folderExists) {
     throw PlatformError("cannot create " + std::string(path));
   }
-  return std::make_unique<MemoryReportWriter>(*this, std::string(path), failReportAfterLines);
+}
+
+}  // namespace quorbix
+
+namespace quorbix {
+
+std::unique_ptr<OutputTransaction> MemoryFileSystem::BeginOutputs(
+    std::span<const std::string> paths, Diagnostics& diagnostics) {
+  return std::make_unique<MemoryOutputTransaction>(*this, paths, diagnostics);
 }
 
 std::string MemoryFileSystem::FolderName(std::string_view path) {

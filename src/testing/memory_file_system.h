@@ -44,6 +44,19 @@ class MemoryFileSystem : public FileSystem {
   // program's existence test and its read.
   std::function<void(const std::string& key)> onOpen;
 
+  // Faults of the commit of a transaction (BeginOutputs), its steps counted from 1 (each write
+  // of the record, backup, rename and removal is one): its rename number k fails; its step
+  // number n fails (a removal that fails leaves its file, as the host lets such a failure
+  // pass); or the run stops dead before its step n, as a killed process would, throwing Killed
+  // (no std::exception, so that nothing on the way catches it) and leaving its files as they
+  // are.
+  std::optional<std::size_t> failCommitRename;
+  std::optional<std::size_t> failCommitStep;
+  std::optional<std::size_t> killBeforeCommitStep;
+  struct Killed {};
+  // Folders (keys) whose lock another run holds: BeginOutputs there fails as after the wait.
+  std::set<std::string> lockedFolders;
+
   std::optional<std::string> FindOrdinaryFile(std::string_view path) override;
   bool DirectoryExists(std::string_view path) override;
   std::optional<std::int64_t> ModificationTime(std::string_view path) override;
@@ -57,6 +70,10 @@ class MemoryFileSystem : public FileSystem {
   std::unique_ptr<RecordFileReader> OpenRecordFile(
       std::string_view path, std::uint64_t sizeLimit = kMaxInputFileSize) override;
   std::unique_ptr<ReportFileWriter> CreateReportFile(std::string_view path) override;
+  // The outputs' temporary files, backups and commit record are hidden files beside them
+  // (".QUORBIX-..."), so that a test sees what a killed run leaves.
+  std::unique_ptr<OutputTransaction> BeginOutputs(std::span<const std::string> paths,
+                                                  Diagnostics& diagnostics) override;
   // Its key: two paths are one file when their keys are equal.
   std::string ResolvedOutputPath(std::string_view path) override { return Key(path); }
 
@@ -71,6 +88,12 @@ class MemoryFileSystem : public FileSystem {
     std::int64_t modificationTime = 0;
   };
   const File* Find(std::string_view path) const;
+  friend class MemoryCommitHost;
+  friend class MemoryOutputTransaction;
+  std::size_t temporaryCount_ = 0;
+  std::set<std::string> heldFolders_;  // by this run's open transaction
+  // Throws as a report's creation fails (see failReportCreation).
+  void CheckReportCreation(std::string_view path);
 
   std::map<std::string, File> files_;
   std::set<std::string> directories_;

@@ -1,0 +1,67 @@
+// A run's outputs as one transaction on Windows: an output that another program holds open (a
+// history or census in a spreadsheet) leaves every output as it was, and says why.
+#include <gtest/gtest.h>
+#include <windows.h>
+
+#include <filesystem>
+#include <string>
+
+#include "e2e/run_executable.h"
+
+namespace quorbix::e2e {
+namespace {
+
+namespace fs = std::filesystem;
+
+// The example game as `folder`, without the reports a run of the example itself may have left.
+void CopyExampleGame(const fs::path& folder) {
+  fs::copy(fs::path(QUORBIX_SOURCE_DIR) / "examples" / "game", folder);
+  for (const char* report : {"RESULT.TXT", "RESULT.HTM", "RESULT.CSV", "RESULT.SVG"})
+    fs::remove(folder / report);
+}
+
+TEST(WindowsOutputTransaction, AnOutputOpenInAnotherProgramLeavesEveryOutputOld) {
+  TempDirectory dir;
+  CopyExampleGame(dir.path() / "game");
+  ASSERT_EQ(RunQuorbix({"game", "/NP=Uno", "/CSV", "/SVG"}, dir.path()).status, 0);
+  const std::string report = ReadFile(dir.path() / "game" / "RESULT.TXT");
+  const std::string picture = ReadFile(dir.path() / "game" / "RESULT.SVG");
+
+  // Opened as a spreadsheet opens a file: shared with nobody.
+  const HANDLE held = CreateFileW((dir.path() / "game" / "RESULT.SVG").c_str(), GENERIC_READ, 0,
+                                  nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
+  ASSERT_NE(held, INVALID_HANDLE_VALUE);
+  const RunResult run = RunQuorbix({"game", "/NP=Dos", "/CSV", "/SVG"}, dir.path());
+  CloseHandle(held);
+  EXPECT_EQ(run.status, 99);
+  EXPECT_NE(run.errors.find("RESULT.SVG: el archivo está abierto en otro programa"),
+            std::string::npos)
+      << run.errors;
+  EXPECT_EQ(ReadFile(dir.path() / "game" / "RESULT.TXT"), report);
+  EXPECT_EQ(ReadFile(dir.path() / "game" / "RESULT.SVG"), picture);
+  for (const auto& entry : fs::directory_iterator(dir.path() / "game")) {
+    const std::string name = entry.path().filename().string();
+    EXPECT_FALSE(name.starts_with("~QRB") || name.starts_with(".quorbix")) << name;
+  }
+}
+
+TEST(WindowsOutputTransaction, AFolderAnotherRunWritesToIsWaitedForABoundedTime) {
+  TempDirectory dir;
+  CopyExampleGame(dir.path() / "game");
+  // The lock as another run holds it.
+  const HANDLE held =
+      CreateFileW((dir.path() / "game" / ".quorbix-lock").c_str(), GENERIC_READ | GENERIC_WRITE, 0,
+                  nullptr, OPEN_ALWAYS, FILE_ATTRIBUTE_HIDDEN | FILE_FLAG_DELETE_ON_CLOSE, nullptr);
+  ASSERT_NE(held, INVALID_HANDLE_VALUE);
+  const RunResult refused = RunQuorbix({"game"}, dir.path(), {{"QUORBIX_LOCK_WAIT", "0.2"}});
+  CloseHandle(held);
+  EXPECT_EQ(refused.status, 99);
+  EXPECT_NE(refused.errors.find("tiene el cerrojo GAME\\.quorbix-lock"), std::string::npos)
+      << refused.errors;
+  EXPECT_FALSE(fs::exists(dir.path() / "game" / "RESULT.TXT"));
+  EXPECT_EQ(RunQuorbix({"game"}, dir.path()).status, 0);
+  EXPECT_FALSE(fs::exists(dir.path() / "game" / ".quorbix-lock"));
+}
+
+}  // namespace
+}  // namespace quorbix::e2e
