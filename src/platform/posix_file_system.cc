@@ -250,8 +250,10 @@ std::unique_ptr<OutputTransaction> PosixFileSystem::BeginOutputs(std::span<const
 std::string PosixFileSystem::ResolvedOutputPath(std::string_view path) {
   const HostPath& host = mapper_.Map(path);
   std::string target = host.path;
-  // A path with nothing there, or whose entry is known to be no link, is the file itself.
-  const bool mayBeLink = host.found && (!host.entryStatus || S_ISLNK(host.entryStatus->mode));
+  // A path with nothing there, or whose entry is known to be no link (from its own status or
+  // from its folder's listing), is the file itself.
+  const bool mayBeLink = host.found && (host.entryStatus ? S_ISLNK(host.entryStatus->mode)
+                                                         : !mapper_.ListedAsNoLink(host.path));
   constexpr int kMaxLinksFollowed = 40;  // as the kernel's own limit on a path's links
   std::string link(PATH_MAX, '\0');
   for (int followed = 0; mayBeLink && followed < kMaxLinksFollowed; ++followed) {

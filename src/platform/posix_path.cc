@@ -47,8 +47,10 @@ struct DirectoryCloser {
   void operator()(DIR* directory) const { closedir(directory); }
 };
 
-// The names in `directory` but "." and "..", or nullopt when it does not exist.
-std::optional<std::vector<std::string>> ListDirectory(const std::string& directory) {
+// The names in `directory` but "." and "..", or nullopt when it does not exist. Entries the
+// listing gives a type other than a link are entered in `noLinks` by their host path.
+std::optional<std::vector<std::string>> ListDirectory(const std::string& directory,
+                                                      std::unordered_set<std::string>& noLinks) {
   const std::string listed = directory.empty() ? "." : directory;
   const std::unique_ptr<DIR, DirectoryCloser> handle(opendir(listed.c_str()));
   if (!handle) {
@@ -64,7 +66,11 @@ std::optional<std::vector<std::string>> ListDirectory(const std::string& directo
       break;
     }
     const std::string_view name = entry->d_name;
-    if (name != "." && name != "..") names.emplace_back(name);
+    if (name == "." || name == "..") continue;
+    names.emplace_back(name);
+    if (entry->d_type != DT_LNK && entry->d_type != DT_UNKNOWN) {
+      noLinks.insert(Join(directory, std::string(name)));
+    }
   }
   return names;
 }
@@ -75,7 +81,7 @@ const std::optional<std::vector<std::string>>& DosPathMapper::Listing(
     const std::string& directory) {
   const auto known = listings_.find(directory);
   if (known != listings_.end()) return known->second;
-  return listings_.emplace(directory, ListDirectory(directory)).first->second;
+  return listings_.emplace(directory, ListDirectory(directory, listedNoLinks_)).first->second;
 }
 
 // The entry spelled exactly as `name` when there is one; else the first in byte order that
@@ -165,10 +171,12 @@ void DosPathMapper::Refresh(const std::string& folder,
   } else {
     listings_.erase(key);
   }
-  std::erase_if(entries_, [&](const auto& entry) {
-    const std::string& path = entry.first;
+  const auto inFolder = [&](const std::string& path) {
     return path.starts_with(prefix) && path.find('/', prefix.size()) == std::string::npos;
-  });
+  };
+  std::erase_if(entries_, [&](const auto& entry) { return inFolder(entry.first); });
+  // The names given carry no types: what the folder's entries are is no longer known.
+  std::erase_if(listedNoLinks_, inFolder);
   for (auto& [dosPath, host] : paths_) {
     if (!host.path.starts_with(prefix) || host.path.find('/', prefix.size()) != std::string::npos ||
         host.path.size() == prefix.size() || host.entryName.empty())

@@ -16,6 +16,7 @@
 #include <string>
 #include <string_view>
 #include <unordered_map>
+#include <unordered_set>
 #include <vector>
 
 #include "platform/posix_charset.h"
@@ -64,6 +65,10 @@ class DosPathMapper {
   // objects, with their lookups and statuses made anew, for a folder that others may have
   // changed since: one whose lock this run has just taken.
   void Refresh(const std::string& folder, std::optional<std::vector<std::string>> names);
+  // Whether a listing of its folder showed the entry at `hostPath` to be no symbolic link.
+  bool ListedAsNoLink(const std::string& hostPath) const {
+    return listedNoLinks_.contains(hostPath);
+  }
 
  private:
   // The host's entry for a component in a folder, and whether that entry exists (else the
@@ -86,6 +91,8 @@ class DosPathMapper {
   std::unordered_map<std::string, std::optional<std::vector<std::string>>> listings_;
   // By the DOS path as given.
   std::unordered_map<std::string, HostPath> paths_;
+  // The host paths of entries that a listing showed to be of a type other than a link.
+  std::unordered_set<std::string> listedNoLinks_;
 };
 
 // Throws PlatformError unless `error` (an errno value) means that a path does not exist.

@@ -140,9 +140,10 @@ std::map<std::string, std::string> FolderSnapshot(const std::filesystem::path& f
 TEST(DiagnosticsEndToEnd, AnOutputThatWouldBeAnyFileOfTheGameIsErrorSix) {
   struct Case {
     std::vector<std::string> args;
-    std::string link;        // RESULT.SVG made a symbolic link to this, unless empty
-    std::string shownPath;   // the third line of the block
-    std::string diagnostic;  // standard error
+    std::string link;           // RESULT.SVG made a symbolic link to this, unless empty
+    std::string shownPath;      // the third line of the block
+    std::string diagnostic;     // standard error
+    std::string gameLink = "";  // GEN5.DAT made a symbolic link to this instead, unless empty
   };
   const std::string unread = " de la partida; no se escribe nada\n";
   const std::vector<Case> cases = {
@@ -162,6 +163,12 @@ TEST(DiagnosticsEndToEnd, AnOutputThatWouldBeAnyFileOfTheGameIsErrorSix) {
        "../juego/gen3.dat",
        "JUEGO\\RESULT.SVG",
        "quorbix: juego/RESULT.SVG es el mismo archivo que juego/GEN3.DAT," + unread},
+      // A game file that is a link to an output yet to be written.
+      {{"juego", "/SVG"},
+       "",
+       "JUEGO\\RESULT.SVG",
+       "quorbix: juego/RESULT.SVG es el mismo archivo que juego/GEN5.DAT," + unread,
+       "RESULT.SVG"},
   };
   for (const Case& c : cases) {
     TempDirectory dir;
@@ -169,6 +176,10 @@ TEST(DiagnosticsEndToEnd, AnOutputThatWouldBeAnyFileOfTheGameIsErrorSix) {
     WriteFile(dir.path() / "juego" / "PLAYER1.RST", std::string(40, '\x01'));
     if (!c.link.empty()) {
       std::filesystem::create_symlink(c.link, dir.path() / "juego" / "RESULT.SVG");
+    }
+    if (!c.gameLink.empty()) {
+      std::filesystem::remove(dir.path() / "juego" / "GEN5.DAT");
+      std::filesystem::create_symlink(c.gameLink, dir.path() / "juego" / "GEN5.DAT");
     }
     const auto before = FolderSnapshot(dir.path() / "juego");
     const RunResult result = RunQuorbix(c.args, dir.path());
