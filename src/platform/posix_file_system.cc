@@ -255,7 +255,9 @@ std::string PosixFileSystem::ResolvedOutputPath(std::string_view path) {
   const bool mayBeLink = host.found && (host.entryStatus ? S_ISLNK(host.entryStatus->mode)
                                                          : !mapper_.ListedAsNoLink(host.path));
   constexpr int kMaxLinksFollowed = 40;  // as the kernel's own limit on a path's links
-  std::string link(PATH_MAX, '\0');
+  // Room for a link's text only where one may be read: the check of a run's outputs asks for
+  // some fifty paths, nearly all of them of plain files.
+  std::string link(mayBeLink ? PATH_MAX : 0, '\0');
   for (int followed = 0; mayBeLink && followed < kMaxLinksFollowed; ++followed) {
     const ssize_t length = readlink(target.c_str(), link.data(), link.size());
     if (length <= 0 || static_cast<std::size_t>(length) >= link.size()) break;
