@@ -69,15 +69,18 @@ void CheckOutputsReplaceNoInput(RunContext& context, const OutputPlan& plan,
   std::vector<std::optional<FileIdentity>> outputs;
   std::vector<std::string> resolved;
   bool anyNew = false;
+  bool anyExisting = false;
   for (const std::string& output : outputFiles) {
     outputs.push_back(files.IdentityOf(output));
     resolved.push_back(outputs.back() ? std::string() : files.ResolvedOutputPath(output));
     anyNew = anyNew || !outputs.back();
+    anyExisting = anyExisting || outputs.back();
   }
   // The game finds its files whatever their letter case, so a new output is compared with them
   // without regard to it.
   for (const GameFile& game : GameFiles(context, gameDirectory)) {
-    const std::optional<FileIdentity> identity = files.IdentityOf(game.path);
+    const std::optional<FileIdentity> identity =
+        anyExisting ? files.IdentityOf(game.path) : std::nullopt;
     const std::string where = anyNew ? UpperCase(files.ResolvedOutputPath(game.path)) : "";
     for (std::size_t k = 0; k < outputFiles.size(); ++k) {
       if (outputs[k] ? outputs[k] == identity : UpperCase(resolved[k]) == where) {
