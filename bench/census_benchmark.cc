@@ -41,8 +41,9 @@ void BM_CensusOfTheWorstLegalGame(benchmark::State& run) {
   Game game;
   FillWorstGame(game);
   for (auto _ : run) {
-    game.TakeCensus();
-    benchmark::DoNotOptimize(game.census.counts);
+    const Census census = CountPlanets(game.context, NoProgress::Instance(), game.settings,
+                                       game.sectors, game.starMap);
+    benchmark::DoNotOptimize(census.counts);
   }
 }
 BENCHMARK(BM_CensusOfTheWorstLegalGame)->Unit(benchmark::kMicrosecond);
