@@ -34,7 +34,7 @@ if ! cmp -s "$checker/package-lock.json" "$checker/node_modules/.installed-lock.
 fi
 
 # The checks' own test first: each fault a page could have is caught.
-node --test --test-reporter=spec "$checker/content-checks.test.mjs"
+node --test --test-reporter=tap "$checker/content-checks.test.mjs"
 
 preset="${QUORBIX_PRESET:-dev}"
 cmake --preset "$preset" >/dev/null

@@ -5,6 +5,7 @@
 #include "base/cp850.h"
 #include "base/text_helpers.h"
 #include "base/utf8_text.h"
+#include "config/configuration_file.h"
 #include "driver/full_help.h"
 #include "driver/race_name_defaults.h"
 #include "state/option_table.h"
@@ -13,7 +14,6 @@ namespace quorbix {
 
 namespace {
 
-constexpr std::string_view kFileName = "QUORBIX.INI";
 // The settings the template gives a value; the others it lists as comments.
 constexpr std::string_view kNameKey = "NOMPARTIDA=";
 constexpr std::string_view kPlanetsKey = "NUMPLAN=";
@@ -120,7 +120,7 @@ std::vector<std::string> StarterConfigurationLines(std::string_view gameName) {
 void WriteStarterConfiguration(FileSystem& files, Console& console, std::string_view directory) {
   std::string folder(TrimSpaces(directory));
   if (folder.empty() || folder.back() != '\\') folder += '\\';
-  const std::string path = folder + std::string(kFileName);
+  const std::string path = folder + std::string(kConfigurationFileName);
   const std::string hostPath = files.HostPathText(path);
   if (!files.DirectoryExists(folder)) {
     throw PlatformError("no existe el directorio " + files.HostPathText(folder));

@@ -161,10 +161,4 @@ std::vector<std::string> BuildHtmlPage(const ReportInput& input) {
   EmitHtmlPage(input, [&](std::string_view line) { page.emplace_back(line); });
   return page;
 }
-
-void WriteHtmlReport(const ReportInput& input, ReportFileWriter& report, Console& console) {
-  ShowCensusTable(input, console);
-  EmitHtmlPage(input, [&](std::string_view line) { report.WriteLine(line); });
-}
-
 }  // namespace quorbix

@@ -6,8 +6,6 @@
 #include <string_view>
 #include <vector>
 
-#include "platform/console.h"
-#include "platform/file_system.h"
 #include "state/run_values.h"
 
 namespace quorbix {
@@ -22,8 +20,5 @@ std::vector<std::string> BuildHtmlPage(const ReportInput& input);
 // The same lines handed one by one to `emit`, which must not keep the view: the report is
 // written from them without a line of its own each.
 void EmitHtmlPage(const ReportInput& input, const std::function<void(std::string_view)>& emit);
-
-// Writes the census table to `console`, then the page to `report`.
-void WriteHtmlReport(const ReportInput& input, ReportFileWriter& report, Console& console);
 
 }  // namespace quorbix

@@ -89,10 +89,10 @@ constexpr std::string_view kStyle[] = {
 };
 
 // The charts' own colours: those of the map's background and text.
-constexpr std::string_view kChartBackground = "#0B1020";
+constexpr std::string_view kChartBackground = kMapBackground;
 constexpr std::string_view kChartGrid = "#2E3850";
-constexpr std::string_view kChartAxis = "#7F8CA8";
-constexpr std::string_view kChartText = "#C9CED8";
+constexpr std::string_view kChartAxis = kMapOutline;
+constexpr std::string_view kChartText = kMapText;
 
 // A chart in pixels of its default size: the plot, the axis labels left and below, the
 // races' labels on the right.

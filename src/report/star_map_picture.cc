@@ -40,10 +40,10 @@ constexpr std::array<std::string_view, kRaceCount + 1> kRaceColours = {
     "#EE8866",  // 10 orange
     "#44BB99",  // 11 mint
 };
-constexpr std::string_view kBackground = "#0B1020";
-constexpr std::string_view kOutline = "#7F8CA8";
+constexpr std::string_view kBackground = kMapBackground;
+constexpr std::string_view kOutline = kMapOutline;
 constexpr std::string_view kTitleColour = "#F2F2F2";
-constexpr std::string_view kTextColour = "#C9CED8";
+constexpr std::string_view kTextColour = kMapText;
 constexpr std::string_view kCompletedOpacity = "0.35";
 
 // The picture in pixels: the title on top, the map on the left, the legend on its right.

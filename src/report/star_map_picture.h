@@ -11,6 +11,12 @@
 
 namespace quorbix {
 
+// The dark ground the race colours were chosen for, its outlines and its text: the picture's,
+// and the standings page's charts.
+inline constexpr std::string_view kMapBackground = "#0B1020";
+inline constexpr std::string_view kMapOutline = "#7F8CA8";
+inline constexpr std::string_view kMapText = "#C9CED8";
+
 // The colour of race 1 to 11's planets, and of planets no counted race owns (race 0).
 std::string_view RaceColour(int race);
 

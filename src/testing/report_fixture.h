@@ -9,6 +9,7 @@
 
 #include "base/text_helpers.h"
 #include "driver/output_plan.h"
+#include "driver/race_name_defaults.h"
 #include "testing/golden_files.h"
 #include "testing/run_data.h"
 
@@ -18,10 +19,8 @@ inline constexpr std::string_view kReportDirectory = "C:\\JUEGO";
 
 struct ReportFixture : RunData {
   ReportFixture() {
-    const char* names[] = {"",    "Fed", "Liz", "Bir", "Fas", "Pri",
-                           "Cyb", "Cry", "Emp", "Rob", "Reb", "Col"};
     for (int race = 0; race <= kRaceCount; ++race)
-      settings.raceNames[race] = FixedField(names[race], 74);
+      settings.raceNames[race] = FixedField(kDefaultRaceNames[race], 74);
     fileSystem.AddDirectory(kReportDirectory);
     settings.gameDirectory = std::string(kReportDirectory) + "\\";
     settings.reportPath = FixedField(std::string(kReportDirectory) + "\\RESULT.TXT", 73);
