@@ -53,7 +53,9 @@ SOURCE = pathlib.Path(__file__).resolve().parent.parent / "src" / "report" / "st
 text = SOURCE.read_text()
 block = text[text.index("kRaceColours = {"):text.index("};", text.index("kRaceColours = {"))]
 colours = re.findall(r'"(#[0-9A-Fa-f]{6})"', block)
-background = re.search(r'kBackground = "(#[0-9A-Fa-f]{6})"', text).group(1)
+# The dark ground the colours stand on is named in the picture's header.
+header = SOURCE.with_suffix(".h").read_text()
+background = re.search(r'kMapBackground = "(#[0-9A-Fa-f]{6})"', header).group(1)
 assert len(colours) == 12, colours
 ok = True
 for kind in M:
