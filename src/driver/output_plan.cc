@@ -148,7 +148,9 @@ void WriteOutput(const PlannedOutput& output, OutputSources& sources,
       return;
     case OutputKind::kStandingsPage:
       // The history's other turns; this turn's figures come from the census itself.
-      WriteStandingsPage(input, sources.history.KeptRows(input.census.turn), open());
+      WriteStandingsPage(
+          input, SummarizePastTurns(sources.history.KeptRows(input.census.turn), input.census.turn),
+          {}, open());
       return;
   }
 }

@@ -143,13 +143,7 @@ std::string Plural(long long count, std::string_view one, std::string_view many)
   return Integer(count) + " " + std::string(count == 1 ? one : many);
 }
 
-// A race's figures in one turn, from the census rows.
-struct RaceTurn {
-  std::string name;          // CP850, as the configuration gave it
-  std::vector<int> sectors;  // completed, ascending
-  long long planets = 0;     // in all sectors, as the report's total
-};
-using Turn = std::map<int, RaceTurn>;  // by race
+using Turn = TurnFigures;
 
 // Ranked: more sectors first, then more planets, then the lower race number.
 bool RanksBefore(const std::pair<int, const RaceTurn*>& a,
@@ -262,16 +256,10 @@ class PlainCells {
 
 class PageBuilder {
  public:
-  PageBuilder(const ReportInput& input, const std::vector<CensusCsvRow>& otherTurns,
+  PageBuilder(const ReportInput& input, const PastTurns& otherTurns, const PageLinks& links,
               ReportFileWriter& out)
-      : input_(input), out_(out) {
-    for (const CensusCsvRow& row : otherTurns) {
-      if (row.turn == input.census.turn) continue;  // this turn's figures are the census's
-      RaceTurn& figures = turns_[row.turn][row.race];
-      if (figures.name.empty()) figures.name = Utf8ToCp850(row.name);
-      figures.planets += row.planets;
-      if (row.completed) figures.sectors.push_back(row.sector);
-    }
+      : input_(input), turns_(otherTurns), links_(links), out_(out) {
+    turns_.erase(input.census.turn);  // this turn's figures are the census's
     // This turn as its census rows give it: every present race, its completed sectors.
     Turn& now = turns_[input.census.turn];
     const int needed = input.settings.planetsToComplete;
@@ -312,6 +300,8 @@ class PageBuilder {
     Line("</style>");
     Line("</head>");
     Line("<body>");
+    if (const std::string navigation = StandingsNavigationLine(links_); !navigation.empty())
+      Line(navigation);
     Line("<header>");
     Line("<h1>" + (gameName_.empty() ? std::string("Partida de sectores") : gameName_) + "</h1>");
     Line("<p class=\"turno\">" + turn + "</p>");
@@ -684,7 +674,8 @@ class PageBuilder {
   }
 
   const ReportInput& input_;
-  std::map<int, Turn> turns_;  // by turn
+  PastTurns turns_;  // by turn
+  const PageLinks& links_;
   const Turn* now_ = nullptr;
   const Turn* previous_ = nullptr;
   int previousTurn_ = 0;
@@ -694,8 +685,19 @@ class PageBuilder {
 
 }  // namespace
 
-std::vector<std::string> BuildStandingsPage(const ReportInput& input,
-                                            const std::vector<CensusCsvRow>& otherTurns) {
+std::string StandingsNavigationLine(const PageLinks& links) {
+  if (links.index.empty()) return {};
+  std::string line = "<nav class=\"archivo\" aria-label=\"Turnos\">";
+  if (!links.previous.empty())
+    line += "<a href=\"" + ToXmlText(links.previous) + "\" rel=\"prev\">Turno anterior</a> ";
+  line += "<a href=\"" + ToXmlText(links.index) + "\">Todos los turnos</a>";
+  if (!links.next.empty())
+    line += " <a href=\"" + ToXmlText(links.next) + "\" rel=\"next\">Turno siguiente</a>";
+  return line + "</nav>";
+}
+
+std::vector<std::string> BuildStandingsPage(const ReportInput& input, const PastTurns& otherTurns,
+                                            const PageLinks& links) {
   class Lines : public ReportFileWriter {
    public:
     void WriteLine(std::string_view text) override { lines.emplace_back(text); }
@@ -703,13 +705,13 @@ std::vector<std::string> BuildStandingsPage(const ReportInput& input,
     std::vector<std::string> lines;
   };
   Lines page;
-  WriteStandingsPage(input, otherTurns, page);
+  WriteStandingsPage(input, otherTurns, links, page);
   return std::move(page.lines);
 }
 
-void WriteStandingsPage(const ReportInput& input, const std::vector<CensusCsvRow>& otherTurns,
-                        ReportFileWriter& page) {
-  PageBuilder(input, otherTurns, page).Write();
+void WriteStandingsPage(const ReportInput& input, const PastTurns& otherTurns,
+                        const PageLinks& links, ReportFileWriter& page) {
+  PageBuilder(input, otherTurns, links, page).Write();
 }
 
 }  // namespace quorbix

@@ -80,11 +80,12 @@ struct OrionWithHistory : ReportFixture {
                Row(24, 2, 4, "Fascista \xC3\xB1", 0, false)};
   }
   std::vector<CensusCsvRow> history;
+  PastTurns Past() const { return SummarizePastTurns(history, census.turn); }
 };
 
 TEST(StandingsPage, IsOneAccessibleDocumentWithoutAnythingFromOutside) {
   OrionWithHistory game;
-  const std::vector<std::string> lines = BuildStandingsPage(game.Input(), game.history);
+  const std::vector<std::string> lines = BuildStandingsPage(game.Input(), game.Past());
   const XmlElement html = Parse(lines);
   EXPECT_EQ(html.name, "html");
   EXPECT_EQ(html.Attribute("lang"), "es");
@@ -122,7 +123,7 @@ TEST(StandingsPage, IsOneAccessibleDocumentWithoutAnythingFromOutside) {
 
 TEST(StandingsPage, StandingsRankTheRacesAndTellWhatChangedSinceThePreviousTurn) {
   OrionWithHistory game;
-  const XmlElement html = Parse(BuildStandingsPage(game.Input(), game.history));
+  const XmlElement html = Parse(BuildStandingsPage(game.Input(), game.Past()));
   const XmlElement* table = FindFirst(html, "table", "clasificacion");
   ASSERT_NE(table, nullptr);
   const std::vector<std::vector<std::string>> expected = {
@@ -148,7 +149,7 @@ TEST(StandingsPage, StandingsRankTheRacesAndTellWhatChangedSinceThePreviousTurn)
 
 TEST(StandingsPage, CensusTableMarksCompletedCellsByColourAndText) {
   OrionWithHistory game;
-  const XmlElement html = Parse(BuildStandingsPage(game.Input(), game.history));
+  const XmlElement html = Parse(BuildStandingsPage(game.Input(), game.Past()));
   const XmlElement* table = FindFirst(html, "table", "censo");
   ASSERT_NE(table, nullptr);
   const std::vector<std::vector<std::string>> expected = {{"1", "★ 3", "1", "0"},
@@ -183,7 +184,7 @@ std::vector<std::string> ChartPoints(const XmlElement& html, const std::string& 
 
 TEST(StandingsPage, ChartsFollowTheHistoryWithAGapForATurnNotSent) {
   OrionWithHistory game;
-  const XmlElement html = Parse(BuildStandingsPage(game.Input(), game.history));
+  const XmlElement html = Parse(BuildStandingsPage(game.Input(), game.Past()));
   EXPECT_EQ(ChartPoints(html, "sectores"),
             (std::vector<std::string>{"1:24=1", "1:25=1", "2:24=0", "2:25=1", "4:24=0", "5:25=0"}));
   EXPECT_EQ(
@@ -210,7 +211,7 @@ TEST(StandingsPage, TextFromTheConfigurationIsShownNotObeyed) {
   game.settings.gameName = hostile;
   game.settings.raceNames[1] = hostile;
   game.AddComment(hostile);
-  const XmlElement html = Parse(BuildStandingsPage(game.Input(), game.history));
+  const XmlElement html = Parse(BuildStandingsPage(game.Input(), game.Past()));
   int seen = 0;
   VisitElements(html, [&](const XmlElement& e, const XmlElement&) {
     EXPECT_NE(e.name, "script");

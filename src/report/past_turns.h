@@ -1,0 +1,30 @@
+// The figures of the history's other turns that the standings page shows: per turn, per race,
+// the completed sectors and the planets in sectors. A run makes them from the history it read;
+// they are far smaller than the history's rows.
+#pragma once
+
+#include <cstdint>
+#include <map>
+#include <string>
+#include <vector>
+
+#include "report/census_csv.h"
+
+namespace quorbix {
+
+// A race's figures in one turn.
+struct RaceTurn {
+  std::string name;          // CP850, as the configuration gave it
+  std::vector<int> sectors;  // completed, ascending
+  long long planets = 0;     // in all sectors, as the report's total
+};
+using TurnFigures = std::map<int, RaceTurn>;               // by race
+using PastTurns = std::map<std::int16_t, TurnFigures>;  // by turn
+
+// Adds one census row of the history to `turns`. Rows of a turn come sorted by sector.
+void AddToPastTurns(PastTurns& turns, const CensusCsvRow& row);
+
+// The figures of `rows` (census rows sorted by turn, sector and race), without those of `skip`.
+PastTurns SummarizePastTurns(const std::vector<CensusCsvRow>& rows, std::int16_t skip);
+
+}  // namespace quorbix
