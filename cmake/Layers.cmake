@@ -1,7 +1,9 @@
-# The code's layers, bottom to top: base, platform, state, the phases (config, gamedata,
-# report), driver. Each layer is one static library whose include root exposes only its own
-# folder; a layer sees the folders of the layers it links, so an include that runs upward (or
-# sideways between phases) names a header the compiler cannot find.
+# The code's layers, bottom to top: base, platform (the host's interfaces), state, the phases
+# (config, gamedata, report), driver; host (the code behind the platform's interfaces) links
+# platform alone and is linked only into the program and the tests. Each layer is one static
+# library whose include root exposes only its own folder; a layer sees the folders of the
+# layers it links, so an include that runs upward (or sideways between phases) names a header
+# the compiler cannot find.
 #
 #   quorbix_layer(<folder> [DEPENDS <layer folders>...] [NO_HEADER_CHECK])
 #

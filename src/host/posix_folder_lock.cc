@@ -1,0 +1,175 @@
+#include "host/posix_folder_lock.h"
+
+#include <fcntl.h>
+#include <sys/file.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstdlib>
+#include <functional>
+#include <thread>
+
+#include "base/cp850.h"
+#include "base/text_helpers.h"
+#include "host/lock_wait.h"
+#include "host/posix_error.h"
+#include "host/posix_termination.h"
+#include "platform/file_system.h"
+
+namespace quorbix {
+
+namespace {
+
+constexpr std::chrono::milliseconds kPollInterval{20};
+
+int OpenLockFile(const std::string& path) {
+  for (;;) {
+    int fd = open(path.c_str(), O_RDWR | O_CREAT | O_CLOEXEC | O_NOFOLLOW, 0644);
+    // Another user's lock file in a sticky folder may be closed to writing, or to creating
+    // opens (protected_regular): a lock needs no more than reading it.
+    if (fd < 0 && (errno == EACCES || errno == EPERM))
+      fd = open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NOFOLLOW);
+    if (fd >= 0) return fd;
+    // Removed by its holder between the two opens: create it again.
+    if (errno == ENOENT || errno == EINTR) continue;
+    ThrowSystemError("no se puede crear el cerrojo", path, errno);
+  }
+}
+
+// The process number the holder wrote into the lock file, as text; empty when it cannot be read.
+std::string HolderOf(int fd) {
+  char text[16] = {};
+  const ssize_t n = pread(fd, text, sizeof text - 1, 0);
+  if (n <= 0) return {};
+  const std::string holder(text, static_cast<std::size_t>(n));
+  return holder.substr(0, holder.find_first_of(" \n"));
+}
+
+bool StillTheFolders(int fd, const std::string& path) {
+  struct stat opened;
+  struct stat named;
+  return fstat(fd, &opened) == 0 && lstat(path.c_str(), &named) == 0 &&
+         opened.st_dev == named.st_dev && opened.st_ino == named.st_ino;
+}
+
+}  // namespace
+
+std::chrono::milliseconds LockWaitFromEnvironment() {
+  const char* value = std::getenv("QUORBIX_LOCK_WAIT");
+  return LockWaitFrom(value != nullptr ? value : "");
+}
+
+namespace {
+
+enum class Attempt { kTaken, kBusy, kUnsupported };
+
+// Tries `attempt` until it takes the lock or the wait is over, saying once that it waits; the
+// termination signals are let through between tries, so that one can end the wait.
+void TakeInTurn(const std::function<Attempt()>& attempt, const std::string& shownFolder,
+                std::chrono::milliseconds wait, Diagnostics& diagnostics,
+                const std::function<void()>& giveUp) {
+  const auto deadline = std::chrono::steady_clock::now() + wait;
+  bool told = false;
+  while (attempt() == Attempt::kBusy) {
+    if (std::chrono::steady_clock::now() >= deadline) giveUp();
+    if (!told) {
+      diagnostics.Report(Cp850("otra ejecución escribe en ").str() + shownFolder +
+                         Cp850(": se espera a que termine").str());
+      told = true;
+    }
+    std::this_thread::sleep_for(kPollInterval);
+  }
+}
+
+std::string WaitedText(std::chrono::milliseconds wait) {
+  return Cp850("se esperó ").str() + NumberText(wait.count() / 1000) + " s a que terminara";
+}
+
+}  // namespace
+
+PosixFolderLock::PosixFolderLock(const std::string& folder, const std::string& shownFolder,
+                                 std::chrono::milliseconds wait, Diagnostics& diagnostics) {
+  // The folder itself is locked where the file system lets flock() lock a directory (the local
+  // ones do): no file is made, so nothing can be left behind, and a run costs no more.
+  fd_ =
+      testing_hooks::lockWithAFile ? -1 : open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  bool unsupported = fd_ < 0;
+  const auto tryFolder = [&] {
+    if (flock(fd_, LOCK_EX | LOCK_NB) == 0) return Attempt::kTaken;
+    if (errno == EWOULDBLOCK) return Attempt::kBusy;
+    unsupported = true;
+    return Attempt::kUnsupported;
+  };
+  if (!unsupported) {
+    TakeInTurn(tryFolder, shownFolder, wait, diagnostics, [&] {
+      close(fd_);
+      ThrowPathError(Cp850("otra ejecución tiene el cerrojo de la carpeta").str(), folder,
+                     WaitedText(wait));
+    });
+    if (!unsupported) return;
+    close(fd_);
+    fd_ = -1;
+  }
+  TakeLockFile(folder, shownFolder, wait, diagnostics);
+}
+
+void PosixFolderLock::TakeLockFile(const std::string& folder, const std::string& shownFolder,
+                                   std::chrono::milliseconds wait, Diagnostics& diagnostics) {
+  path_ = folder + "/" + std::string(kLockFileName);
+  int busy = -1;  // the lock file of the run that holds the lock, while this one waits
+  const auto tryFile = [&] {
+    // From the opening until the file is registered, so that a signal never leaves behind a
+    // lock file of this run.
+    const TerminationSignalsHeld held;
+    if (busy >= 0) close(busy);
+    busy = -1;
+    const int fd = OpenLockFile(path_);
+    if (flock(fd, LOCK_EX | LOCK_NB) == 0) {
+      if (!StillTheFolders(fd, path_)) {
+        close(fd);
+        return Attempt::kBusy;
+      }
+      fd_ = fd;
+      RegisterTemporaryFile(path_);
+      return Attempt::kTaken;
+    }
+    const int error = errno;
+    if (error != EWOULDBLOCK) {
+      close(fd);
+      ThrowSystemError("no se puede tomar el cerrojo", path_, error);
+    }
+    busy = fd;
+    return Attempt::kBusy;
+  };
+  TakeInTurn(tryFile, shownFolder, wait, diagnostics, [&] {
+    const std::string holder = HolderOf(busy);
+    close(busy);
+    ThrowPathError(holder.empty()
+                       ? Cp850("otra ejecución tiene el cerrojo").str()
+                       : Cp850("otra ejecución (proceso ").str() + holder + ") tiene el cerrojo",
+                   path_, WaitedText(wait));
+  });
+  // Padded, so that it covers a longer number a killed run left in the file.
+  std::string holder = std::to_string(getpid());
+  holder.resize(15, ' ');
+  holder += '\n';
+  [[maybe_unused]] const ssize_t written = pwrite(fd_, holder.data(), holder.size(), 0);
+}
+
+PosixFolderLock::~PosixFolderLock() {
+  if (!path_.empty()) {
+    // Held, so that a signal between the two can neither leave the file nor remove a next
+    // run's.
+    const TerminationSignalsHeld held;
+    unlink(path_.c_str());
+    ForgetTemporaryFile(path_);
+  }
+  close(fd_);
+}
+
+namespace testing_hooks {
+bool lockWithAFile = false;
+}  // namespace testing_hooks
+
+}  // namespace quorbix

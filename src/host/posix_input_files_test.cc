@@ -1,0 +1,64 @@
+// Opening inputs on a POSIX host: what took a file's place since the existence check, and
+// files too large to be game files.
+#include <fcntl.h>
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include "base/limits.h"
+#include "host/posix_file_system.h"
+#include "testing/posix_test_directory.h"
+
+namespace quorbix {
+namespace {
+
+namespace fs = std::filesystem;
+
+class PosixInputFilesTest : public ::testing::Test {
+ protected:
+  TestDirectory directory;
+  Cp850Conversion conversion{"UTF-8"};
+  PosixFileSystem fileSystem{conversion};
+};
+
+// A FIFO must not make the open wait for a writer; it, a directory and a device are absent.
+TEST_F(PosixInputFilesTest, WhatIsNoOrdinaryFileIsAbsentAndNeverWaitedFor) {
+  ASSERT_EQ(mkfifo((directory / "quorbix.ini").c_str(), 0644), 0);
+  fs::create_directory(directory / "pdata1.dat");
+  fs::create_symlink("/dev/zero", directory / "xyplan.dat");
+  for (const char* path : {"T:\\QUORBIX.INI", "T:\\PDATA1.DAT", "T:\\XYPLAN.DAT", "T:\\GEN1.DAT"}) {
+    EXPECT_THROW(fileSystem.OpenTextFile(path), NoOrdinaryFile) << path;
+    EXPECT_THROW(fileSystem.OpenRecordFile(path), NoOrdinaryFile) << path;
+  }
+}
+
+// The reader's descriptor is blocking again: a file read to its end reads whole.
+TEST_F(PosixInputFilesTest, AnOrdinaryFileReadsAsBefore) {
+  directory.AddFile("quorbix.ini", "[SECTORES]\r\n");
+  std::string line;
+  ASSERT_TRUE(fileSystem.OpenTextFile("T:\\QUORBIX.INI")->ReadLine(line, 80));
+  EXPECT_EQ(line, "[SECTORES]");
+}
+
+TEST_F(PosixInputFilesTest, AFileOverSixteenMebibytesIsRefusedBeforeItIsRead) {
+  for (const auto size : {kMaxInputFileSize, kMaxInputFileSize + 1, std::uint64_t{15} << 40}) {
+    directory.AddFile("pdata1.dat", "");
+    // Sparse: no disk space is used.
+    ASSERT_EQ(truncate((directory / "pdata1.dat").c_str(), static_cast<off_t>(size)), 0);
+    if (size == kMaxInputFileSize) {
+      EXPECT_NO_THROW(fileSystem.OpenRecordFile("T:\\PDATA1.DAT"));
+      continue;
+    }
+    try {
+      fileSystem.OpenRecordFile("T:\\PDATA1.DAT");
+      ADD_FAILURE() << size << " bytes accepted";
+    } catch (const LimitExceeded& limit) {
+      EXPECT_EQ(std::string(limit.what()), "el archivo T:\\PDATA1.DAT es demasiado grande: " +
+                                               std::to_string(size) + " bytes (m\xA0ximo 16 MiB)");
+    }
+    EXPECT_THROW(fileSystem.OpenTextFile("T:\\PDATA1.DAT"), LimitExceeded);
+  }
+}
+
+}  // namespace
+}  // namespace quorbix

@@ -1,0 +1,233 @@
+#include "host/posix_report_writer.h"
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstdlib>
+#include <cstring>
+#include <memory>
+#include <optional>
+
+#include "base/cp850.h"
+#include "host/posix_error.h"
+#include "host/posix_termination.h"
+
+namespace quorbix {
+
+namespace {
+
+constexpr std::size_t kBufferSize = 64 * 1024;
+
+[[noreturn]] void Fail(std::string_view what, const std::string& path, int error) {
+  ThrowSystemError(what, path, error);
+}
+
+// The name of a user for a diagnostic: the account's in /etc/passwd, or the number when it has
+// none there. The file is read here, as the program is linked statically and so does without
+// the name service's libraries (and without iostreams, whose set-up every run would pay for).
+std::string UserName(uid_t user) {
+  const std::string number = std::to_string(user);
+  std::string accounts;
+  const int fd = open("/etc/passwd", O_RDONLY | O_CLOEXEC);
+  if (fd >= 0) {
+    char chunk[4096];
+    ssize_t n;
+    while ((n = read(fd, chunk, sizeof chunk)) > 0)
+      accounts.append(chunk, static_cast<std::size_t>(n));
+    close(fd);
+  }
+  for (std::size_t start = 0; start < accounts.size();) {
+    std::size_t end = accounts.find('\n', start);
+    if (end == std::string::npos) end = accounts.size();
+    const std::string_view line(accounts.data() + start, end - start);
+    start = end + 1;
+    // name:password:uid:...
+    const std::size_t nameEnd = line.find(':');
+    const std::size_t uidStart =
+        nameEnd == std::string_view::npos ? nameEnd : line.find(':', nameEnd + 1);
+    if (uidStart == std::string_view::npos) continue;
+    const std::size_t uidEnd = line.find(':', uidStart + 1);
+    if (line.substr(uidStart + 1, uidEnd - uidStart - 1) == number)
+      return std::string(line.substr(0, nameEnd)) + " (" + number + ")";
+  }
+  return number;
+}
+
+// A link is followed only when it is the user's own or the one of its folder's owner: in a
+// folder that others may write to, someone else's link would send the output to a file of
+// their choosing (the rule Linux's protected_symlinks applies in sticky folders).
+void RefuseLinkOfAnother(const std::string& link, const struct stat& status) {
+  if (status.st_uid == geteuid()) return;
+  struct stat folder;
+  if (stat(DirectoryOf(link).c_str(), &folder) == 0 && folder.st_uid == status.st_uid) return;
+  ThrowPathError(
+      "no se sigue el enlace", link,
+      Cp850("es de ").str() + UserName(status.st_uid) +
+          Cp850(", que no es quien ejecuta el programa ni el dueño de la carpeta").str());
+}
+
+}  // namespace
+
+std::string DirectoryOf(const std::string& path) {
+  const std::size_t slash = path.rfind('/');
+  if (slash == std::string::npos) return ".";
+  if (slash == 0) return "/";
+  return path.substr(0, slash);
+}
+
+ReportTarget ResolveReportTarget(std::string path) {
+  for (int hops = 0; hops < 40; ++hops) {
+    struct stat status;
+    if (lstat(path.c_str(), &status) != 0) {
+      if (errno != ENOENT) Fail("no se puede crear", path, errno);
+      return ReportTarget{std::move(path), std::nullopt};
+    }
+    if (!S_ISLNK(status.st_mode)) return ReportTarget{std::move(path), status};
+    RefuseLinkOfAnother(path, status);
+    std::string target(static_cast<std::size_t>(status.st_size > 0 ? status.st_size : 255) + 1,
+                       '\0');
+    const ssize_t n = readlink(path.c_str(), target.data(), target.size());
+    if (n < 0) Fail("no se puede seguir el enlace", path, errno);
+    if (static_cast<std::size_t>(n) >= target.size())
+      Fail("no se puede seguir el enlace", path, ENAMETOOLONG);
+    target.resize(static_cast<std::size_t>(n));
+    path = target.front() == '/' ? target : DirectoryOf(path) + "/" + target;
+  }
+  Fail("no se puede seguir el enlace", path, ELOOP);
+}
+
+PosixReportWriter::PosixReportWriter(ReportTarget target, mode_t mode)
+    : target_(std::move(target.path)), replaces_(target.status.has_value()) {
+  if (const auto& status = target.status) {
+    if (!S_ISREG(status->st_mode))
+      ThrowPathError("no se puede sustituir", target_, "no es un archivo normal");
+    // As on DOS and Windows, a read-only report stays as it is, whoever runs the program.
+    if ((status->st_mode & S_IWUSR) == 0)
+      ThrowPathError("no se puede sustituir", target_, "el archivo es de solo lectura");
+    // The new report keeps the permissions of the one it replaces.
+    mode = status->st_mode & (S_IRWXU | S_IRWXG | S_IRWXO);
+  }
+  buffer_.reset(new char[kBufferSize]);
+  // In the same directory, so that the final rename() stays on one file system.
+  std::string pattern = DirectoryOf(target_) + "/" + std::string(kTemporaryPrefix) + "XXXXXX";
+  {
+    const TerminationSignalsHeld held;
+    fd_ = mkostemp(pattern.data(), O_CLOEXEC);
+    if (fd_ < 0) ThrowCreateError("no se puede crear el informe en", DirectoryOf(target_), errno);
+    if (testing_hooks::afterTemporaryCreated != nullptr) testing_hooks::afterTemporaryCreated();
+    temporary_ = std::move(pattern);
+    try {
+      RegisterTemporaryFile(temporary_);
+    } catch (...) {
+      close(fd_);
+      unlink(temporary_.c_str());
+      throw;
+    }
+  }
+  if (fchmod(fd_, mode) != 0) {
+    const int error = errno;
+    close(fd_);
+    unlink(temporary_.c_str());
+    ForgetTemporaryFile(temporary_);
+    Fail("no se pueden fijar los permisos de", temporary_, error);
+  }
+}
+
+PosixReportWriter::~PosixReportWriter() {
+  if (fd_ >= 0) close(fd_);
+  if (!committed_ && !temporary_.empty()) unlink(temporary_.c_str());
+  ForgetTemporaryFile(temporary_);
+}
+
+std::string PosixReportWriter::BackupName() const {
+  const std::size_t name = temporary_.rfind('/') + 1;
+  return temporary_.substr(0, name) + std::string(kBackupPrefix) +
+         temporary_.substr(name + kTemporaryPrefix.size());
+}
+
+void PosixReportWriter::PutInPlace() {
+  committed_ = true;
+  ForgetTemporaryFile(temporary_);
+}
+
+void PosixReportWriter::WriteLine(std::string_view text) {
+  if (fd_ < 0 || used_ + text.size() + 2 > kBufferSize) [[unlikely]] {
+    WriteLineNotFitting(text);
+    return;
+  }
+  Buffer(text);
+}
+
+void PosixReportWriter::Finish() {
+  if (finished_) return;
+  if (fd_ < 0) ThrowPathError("el informe", target_, Cp850("ya está cerrado"));
+  Flush();
+  const int fd = fd_;
+  fd_ = -1;
+  if (close(fd) != 0) Fail("no se puede escribir", target_, errno);
+  buffer_.reset();
+  finished_ = true;
+}
+
+void PosixReportWriter::Commit() {
+  if (committed_) ThrowPathError("el informe", target_, Cp850("ya está cerrado"));
+  Finish();
+  // Held back so that a signal cannot remove the temporary file's name once it is the report's.
+  const TerminationSignalsHeld held;
+  if (rename(temporary_.c_str(), target_.c_str()) != 0)
+    Fail("no se puede sustituir", target_, errno);
+  PutInPlace();
+}
+
+void PosixReportWriter::Buffer(std::string_view text) {
+  char* const out = buffer_.get() + used_;
+  // An empty view may have no data at all, which memcpy must not be given.
+  if (!text.empty()) std::memcpy(out, text.data(), text.size());
+  out[text.size()] = '\r';
+  out[text.size() + 1] = '\n';
+  used_ += text.size() + 2;
+}
+
+// Out of line, so that the usual line's way saves no registers for it.
+[[gnu::noinline]] void PosixReportWriter::WriteLineNotFitting(std::string_view text) {
+  if (fd_ < 0) ThrowPathError("el informe", target_, Cp850("ya está cerrado"));
+  Flush();
+  if (text.size() + 2 > kBufferSize) {
+    // A line longer than the buffer goes out on its own.
+    WriteOut(text.data(), text.size());
+    WriteOut("\r\n", 2);
+    return;
+  }
+  Buffer(text);
+}
+
+void PosixReportWriter::Flush() {
+  WriteOut(buffer_.get(), used_);
+  used_ = 0;
+}
+
+void PosixReportWriter::WriteOut(const char* bytes, std::size_t size) {
+  std::size_t done = 0;
+  while (done < size) {
+    const ssize_t n = write(fd_, bytes + done, size - done);
+    if (n < 0) {
+      if (errno == EINTR) continue;
+      Fail("no se puede escribir", target_, errno);
+    }
+    done += static_cast<std::size_t>(n);
+  }
+}
+
+namespace testing_hooks {
+void (*afterTemporaryCreated)() = nullptr;
+}  // namespace testing_hooks
+
+std::unique_ptr<ReportFileWriter> CreatePosixReportFile(const std::string& hostPath, mode_t mode) {
+  ReportTarget target = ResolveReportTarget(hostPath);
+  SizeTemporaryFiles(TemporaryFilesRegistered() + 1);
+  return std::make_unique<PosixReportWriter>(std::move(target), mode);
+}
+
+}  // namespace quorbix

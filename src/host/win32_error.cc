@@ -1,0 +1,37 @@
+#include "host/win32_error.h"
+
+#include "host/win32_text.h"
+#include "platform/file_system.h"
+
+namespace quorbix {
+
+namespace {
+
+// The system's own text for an error code, in its language, without the final period and
+// line end; the code's number when the system has no text for it.
+std::wstring SystemText(DWORD error) {
+  wchar_t* buffer = nullptr;
+  const DWORD length = FormatMessageW(
+      FORMAT_MESSAGE_ALLOCATE_BUFFER | FORMAT_MESSAGE_FROM_SYSTEM | FORMAT_MESSAGE_IGNORE_INSERTS,
+      nullptr, error, 0, reinterpret_cast<wchar_t*>(&buffer), 0, nullptr);
+  std::wstring text = length > 0 && buffer != nullptr ? std::wstring(buffer, length) : L"";
+  if (buffer != nullptr) LocalFree(buffer);
+  while (!text.empty() && (text.back() == L'\r' || text.back() == L'\n' || text.back() == L' ' ||
+                           text.back() == L'.')) {
+    text.pop_back();
+  }
+  if (text.empty()) text = L"error " + std::to_wstring(error) + L" de Windows";
+  return text;
+}
+
+}  // namespace
+
+void ThrowError(const std::string& what, const std::wstring& path, DWORD error) {
+  throw PlatformError(what + " " + WideToCp850(path + L": " + SystemText(error)));
+}
+
+void ThrowLastError(const std::string& what, const std::wstring& path) {
+  ThrowError(what, path, GetLastError());
+}
+
+}  // namespace quorbix

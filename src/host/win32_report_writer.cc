@@ -1,0 +1,143 @@
+#include "host/win32_report_writer.h"
+
+#include <windows.h>
+
+#include <random>
+
+#include "base/cp850.h"
+#include "host/win32_error.h"
+#include "host/win32_termination.h"
+#include "host/win32_text.h"
+
+namespace quorbix {
+
+namespace {
+
+constexpr std::size_t kBufferSize = 64 * 1024;
+
+// The target's directory as written, with its separator or drive: "" for the current one.
+std::wstring DirectoryPrefix(const std::wstring& path) {
+  const std::size_t separator = path.find_last_of(L"\\/:");
+  return separator == std::wstring::npos ? std::wstring() : path.substr(0, separator + 1);
+}
+
+// Creates a new file of a name no run reports under, in the target's directory so that the
+// final move stays on one volume.
+HANDLE CreateTemporaryBeside(const std::wstring& target, std::wstring& temporary) {
+  std::random_device seed;
+  std::mt19937 random(seed());
+  const std::wstring prefix = DirectoryPrefix(target);
+  for (int attempt = 0; attempt < 100; ++attempt) {
+    wchar_t name[16];
+    swprintf(name, 16, L"~QRB%04X.TMP", static_cast<unsigned>(random() & 0xFFFF));
+    temporary = prefix + name;
+    // Deletion is shared so that the Ctrl-C handler can remove the file while it is open.
+    const HANDLE file = CreateFileW(temporary.c_str(), GENERIC_WRITE, FILE_SHARE_DELETE, nullptr,
+                                    CREATE_NEW, FILE_ATTRIBUTE_NORMAL, nullptr);
+    if (file != INVALID_HANDLE_VALUE) return file;
+    if (GetLastError() != ERROR_FILE_EXISTS)
+      ThrowLastError("no se puede crear el informe junto a", target);
+  }
+  throw PlatformError("no queda un nombre temporal libre junto a " + WideToCp850(target));
+}
+
+}  // namespace
+
+Win32ReportWriter::Win32ReportWriter(std::wstring target) : target_(std::move(target)) {
+  const DWORD attributes = GetFileAttributesW(target_.c_str());
+  if (attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_DIRECTORY) != 0) {
+    throw PlatformError("no se puede sustituir " + WideToCp850(target_) + ": es un directorio");
+  }
+  // Checked here, as not every file system refuses to move a file over a read-only one.
+  if (attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_READONLY) != 0) {
+    throw PlatformError("no se puede sustituir " + WideToCp850(target_) +
+                        ": el archivo es de solo lectura");
+  }
+  replaces_ = attributes != INVALID_FILE_ATTRIBUTES;
+  buffer_.reserve(kBufferSize);
+  file_ = CreateTemporaryBeside(target_, temporary_);
+  RegisterTemporaryFile(temporary_);
+}
+
+Win32ReportWriter::~Win32ReportWriter() {
+  if (file_ != INVALID_HANDLE_VALUE) CloseHandle(file_);
+  if (!committed_) DeleteFileW(temporary_.c_str());
+  ForgetTemporaryFile(temporary_);
+}
+
+std::wstring Win32ReportWriter::BackupName() const {
+  return temporary_.substr(0, temporary_.size() - 3) + L"BAK";
+}
+
+void Win32ReportWriter::PutInPlace() {
+  committed_ = true;
+  ForgetTemporaryFile(temporary_);
+}
+
+void Win32ReportWriter::WriteLine(std::string_view text) {
+  if (file_ == INVALID_HANDLE_VALUE) throw PlatformError(Cp850("el informe ya está cerrado").str());
+  buffer_.append(text);
+  buffer_.append("\r\n");
+  if (buffer_.size() >= kBufferSize) Flush();
+}
+
+void Win32ReportWriter::Finish() {
+  if (finished_) return;
+  if (file_ == INVALID_HANDLE_VALUE) throw PlatformError(Cp850("el informe ya está cerrado").str());
+  Flush();
+  const HANDLE file = file_;
+  file_ = INVALID_HANDLE_VALUE;
+  if (!CloseHandle(file)) ThrowLastError("no se puede escribir", target_);
+  std::string().swap(buffer_);
+  finished_ = true;
+}
+
+void Win32ReportWriter::Commit() {
+  if (committed_) throw PlatformError(Cp850("el informe ya está cerrado").str());
+  Finish();
+  if (!MoveFileExW(temporary_.c_str(), target_.c_str(), MOVEFILE_REPLACE_EXISTING)) {
+    ThrowReplaceError(target_, GetLastError());
+  }
+  PutInPlace();
+}
+
+void Win32ReportWriter::Flush() {
+  std::size_t done = 0;
+  while (done < buffer_.size()) {
+    const DWORD chunk = static_cast<DWORD>(std::min<std::size_t>(buffer_.size() - done, 1u << 30));
+    DWORD written = 0;
+    if (!WriteFile(file_, buffer_.data() + done, chunk, &written, nullptr))
+      ThrowLastError("no se puede escribir", target_);
+    done += written;
+  }
+  buffer_.clear();
+}
+
+bool HeldOpenElsewhere(const std::wstring& path) {
+  const HANDLE probe =
+      CreateFileW(path.c_str(), DELETE, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
+                  nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
+  if (probe != INVALID_HANDLE_VALUE) {
+    CloseHandle(probe);
+    return false;
+  }
+  return GetLastError() == ERROR_SHARING_VIOLATION;
+}
+
+void ThrowReplaceError(const std::wstring& target, DWORD error) {
+  // A file open without shared deletion refuses a move over it as "access denied".
+  if (error == ERROR_SHARING_VIOLATION || error == ERROR_LOCK_VIOLATION ||
+      (error == ERROR_ACCESS_DENIED && HeldOpenElsewhere(target))) {
+    throw PlatformError(Cp850("no se puede sustituir ").str() + WideToCp850(target) +
+                        Cp850(": el archivo está abierto en otro programa; ciérrelo y vuelva a "
+                              "ejecutar")
+                            .str());
+  }
+  ThrowError("no se puede sustituir", target, error);
+}
+
+std::unique_ptr<ReportFileWriter> CreateWin32ReportFile(const std::wstring& path) {
+  return std::make_unique<Win32ReportWriter>(path);
+}
+
+}  // namespace quorbix
