@@ -17,6 +17,7 @@
 #include "base/limits.h"
 #include "base/text_helpers.h"
 #include "host/posix_error.h"
+#include "host/posix_new_file.h"
 #include "host/posix_output_transaction.h"
 #include "host/posix_report_writer.h"
 #include "platform/buffered_readers.h"
@@ -234,6 +235,10 @@ std::unique_ptr<RecordFileReader> PosixFileSystem::OpenRecordFile(std::string_vi
 std::unique_ptr<ReportFileWriter> PosixFileSystem::CreateReportFile(std::string_view path) {
   const std::string& hostPath = mapper_.Map(path).path;
   return CreatePosixReportFile(hostPath, reportMode_);
+}
+
+std::unique_ptr<ReportFileWriter> PosixFileSystem::CreateNewFile(std::string_view path) {
+  return CreatePosixNewFile(mapper_.Map(path).path, reportMode_);
 }
 
 std::unique_ptr<OutputTransaction> PosixFileSystem::BeginOutputs(std::span<const std::string> paths,

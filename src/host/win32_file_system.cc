@@ -12,6 +12,7 @@
 #include "base/limits.h"
 #include "base/text_helpers.h"
 #include "host/win32_error.h"
+#include "host/win32_new_file.h"
 #include "host/win32_output_transaction.h"
 #include "host/win32_report_writer.h"
 #include "host/win32_text.h"
@@ -281,6 +282,11 @@ void RefuseDeviceOutput(std::string_view path) {
 std::unique_ptr<ReportFileWriter> Win32FileSystem::CreateReportFile(std::string_view path) {
   RefuseDeviceOutput(path);
   return CreateWin32ReportFile(WidePath(path));
+}
+
+std::unique_ptr<ReportFileWriter> Win32FileSystem::CreateNewFile(std::string_view path) {
+  RefuseDeviceOutput(path);
+  return CreateWin32NewFile(WidePath(path));
 }
 
 std::unique_ptr<OutputTransaction> Win32FileSystem::BeginOutputs(std::span<const std::string> paths,
