@@ -26,7 +26,6 @@ namespace quorbix {
 
 namespace {
 
-constexpr std::string_view kDefaultMap = "XYPLAN.DAT";
 constexpr std::int16_t kDefaultPlanetsToComplete = 1000;
 
 void ShowHelpScreen(Console& console) {
@@ -289,7 +288,7 @@ std::string ResolveMapPath(RunContext& context, const RunSettings& settings) {
   std::string path = settings.mapPath;
   if (TrimSpaces(DirectoryPart(path)).empty()) path = directory + TrimSpaces(path);
   if (TrimSpaces(FileNamePart(TrimSpaces(path))).empty())
-    path = directory + std::string(kDefaultMap);
+    path = directory + std::string(kStandardMapName);
   // The map must be found under exactly its given name: a wildcard that matches some other
   // file, or a name the file system reports otherwise, does not pass.
   const std::string wanted = UpperCase(TrimSpaces(path));

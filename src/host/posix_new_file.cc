@@ -1,7 +1,7 @@
 #include "host/posix_new_file.h"
 
-#include <stdio.h>  // renameat2
 #include <fcntl.h>
+#include <stdio.h>  // renameat2
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -19,9 +19,7 @@ bool newFileByLink = false;
 
 namespace {
 
-[[noreturn]] void ThrowTaken(const std::string& path) {
-  throw NameTaken(path + " ya existe");
-}
+[[noreturn]] void ThrowTaken(const std::string& path) { throw NameTaken(path + " ya existe"); }
 
 // Gives `temporary` the name `target` unless something bears it. The rename that refuses to
 // replace is tried first; a file system without it gets a hard link, which refuses a taken
