@@ -219,6 +219,8 @@ void Run(Console& console, RunContext& context, std::string_view commandTail,
     ReportWarning(console, WarningCode::kNoGameName);
   }
   const OutputPlan plan = PlanOutputs(context, settings);
+  for (const std::string& warning : context.fileSystem.OutputSettingsWarnings())
+    context.Warn(warning);
   settings.mapPath = ResolveMapPath(context, settings);
   if (settings.planetsToComplete == 0) {
     context.Warn(Cp850("un sector se completa con 1000 planetas: el número se da con /P=número o "

@@ -16,6 +16,7 @@
 #include "base/cp850.h"
 #include "base/limits.h"
 #include "base/text_helpers.h"
+#include "host/lock_wait.h"
 #include "host/posix_error.h"
 #include "host/posix_new_file.h"
 #include "host/posix_output_transaction.h"
@@ -250,6 +251,13 @@ std::unique_ptr<OutputTransaction> PosixFileSystem::BeginOutputs(std::span<const
       [this](const std::string& folder, std::optional<std::vector<std::string>> names) {
         mapper_.Refresh(folder, std::move(names));
       });
+}
+
+std::vector<std::string> PosixFileSystem::OutputSettingsWarnings() {
+  std::vector<std::string> warnings;
+  if (std::optional<std::string> warning = LockWaitWarningFromEnvironment())
+    warnings.push_back(std::move(*warning));
+  return warnings;
 }
 
 std::string PosixFileSystem::ResolvedOutputPath(std::string_view path) {

@@ -83,7 +83,7 @@ void TakeInTurn(const std::function<Attempt()>& attempt, const std::string& show
 }
 
 std::string WaitedText(std::chrono::milliseconds wait) {
-  return Cp850("se esperó ").str() + NumberText(wait.count() / 1000) + " s a que terminara";
+  return Cp850("se esperó ").str() + WaitText(wait) + " a que terminara";
 }
 
 }  // namespace

@@ -11,6 +11,7 @@
 #include "base/cp850.h"
 #include "base/limits.h"
 #include "base/text_helpers.h"
+#include "host/lock_wait.h"
 #include "host/win32_error.h"
 #include "host/win32_new_file.h"
 #include "host/win32_output_transaction.h"
@@ -293,6 +294,13 @@ std::unique_ptr<OutputTransaction> Win32FileSystem::BeginOutputs(std::span<const
                                                                  Diagnostics& diagnostics) {
   for (const std::string& path : paths) RefuseDeviceOutput(path);
   return BeginWin32Outputs(paths, diagnostics);
+}
+
+std::vector<std::string> Win32FileSystem::OutputSettingsWarnings() {
+  std::vector<std::string> warnings;
+  if (std::optional<std::string> warning = LockWaitWarningFromEnvironment())
+    warnings.push_back(std::move(*warning));
+  return warnings;
 }
 
 std::string Win32FileSystem::ResolvedOutputPath(std::string_view path) {

@@ -25,6 +25,7 @@ class Win32FileSystem : public FileSystem {
   std::unique_ptr<ReportFileWriter> CreateNewFile(std::string_view path) override;
   std::unique_ptr<OutputTransaction> BeginOutputs(std::span<const std::string> paths,
                                                   Diagnostics& diagnostics) override;
+  std::vector<std::string> OutputSettingsWarnings() override;
   // The full path, upper-cased.
   std::string ResolvedOutputPath(std::string_view path) override;
 };

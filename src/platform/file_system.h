@@ -145,6 +145,10 @@ class FileSystem {
   // nor by the owner of its folder.
   virtual std::unique_ptr<OutputTransaction> BeginOutputs(std::span<const std::string> paths,
                                                           Diagnostics& diagnostics) = 0;
+  // The run's warnings of settings of the host's own for writing outputs that it cannot use as
+  // given (a QUORBIX_LOCK_WAIT that is no number of seconds), each a CP850 line that says what
+  // it does instead.
+  virtual std::vector<std::string> OutputSettingsWarnings() { return {}; }
   // What an output will be on the host, for comparing two outputs whether they exist or not:
   // the host path with the folders' links resolved, letters folded where the host folds them.
   // Throws PlatformError for a path the file system rejects.

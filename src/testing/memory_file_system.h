@@ -80,6 +80,8 @@ class MemoryFileSystem : public FileSystem {
                                                   Diagnostics& diagnostics) override;
   // Its key: two paths are one file when their keys are equal.
   std::string ResolvedOutputPath(std::string_view path) override { return Key(path); }
+  std::vector<std::string> OutputSettingsWarnings() override { return settingsWarnings; }
+  std::vector<std::string> settingsWarnings;
 
   // The key a path is stored under: a to z upper-cased, "/" turned into "\", no trailing "\".
   static std::string Key(std::string_view path);
