@@ -68,8 +68,10 @@ TEST(StarterConfigurationEndToEnd, InitThenARunOnTheTurnFiles) {
   EXPECT_FALSE(std::filesystem::exists(dir.path() / "nada"));
 }
 
+#ifndef _WIN32
 // Two --init runs at once on one folder, 200 times: exactly one writes the file each time, and
-// the other leaves it as the first wrote it.
+// the other leaves it as the first wrote it. (Wine does not start two processes at once from
+// two threads; the Windows host's file system test makes a name taken meanwhile instead.)
 TEST(StarterConfigurationEndToEnd, OfTwoAtOnceExactlyOneWrites) {
   TempDirectory dir;
   const std::filesystem::path game = dir.path() / "orion";
@@ -89,7 +91,6 @@ TEST(StarterConfigurationEndToEnd, OfTwoAtOnceExactlyOneWrites) {
   EXPECT_EQ(std::distance(std::filesystem::directory_iterator(game), {}), 0);
 }
 
-#ifndef _WIN32
 // A link in the file's place, dangling or not, is refused and never followed: nothing is
 // made where it points, nor is the file it names changed.
 TEST(StarterConfigurationEndToEnd, ALinkInTheFilesPlaceIsRefused) {
