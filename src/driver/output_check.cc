@@ -9,6 +9,7 @@
 #include "base/text_helpers.h"
 #include "config/configuration_file.h"
 #include "gamedata/race_files.h"
+#include "gamedata/star_map.h"
 #include "state/error_blocks.h"
 
 namespace quorbix {
@@ -41,6 +42,8 @@ std::vector<GameFile> GameFiles(const RunContext& context, const std::string& ga
   for (const std::string& input : context.inputFiles) game.push_back({input, "que la partida lee"});
   const std::string directory = TrimSpaces(gameDirectory);
   game.push_back({directory + std::string(kConfigurationFileName), "de la partida"});
+  // The standard map, also for a run that reads another: the next run may read it.
+  game.push_back({directory + std::string(kStandardMapName), "de la partida"});
   for (int race = 1; race <= kRaceCount; ++race) {
     for (const RaceFile file : kRaceFiles) {
       game.push_back({directory + RaceFileName(file, race), "de la partida"});

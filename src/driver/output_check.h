@@ -10,11 +10,11 @@
 namespace quorbix {
 
 // Error 6 when an output of `plan` would be a file of the game: one of context.inputFiles, or
-// in `gameDirectory` QUORBIX.INI or a race's PDATAn.DAT, GENn.DAT or PLAYERn.RST (n from 1 to
-// 11), whether the run reads it or not, whether it exists or not, in any letter case. Error 6
-// too when two outputs would be one file: one name, one resolved path, or one existing file
-// (a link, another spelling). Runs once every input is read and before any output is created;
-// the block's third line is the output's path as the run summary shows it.
+// in `gameDirectory` QUORBIX.INI, XYPLAN.DAT (whichever map the run reads) or a race's PDATAn.DAT,
+// GENn.DAT or PLAYERn.RST (n from 1 to 11), whether the run reads it or not, whether it exists or
+// not, in any letter case. Error 6 too when two outputs would be one file: one name, one resolved
+// path, or one existing file (a link, another spelling). Runs once every input is read and before
+// any output is created; the block's third line is the output's path as the run summary shows it.
 void CheckOutputsReplaceNoInput(RunContext& context, const OutputPlan& plan,
                                 const std::string& gameDirectory);
 

@@ -52,6 +52,9 @@ TEST(OutputCheck, AnOutputThatWouldBeAGameFileEndsTheRunWithNothingWritten) {
       {"/R=PDATA4.DAT", "C:\\JUEGO\\PDATA4.DAT", "C:\\JUEGO\\PDATA4.DAT", unread},
       {"/R=player11.rst", "C:\\JUEGO\\PLAYER11.RST", "C:\\JUEGO\\PLAYER11.RST", unread},
       {"/HIST=gen9.dat", "C:\\JUEGO\\GEN9.DAT", "C:\\JUEGO\\GEN9.DAT", unread},
+      // The standard map of a run that reads another.
+      {"/M=MAP2.DAT /R=XYPLAN.DAT", "C:\\JUEGO\\XYPLAN.DAT", "C:\\JUEGO\\XYPLAN.DAT", unread},
+      {"/M=MAP2.DAT /HIST=xyplan.dat", "C:\\JUEGO\\XYPLAN.DAT", "C:\\JUEGO\\XYPLAN.DAT", unread},
       {"/R=INFORME.RST /CSV /HIST=C:\\JUEGO\\QUORBIX.INI", "C:\\JUEGO\\QUORBIX.INI",
        "C:\\JUEGO\\QUORBIX.INI", read},
   };
@@ -60,6 +63,7 @@ TEST(OutputCheck, AnOutputThatWouldBeAGameFileEndsTheRunWithNothingWritten) {
     game.fs.AddFile("C:\\JUEGO\\PLAYER1.RST", testing::ResultFile(1, 7, testing::PlanetFile({})));
     game.fs.AddFile("C:\\JUEGO\\PDATA2.DAT", testing::PlanetFile({}));
     game.fs.AddFile("C:\\JUEGO\\GEN2.DAT", std::string(160, '\x09'));
+    game.fs.AddFile("C:\\JUEGO\\MAP2.DAT", std::string(3000, '\0'));
     const testing::FileSnapshot before = testing::Snapshot(game.fs);
     EXPECT_EQ(game.Run(), 6) << c.option;
     const std::string& text = game.console.Text();

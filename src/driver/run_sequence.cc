@@ -1,6 +1,7 @@
 #include "driver/run_sequence.h"
 
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -26,7 +27,6 @@ namespace quorbix {
 
 namespace {
 
-constexpr std::string_view kDefaultMap = "XYPLAN.DAT";
 constexpr std::int16_t kDefaultPlanetsToComplete = 1000;
 
 void ShowHelpScreen(Console& console) {
@@ -167,13 +167,31 @@ void ExplainMissingConfiguration(RunContext& context, const std::string& directo
   }
 }
 
+// The folder a file at `path` is created in, as the file system takes the path apart ("\" and
+// "/" both separate there), with its separator; empty for a bare name.
+std::string CreationFolder(const std::string& path) {
+  const std::size_t separator = path.find_last_of("\\/");
+  return separator == std::string::npos ? std::string() : path.substr(0, separator + 1);
+}
+
 // Every output of the plan, written in full before any is put in place. The history is read
-// first: one that is refused leaves every file as it was.
+// first: one that is refused leaves every file as it was. An output whose folder does not exist
+// (a "/" in a name given in QUORBIX.INI can name one) takes no part in the transaction, which
+// could not lock it: its file fails to be created where the run creates it, after the console
+// lines before it, as a file fails to be created in a folder that is not there.
 void WriteOutputs(Console& console, RunContext& context, const OutputPlan& plan,
                   const ReportInput& input) {
-  const std::vector<std::string> paths = plan.Paths();
+  FileSystem& files = context.fileSystem;
+  std::vector<std::string> paths;
+  std::vector<std::optional<std::size_t>> inTransaction;
+  for (const std::string& path : plan.Paths()) {
+    const std::string folder = CreationFolder(path);
+    const bool folderExists = folder.empty() || files.DirectoryExists(folder);
+    inTransaction.push_back(folderExists ? std::optional(paths.size()) : std::nullopt);
+    if (folderExists) paths.push_back(path);
+  }
   const std::unique_ptr<OutputTransaction> transaction =
-      context.fileSystem.BeginOutputs(paths, context.diagnostics);
+      files.BeginOutputs(paths, context.diagnostics);
   const PlannedOutput* const historyOutput = plan.Find(OutputKind::kHistory);
   const CensusHistory history =
       historyOutput != nullptr ? ReadCensusHistory(context, historyOutput->path) : CensusHistory();
@@ -181,7 +199,12 @@ void WriteOutputs(Console& console, RunContext& context, const OutputPlan& plan,
   for (std::size_t k = 0; k < plan.outputs.size(); ++k) {
     ReportFileWriter* file = nullptr;
     WriteOutput(plan.outputs[k], sources, [&]() -> ReportFileWriter& {
-      file = &transaction->Output(k);
+      if (!inTransaction[k]) {
+        const std::string& path = plan.outputs[k].path;
+        throw PlatformError("no se puede crear " + files.HostPathText(path) +
+                            ": no existe la carpeta " + files.HostPathText(CreationFolder(path)));
+      }
+      file = &transaction->Output(*inTransaction[k]);
       return *file;
     });
     // Written out and closed while the others are written: a waiting output holds no buffer.
@@ -220,6 +243,8 @@ void Run(Console& console, RunContext& context, std::string_view commandTail,
     ReportWarning(console, WarningCode::kNoGameName);
   }
   const OutputPlan plan = PlanOutputs(context, settings);
+  for (const std::string& warning : context.fileSystem.OutputSettingsWarnings())
+    context.Warn(warning);
   settings.mapPath = ResolveMapPath(context, settings);
   if (settings.planetsToComplete == 0) {
     context.Warn(Cp850("un sector se completa con 1000 planetas: el número se da con /P=número o "
@@ -289,7 +314,7 @@ std::string ResolveMapPath(RunContext& context, const RunSettings& settings) {
   std::string path = settings.mapPath;
   if (TrimSpaces(DirectoryPart(path)).empty()) path = directory + TrimSpaces(path);
   if (TrimSpaces(FileNamePart(TrimSpaces(path))).empty())
-    path = directory + std::string(kDefaultMap);
+    path = directory + std::string(kStandardMapName);
   // The map must be found under exactly its given name: a wildcard that matches some other
   // file, or a name the file system reports otherwise, does not pass.
   const std::string wanted = UpperCase(TrimSpaces(path));

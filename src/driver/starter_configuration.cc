@@ -125,15 +125,15 @@ void WriteStarterConfiguration(FileSystem& files, Console& console, std::string_
   if (!files.DirectoryExists(folder)) {
     throw PlatformError("no existe el directorio " + files.HostPathText(folder));
   }
-  // Anything of the name, a file, a folder or a device, stays as it is.
-  if (files.IdentityOf(path) || files.FindOrdinaryFile(path)) {
-    throw PlatformError(hostPath + Cp850(" ya existe y no se sobrescribe").str());
-  }
   const std::string gameName = GameNameValue(files.FolderName(folder));
-  {
-    const std::unique_ptr<ReportFileWriter> writer = files.CreateReportFile(path);
+  // Anything of the name, a file, a folder, a device or a link (dangling or not), stays as it
+  // is, also when it appears while the file is written: another --init run at once, say.
+  try {
+    const std::unique_ptr<ReportFileWriter> writer = files.CreateNewFile(path);
     for (const std::string& line : StarterConfigurationLines(gameName)) writer->WriteLine(line);
     writer->Commit();
+  } catch (const NameTaken&) {
+    throw PlatformError(hostPath + Cp850(" ya existe y no se sobrescribe").str());
   }
   const std::string lines[] = {
       Cp850("Se ha escrito ").str() + hostPath + ": la partida " + UnderscoresToSpaces(gameName) +

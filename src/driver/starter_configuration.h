@@ -18,7 +18,8 @@ std::vector<std::string> StarterConfigurationLines(std::string_view gameName);
 
 // Writes QUORBIX.INI into the DOS directory `directory`, named after the folder, and tells on the
 // console what it wrote and what to edit. Throws PlatformError, writing nothing, when the
-// directory does not exist or anything already bears the file's name.
+// directory does not exist or anything bears the file's name (a link, dangling or not, too),
+// before or while the file is written.
 void WriteStarterConfiguration(FileSystem& files, Console& console, std::string_view directory);
 
 }  // namespace quorbix

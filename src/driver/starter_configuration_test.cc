@@ -80,6 +80,12 @@ TEST(StarterConfigurationTest, WritesOnlyWhereNothingBearsTheName) {
   EXPECT_THROW(WriteStarterConfiguration(files, console, "C:\\OTRA"), PlatformError);
   EXPECT_THROW(WriteStarterConfiguration(files, console, "C:\\NADA"), PlatformError);
   EXPECT_FALSE(files.HasFile("C:\\NADA\\QUORBIX.INI"));
+
+  // One that appears while the file is written, as another --init's would, stays too.
+  files.AddDirectory("C:\\CARRERA");
+  files.onNewFileCommit = [&] { files.AddFile("C:\\CARRERA\\QUORBIX.INI", "the other's"); };
+  EXPECT_THROW(WriteStarterConfiguration(files, console, "C:\\CARRERA"), PlatformError);
+  EXPECT_EQ(files.Contents("C:\\CARRERA\\QUORBIX.INI"), "the other's");
 }
 
 TEST(StarterConfigurationTest, AFolderWithoutANameGetsOne) {

@@ -2,11 +2,15 @@
 #pragma once
 
 #include <string>
+#include <string_view>
 
 #include "state/run_context.h"
 #include "state/run_values.h"
 
 namespace quorbix {
+
+// The game's standard map, in its folder: the map a run reads unless the settings name another.
+inline constexpr std::string_view kStandardMapName = "XYPLAN.DAT";
 
 // Reads the map at `path`, a file already found; one that is no longer an ordinary file is
 // error 4.

@@ -1,18 +1,68 @@
 #include "host/lock_wait.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdlib>
 #include <string>
 
+#include "base/cp850.h"
+#include "base/text_helpers.h"
+
 namespace quorbix {
 
+namespace {
+
+// Digits with at most one decimal point among or after them: no sign, blank, exponent or
+// other base, which strtod would take too.
+bool IsPlainNumber(std::string_view text) {
+  const bool digits =
+      std::any_of(text.begin(), text.end(), [](char c) { return c >= '0' && c <= '9'; });
+  const bool rest = std::all_of(text.begin(), text.end(),
+                                [](char c) { return (c >= '0' && c <= '9') || c == '.'; });
+  return digits && rest && std::count(text.begin(), text.end(), '.') <= 1;
+}
+
+// The seconds `value` asks for, or nullopt when it asks for none that can be used.
+std::optional<double> SecondsFrom(std::string_view value) {
+  if (!IsPlainNumber(value)) return std::nullopt;
+  const double seconds = std::strtod(std::string(value).c_str(), nullptr);
+  if (seconds > kLongestLockWaitSeconds) return std::nullopt;
+  return seconds;
+}
+
+}  // namespace
+
 std::chrono::milliseconds LockWaitFrom(std::string_view value) {
-  if (value.empty()) return kDefaultLockWait;
-  const std::string text(value);
-  char* end = nullptr;
-  const double seconds = std::strtod(text.c_str(), &end);
-  if (*end != '\0' || !(seconds >= 0) || seconds > kLongestLockWaitSeconds) return kDefaultLockWait;
-  return std::chrono::milliseconds(static_cast<long long>(std::llround(seconds * 1000)));
+  const std::optional<double> seconds = SecondsFrom(value);
+  if (!seconds) return kDefaultLockWait;
+  return std::chrono::milliseconds(static_cast<long long>(std::llround(*seconds * 1000)));
+}
+
+std::optional<std::string> LockWaitWarning(std::optional<std::string_view> value) {
+  if (!value || value->empty() || SecondsFrom(*value)) return std::nullopt;
+  // Shown as ASCII: the value's bytes are the environment's, in no known character set.
+  std::string shown(*value);
+  for (char& c : shown) {
+    if (c < ' ' || c > '~') c = '?';
+  }
+  return std::string(kLockWaitVariable) + "=" + shown +
+         Cp850(
+             " no es un número de segundos de 0 a 86400 (los decimales tras un punto): se "
+             "espera ")
+             .str() +
+         WaitText(kDefaultLockWait) + Cp850(" a otra ejecución").str();
+}
+
+std::optional<std::string> LockWaitWarningFromEnvironment() {
+  const char* value = std::getenv(kLockWaitVariable);
+  return LockWaitWarning(value != nullptr ? std::optional<std::string_view>(value) : std::nullopt);
+}
+
+std::string WaitText(std::chrono::milliseconds wait) {
+  const long long tenths = std::llround(static_cast<double>(wait.count()) / 100);
+  std::string text = NumberText(tenths / 10);
+  if (tenths % 10 != 0) text += "," + NumberText(tenths % 10);
+  return text + " s";
 }
 
 }  // namespace quorbix

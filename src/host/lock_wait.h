@@ -2,6 +2,8 @@
 #pragma once
 
 #include <chrono>
+#include <optional>
+#include <string>
 #include <string_view>
 
 namespace quorbix {
@@ -9,9 +11,21 @@ namespace quorbix {
 inline constexpr std::chrono::milliseconds kDefaultLockWait{30'000};
 // The longest wait that may be asked for: a day.
 inline constexpr double kLongestLockWaitSeconds = 86'400;
+// The variable that sets the wait.
+inline constexpr const char* kLockWaitVariable = "QUORBIX_LOCK_WAIT";
 
-// The wait QUORBIX_LOCK_WAIT asks for: `value` in seconds (decimals allowed, 0 for none);
-// kDefaultLockWait when it is empty, no number, negative or longer than a day.
+// The wait QUORBIX_LOCK_WAIT asks for: `value` in seconds (digits, decimals after a point, 0 for
+// none); kDefaultLockWait when it is empty, no such number or longer than a day.
 std::chrono::milliseconds LockWaitFrom(std::string_view value);
+
+// The warning of the run for a QUORBIX_LOCK_WAIT of `value` that LockWaitFrom does not take as
+// given (CP850, naming the value and the wait used instead); nullopt for a number of seconds it
+// takes, an empty value or none.
+std::optional<std::string> LockWaitWarning(std::optional<std::string_view> value);
+// The same for the process's own environment.
+std::optional<std::string> LockWaitWarningFromEnvironment();
+
+// A wait as the messages say it: seconds to the tenth, with a decimal comma ("0,5 s", "30 s").
+std::string WaitText(std::chrono::milliseconds wait);
 
 }  // namespace quorbix

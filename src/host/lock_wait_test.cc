@@ -10,10 +10,32 @@ TEST(LockWait, SecondsWithDecimalsOrTheDefault) {
     const char* value;
     long long milliseconds;
   };
-  for (const Case& c : {Case{"", 30'000}, Case{"0", 0}, Case{"0.3", 300}, Case{"2", 2'000},
-                        Case{"86400", 86'400'000}, Case{"-1", 30'000}, Case{"5s", 30'000},
-                        Case{"nan", 30'000}, Case{"1e9", 30'000}}) {
+  for (const Case& c :
+       {Case{"", 30'000}, Case{"0", 0}, Case{"0.3", 300}, Case{"2", 2'000}, Case{".5", 500},
+        Case{"7.", 7'000}, Case{"86400", 86'400'000}, Case{"-1", 30'000}, Case{"5s", 30'000},
+        Case{"nan", 30'000}, Case{"1e9", 30'000}, Case{"1e2", 30'000}, Case{"0x10", 30'000},
+        Case{" 5", 30'000}, Case{"+5", 30'000}, Case{"1,5", 30'000}, Case{"1.2.3", 30'000},
+        Case{".", 30'000}, Case{"86400.1", 30'000}}) {
     EXPECT_EQ(LockWaitFrom(c.value).count(), c.milliseconds) << c.value;
+    // Warned of exactly when the value is set and not taken as given.
+    const bool taken = c.milliseconds != 30'000 || std::string_view(c.value) == "30";
+    EXPECT_EQ(LockWaitWarning(c.value).has_value(), !taken && *c.value != '\0') << c.value;
+  }
+  EXPECT_EQ(LockWaitWarning(std::nullopt), std::nullopt);
+  EXPECT_EQ(LockWaitWarning("-1\xC3\xA9\n"),
+            "QUORBIX_LOCK_WAIT=-1??? no es un n\xA3mero de segundos de 0 a 86400 (los decimales "
+            "tras un punto): se espera 30 s a otra ejecuci\xA2n");
+}
+
+TEST(LockWait, SaidInSecondsToTheTenth) {
+  struct Case {
+    long long milliseconds;
+    const char* text;
+  };
+  for (const Case& c : {Case{0, "0 s"}, Case{49, "0 s"}, Case{50, "0,1 s"}, Case{300, "0,3 s"},
+                        Case{500, "0,5 s"}, Case{1'000, "1 s"}, Case{2'540, "2,5 s"},
+                        Case{2'960, "3 s"}, Case{30'000, "30 s"}, Case{86'400'000, "86400 s"}}) {
+    EXPECT_EQ(WaitText(std::chrono::milliseconds(c.milliseconds)), c.text) << c.milliseconds;
   }
 }
 

@@ -16,7 +16,9 @@
 #include "base/cp850.h"
 #include "base/limits.h"
 #include "base/text_helpers.h"
+#include "host/lock_wait.h"
 #include "host/posix_error.h"
+#include "host/posix_new_file.h"
 #include "host/posix_output_transaction.h"
 #include "host/posix_report_writer.h"
 #include "platform/buffered_readers.h"
@@ -236,6 +238,10 @@ std::unique_ptr<ReportFileWriter> PosixFileSystem::CreateReportFile(std::string_
   return CreatePosixReportFile(hostPath, reportMode_);
 }
 
+std::unique_ptr<ReportFileWriter> PosixFileSystem::CreateNewFile(std::string_view path) {
+  return CreatePosixNewFile(mapper_.Map(path).path, reportMode_);
+}
+
 std::unique_ptr<OutputTransaction> PosixFileSystem::BeginOutputs(std::span<const std::string> paths,
                                                                  Diagnostics& diagnostics) {
   std::vector<std::string> hostPaths;
@@ -245,6 +251,13 @@ std::unique_ptr<OutputTransaction> PosixFileSystem::BeginOutputs(std::span<const
       [this](const std::string& folder, std::optional<std::vector<std::string>> names) {
         mapper_.Refresh(folder, std::move(names));
       });
+}
+
+std::vector<std::string> PosixFileSystem::OutputSettingsWarnings() {
+  std::vector<std::string> warnings;
+  if (std::optional<std::string> warning = LockWaitWarningFromEnvironment())
+    warnings.push_back(std::move(*warning));
+  return warnings;
 }
 
 std::string PosixFileSystem::ResolvedOutputPath(std::string_view path) {

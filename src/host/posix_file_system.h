@@ -30,8 +30,10 @@ class PosixFileSystem : public FileSystem {
   std::unique_ptr<RecordFileReader> OpenRecordFile(
       std::string_view path, std::uint64_t sizeLimit = kMaxInputFileSize) override;
   std::unique_ptr<ReportFileWriter> CreateReportFile(std::string_view path) override;
+  std::unique_ptr<ReportFileWriter> CreateNewFile(std::string_view path) override;
   std::unique_ptr<OutputTransaction> BeginOutputs(std::span<const std::string> paths,
                                                   Diagnostics& diagnostics) override;
+  std::vector<std::string> OutputSettingsWarnings() override;
   // The real path of the output's folder and its name, after a symbolic link in the output's
   // place (a dangling one too: its target is what writing creates). Letters are not folded.
   std::string ResolvedOutputPath(std::string_view path) override;

@@ -83,7 +83,7 @@ void TakeInTurn(const std::function<Attempt()>& attempt, const std::string& show
 }
 
 std::string WaitedText(std::chrono::milliseconds wait) {
-  return Cp850("se esperó ").str() + NumberText(wait.count() / 1000) + " s a que terminara";
+  return Cp850("se esperó ").str() + WaitText(wait) + " a que terminara";
 }
 
 }  // namespace
@@ -125,6 +125,7 @@ void PosixFolderLock::TakeLockFile(const std::string& folder, const std::string&
     if (busy >= 0) close(busy);
     busy = -1;
     const int fd = OpenLockFile(path_);
+    if (testing_hooks::afterLockFileOpened != nullptr) testing_hooks::afterLockFileOpened();
     if (flock(fd, LOCK_EX | LOCK_NB) == 0) {
       if (!StillTheFolders(fd, path_)) {
         close(fd);
@@ -170,6 +171,7 @@ PosixFolderLock::~PosixFolderLock() {
 
 namespace testing_hooks {
 bool lockWithAFile = false;
+void (*afterLockFileOpened)() = nullptr;
 }  // namespace testing_hooks
 
 }  // namespace quorbix

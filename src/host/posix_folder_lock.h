@@ -39,8 +39,10 @@ class PosixFolderLock {
 };
 
 namespace testing_hooks {
-// For tests only: lock with the hidden file, as where folders cannot be locked.
+// For tests only: lock with the hidden file, as where folders cannot be locked; and a call
+// between the opening of the lock file and its flock(), null in a run.
 extern bool lockWithAFile;
+extern void (*afterLockFileOpened)();
 }  // namespace testing_hooks
 
 }  // namespace quorbix

@@ -1,6 +1,8 @@
 #include "host/posix_folder_lock.h"
 
+#include <fcntl.h>
 #include <gtest/gtest.h>
+#include <sys/file.h>
 #include <unistd.h>
 
 #include <memory>
@@ -45,6 +47,34 @@ TEST(PosixFolderLock, ASecondLockOfAFolderIsRefusedAfterTheWaitAndTakenOnceTheFi
     EXPECT_EQ(directory.Entries(), std::vector<std::string>{});
   }
   testing_hooks::lockWithAFile = false;
+}
+
+// The lock file replaced between its opening and its lock, as when its holder removes it and a
+// third run makes and locks a new one: the lock of the old file, which no longer bears the name,
+// is no lock; the run waits for the new file's holder.
+std::string lockFile;
+int replacedBy = -1;  // the third run's lock file, locked
+
+TEST(PosixFolderLock, ALockFileReplacedBeforeItIsLockedIsNoLock) {
+  TestDirectory directory;
+  const std::string folder = directory.root().string();
+  lockFile = folder + "/" + std::string(kLockFileName);
+  testing_hooks::lockWithAFile = true;
+  testing_hooks::afterLockFileOpened = [] {
+    if (replacedBy >= 0) return;
+    unlink(lockFile.c_str());
+    replacedBy = open(lockFile.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0644);
+    flock(replacedBy, LOCK_EX);
+  };
+  SizeTemporaryFiles(TemporaryFilesRegistered() + 2);
+  RecordingDiagnostics diagnostics;
+  EXPECT_THROW(PosixFolderLock(folder, "F", std::chrono::milliseconds(100), diagnostics),
+               PlatformError);
+  testing_hooks::afterLockFileOpened = nullptr;
+  testing_hooks::lockWithAFile = false;
+  ASSERT_GE(replacedBy, 0);
+  close(replacedBy);
+  replacedBy = -1;
 }
 
 }  // namespace

@@ -11,7 +11,9 @@
 #include "base/cp850.h"
 #include "base/limits.h"
 #include "base/text_helpers.h"
+#include "host/lock_wait.h"
 #include "host/win32_error.h"
+#include "host/win32_new_file.h"
 #include "host/win32_output_transaction.h"
 #include "host/win32_report_writer.h"
 #include "host/win32_text.h"
@@ -283,10 +285,22 @@ std::unique_ptr<ReportFileWriter> Win32FileSystem::CreateReportFile(std::string_
   return CreateWin32ReportFile(WidePath(path));
 }
 
+std::unique_ptr<ReportFileWriter> Win32FileSystem::CreateNewFile(std::string_view path) {
+  RefuseDeviceOutput(path);
+  return CreateWin32NewFile(WidePath(path));
+}
+
 std::unique_ptr<OutputTransaction> Win32FileSystem::BeginOutputs(std::span<const std::string> paths,
                                                                  Diagnostics& diagnostics) {
   for (const std::string& path : paths) RefuseDeviceOutput(path);
   return BeginWin32Outputs(paths, diagnostics);
+}
+
+std::vector<std::string> Win32FileSystem::OutputSettingsWarnings() {
+  std::vector<std::string> warnings;
+  if (std::optional<std::string> warning = LockWaitWarningFromEnvironment())
+    warnings.push_back(std::move(*warning));
+  return warnings;
 }
 
 std::string Win32FileSystem::ResolvedOutputPath(std::string_view path) {

@@ -22,8 +22,10 @@ class Win32FileSystem : public FileSystem {
   std::unique_ptr<RecordFileReader> OpenRecordFile(
       std::string_view path, std::uint64_t sizeLimit = kMaxInputFileSize) override;
   std::unique_ptr<ReportFileWriter> CreateReportFile(std::string_view path) override;
+  std::unique_ptr<ReportFileWriter> CreateNewFile(std::string_view path) override;
   std::unique_ptr<OutputTransaction> BeginOutputs(std::span<const std::string> paths,
                                                   Diagnostics& diagnostics) override;
+  std::vector<std::string> OutputSettingsWarnings() override;
   // The full path, upper-cased.
   std::string ResolvedOutputPath(std::string_view path) override;
 };

@@ -176,6 +176,27 @@ TEST_F(Win32FileSystemTest, ReportCannotReplaceADirectoryNorGoWhereNoDirectoryIs
   EXPECT_EQ(Entries(), (std::vector<std::wstring>{L"fijo.txt", L"result.htm"}));
 }
 
+// A new file replaces nothing: a name taken before it is made, or while it is written, stays
+// as it is, and no temporary file is left.
+TEST_F(Win32FileSystemTest, NewFileOnlyWhereNothingBearsTheName) {
+  auto writer = fileSystem_.CreateNewFile(Dos("QUORBIX.INI"));
+  writer->WriteLine("mine");
+  writer->Commit();
+  writer.reset();
+  EXPECT_EQ(Contents(L"QUORBIX.INI"), "mine\r\n");
+  EXPECT_THROW(fileSystem_.CreateNewFile(Dos("quorbix.ini")), NameTaken);
+  fs::create_directories(root_ / L"dir.ini");
+  EXPECT_THROW(fileSystem_.CreateNewFile(Dos("DIR.INI")), NameTaken);
+
+  writer = fileSystem_.CreateNewFile(Dos("OTRO.INI"));
+  writer->WriteLine("mine");
+  AddFile(L"otro.ini", "theirs");
+  EXPECT_THROW(writer->Commit(), NameTaken);
+  writer.reset();
+  EXPECT_EQ(Contents(L"otro.ini"), "theirs");
+  EXPECT_EQ(Entries(), (std::vector<std::wstring>{L"QUORBIX.INI", L"dir.ini", L"otro.ini"}));
+}
+
 // Device names and alternate data streams are never ordinary files: absent as inputs,
 // refused as reports; a drive letter's colon is no stream.
 TEST_F(Win32FileSystemTest, DevicesAndStreamsAreNoOrdinaryFiles) {

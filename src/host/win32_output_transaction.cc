@@ -71,8 +71,7 @@ class FolderLock {
         ThrowError("no se puede crear el cerrojo", path_, error);
       if (std::chrono::steady_clock::now() >= deadline) {
         throw PlatformError(Cp850("otra ejecución tiene el cerrojo ").str() + WideToCp850(path_) +
-                            Cp850(": se esperó ").str() + NumberText(wait.count() / 1000) +
-                            " s a que terminara");
+                            Cp850(": se esperó ").str() + WaitText(wait) + " a que terminara");
       }
       if (!told) {
         diagnostics.Report(Cp850("otra ejecución escribe en ").str() +

@@ -37,6 +37,13 @@ class NoOrdinaryFile : public PlatformError {
   using PlatformError::PlatformError;
 };
 
+// Thrown where a new file is to be made and something already bears its name (a file, a folder,
+// a device or a symbolic link, dangling or not): what is there stays as it was.
+class NameTaken : public PlatformError {
+ public:
+  using PlatformError::PlatformError;
+};
+
 // A text file read line by line. A line ends at CR LF, a lone LF or a lone CR, and the ending is
 // not part of it; a Ctrl-Z byte ends the file as its physical end does.
 class TextFileReader {
@@ -125,6 +132,11 @@ class FileSystem {
   // Checks that the report can be written at `path` and starts writing it, on its own: not one
   // of a transaction's outputs.
   virtual std::unique_ptr<ReportFileWriter> CreateReportFile(std::string_view path) = 0;
+  // Starts writing a new file at `path`, as a report is written, that replaces nothing: its
+  // Commit puts it in place only if nothing bears the name then, in one step that cannot
+  // replace what another process put there meanwhile, and follows no link in the name's place.
+  // Throws NameTaken, here or at Commit, when something bears the name.
+  virtual std::unique_ptr<ReportFileWriter> CreateNewFile(std::string_view path) = 0;
 
   // Takes the lock of the outputs' folders (waiting, with one line on `diagnostics`, for a
   // bounded time, then PlatformError naming the other run's lock), completes or undoes a commit
@@ -133,6 +145,10 @@ class FileSystem {
   // nor by the owner of its folder.
   virtual std::unique_ptr<OutputTransaction> BeginOutputs(std::span<const std::string> paths,
                                                           Diagnostics& diagnostics) = 0;
+  // The run's warnings of settings of the host's own for writing outputs that it cannot use as
+  // given (a QUORBIX_LOCK_WAIT that is no number of seconds), each a CP850 line that says what
+  // it does instead.
+  virtual std::vector<std::string> OutputSettingsWarnings() { return {}; }
   // What an output will be on the host, for comparing two outputs whether they exist or not:
   // the host path with the folders' links resolved, letters folded where the host folds them.
   // Throws PlatformError for a path the file system rejects.

@@ -53,12 +53,22 @@ class MemoryReportWriter : public ReportFileWriter {
   }
   void Commit() override { fs_.AddFile(path_, std::move(contents_)); }
 
- private:
+ protected:
   MemoryFileSystem& fs_;
   std::string path_;
   std::optional<std::size_t> failAfter_;
   std::string contents_;
   std::size_t lines_ = 0;
+};
+
+class MemoryNewFileWriter final : public MemoryReportWriter {
+ public:
+  using MemoryReportWriter::MemoryReportWriter;
+  void Commit() override {
+    if (fs_.onNewFileCommit) fs_.onNewFileCommit();
+    if (fs_.IdentityOf(path_) || fs_.DirectoryExists(path_)) throw NameTaken(path_ + " ya existe");
+    MemoryReportWriter::Commit();
+  }
 };
 
 }  // namespace
@@ -361,6 +371,12 @@ std::unique_ptr<RecordFileReader> MemoryFileSystem::OpenRecordFile(std::string_v
 std::unique_ptr<ReportFileWriter> MemoryFileSystem::CreateReportFile(std::string_view path) {
   CheckReportCreation(path);
   return std::make_unique<MemoryReportWriter>(*this, std::string(path), failReportAfterLines);
+}
+
+std::unique_ptr<ReportFileWriter> MemoryFileSystem::CreateNewFile(std::string_view path) {
+  if (IdentityOf(path) || DirectoryExists(path)) throw NameTaken(std::string(path) + " ya existe");
+  CheckReportCreation(path);
+  return std::make_unique<MemoryNewFileWriter>(*this, std::string(path), failReportAfterLines);
 }
 
 void MemoryFileSystem::CheckReportCreation(std::string_view path) {

@@ -70,12 +70,18 @@ class MemoryFileSystem : public FileSystem {
   std::unique_ptr<RecordFileReader> OpenRecordFile(
       std::string_view path, std::uint64_t sizeLimit = kMaxInputFileSize) override;
   std::unique_ptr<ReportFileWriter> CreateReportFile(std::string_view path) override;
+  // Refuses a name any file or folder bears, when asked and at Commit; onNewFileCommit, when
+  // set, runs just before the check at Commit (a test can put a file there meanwhile).
+  std::unique_ptr<ReportFileWriter> CreateNewFile(std::string_view path) override;
+  std::function<void()> onNewFileCommit;
   // The outputs' temporary files, backups and commit record are hidden files beside them
   // (".QUORBIX-..."), so that a test sees what a killed run leaves.
   std::unique_ptr<OutputTransaction> BeginOutputs(std::span<const std::string> paths,
                                                   Diagnostics& diagnostics) override;
   // Its key: two paths are one file when their keys are equal.
   std::string ResolvedOutputPath(std::string_view path) override { return Key(path); }
+  std::vector<std::string> OutputSettingsWarnings() override { return settingsWarnings; }
+  std::vector<std::string> settingsWarnings;
 
   // The key a path is stored under: a to z upper-cased, "/" turned into "\", no trailing "\".
   static std::string Key(std::string_view path);

@@ -1,6 +1,7 @@
 // The driver end to end: the real executable on real directories, its exact bytes and status.
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <string>
 
 #include "e2e/run_executable.h"
@@ -112,6 +113,41 @@ TEST(DriverEndToEnd, ErrorsThreeFourAndNinetyNine) {
     const RunResult result = RunQuorbix(c.args, dir.path());
     EXPECT_EQ(result.status, c.status) << c.args.back();
     EXPECT_TRUE(result.output.ends_with(c.block + kReset)) << result.output;
+  }
+}
+
+// A report named with a "/" in QUORBIX.INI ("/" is no separator there) whose folder is not
+// there: its creation fails, where a file's creation fails, as error 99; the console holds what
+// it holds when the folder is there, up to the report's line, and for a page up to its table.
+TEST(DriverEndToEnd, AReportInAFolderThatIsNotThereIsErrorNinetyNineWhereItIsCreated) {
+  TempDirectory dir;
+  WriteFile(dir.path() / "juego" / "QUORBIX.INI",
+            "NOMPARTIDA=X\r\nNUMPLAN=5\r\nRESULT=salida/r.txt\r\n[SECTORES]\r\n1 0 3000 3000 "
+            "0\r\n[COMENTARIOS]\r\n");
+  WriteFile(dir.path() / "juego" / "XYPLAN.DAT", std::string(3000, '\0'));
+  WriteFile(dir.path() / "juego" / "PDATA1.DAT", std::string(2, '\0'));
+  const std::string closingBanner = Foreground(9) + kRule + "\n";
+  for (const bool page : {false, true}) {
+    std::vector<std::string> args = {"juego"};
+    if (page) args.push_back("/HTML");
+    std::filesystem::create_directory(dir.path() / "juego" / "salida");
+    const RunResult whole = RunQuorbix(args, dir.path());
+    ASSERT_EQ(whole.status, 0) << whole.output << whole.errors;
+    std::filesystem::remove_all(dir.path() / "juego" / "salida");
+    const std::string reportLine =
+        " Generando informe" + std::string(page ? " HTML ...\n" : "...\n");
+    const std::size_t end = page ? whole.output.rfind(closingBanner)
+                                 : whole.output.find(reportLine) + reportLine.size();
+    ASSERT_NE(whole.output.find(reportLine), std::string::npos) << whole.output;
+
+    const RunResult failed = RunQuorbix(args, dir.path());
+    EXPECT_EQ(failed.status, 99);
+    EXPECT_EQ(failed.output, whole.output.substr(0, end) +
+                                 Block("Error 099\nSe ha producido un error no previsto\n") +
+                                 kReset)
+        << page;
+    EXPECT_NE(failed.errors.find("no existe la carpeta"), std::string::npos) << failed.errors;
+    EXPECT_FALSE(std::filesystem::exists(dir.path() / "juego" / "salida"));
   }
 }
 

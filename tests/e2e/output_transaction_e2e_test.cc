@@ -159,7 +159,7 @@ TEST(OutputTransaction, AnotherRunsLockIsWaitedForABoundedTimeAndNamed) {
   const RunResult refused =
       RunQuorbix(SharedOutputs::Arguments("A"), shared.dir.path(), {{"QUORBIX_LOCK_WAIT", "0.3"}});
   EXPECT_EQ(refused.status, 99);
-  EXPECT_NE(refused.errors.find("tiene el cerrojo de la carpeta out: se esperó 0 s"),
+  EXPECT_NE(refused.errors.find("tiene el cerrojo de la carpeta out: se esperó 0,3 s"),
             std::string::npos)
       << refused.errors;
   EXPECT_EQ(shared.Holds(), 1);

@@ -5,6 +5,7 @@
 #include <poll.h>
 #include <pty.h>
 #include <signal.h>
+#include <sys/file.h>
 #include <sys/wait.h>
 #include <termios.h>
 #include <unistd.h>
@@ -128,6 +129,61 @@ TEST(TerminalInterrupted, GetsItsColoursBack) {
   EXPECT_EQ(received.substr(received.size() - kReset.size()), kReset)
       << "the terminal's last bytes: "
       << received.substr(received.size() > 80 ? received.size() - 80 : 0);
+}
+
+// A hangup while the program runs under nohup, which starts it with SIGHUP ignored: the program
+// keeps that setting and finishes its run. Started without it, the same hangup ends the run, so
+// that the signal is known to come while the program runs: it waits for the folder's lock,
+// which the test holds until the hangup has been sent.
+TEST(TerminalHungUp, ARunThatInheritsAnIgnoredHangupFinishes) {
+  const std::string golden =
+      ReadFile(std::filesystem::path(QUORBIX_SOURCE_DIR) / "tests/golden/example_game/RESULT.TXT");
+  for (const bool ignored : {true, false}) {
+    TempDirectory dir;
+    const std::filesystem::path game = dir.path() / "game";
+    std::filesystem::copy(kExampleGame, game);
+    std::filesystem::remove(game / "RESULT.TXT");
+    const int held = open(game.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    ASSERT_EQ(flock(held, LOCK_EX), 0);
+    int errors[2];
+    ASSERT_EQ(pipe(errors), 0);
+    const pid_t pid = fork();
+    if (pid == 0) {
+      if (ignored) signal(SIGHUP, SIG_IGN);
+      const int devNull = open("/dev/null", O_RDWR);
+      dup2(devNull, 0);
+      dup2(devNull, 1);
+      dup2(errors[1], 2);
+      close(errors[0]);
+      if (chdir(dir.path().c_str()) != 0) _exit(127);
+      char* argv[] = {const_cast<char*>(QUORBIX_EXE_PATH), const_cast<char*>("game"), nullptr};
+      char* envp[] = {const_cast<char*>("LC_ALL=C.UTF-8"),
+                      const_cast<char*>("QUORBIX_LOCK_WAIT=20"), nullptr};
+      execve(argv[0], argv, envp);
+      _exit(127);
+    }
+    close(errors[1]);
+    // Once the program says that it waits, it has set up its signals long since.
+    std::string said;
+    const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+    while (said.find("se espera a que termine") == std::string::npos &&
+           std::chrono::steady_clock::now() < until) {
+      said += ReadAvailable(errors[0], std::chrono::milliseconds(50));
+    }
+    ASSERT_NE(said.find("se espera a que termine"), std::string::npos) << said;
+    ASSERT_EQ(kill(pid, SIGHUP), 0);
+    std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    close(held);
+    const int status = Wait(pid);
+    close(errors[0]);
+    if (ignored) {
+      EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << "status " << status;
+      EXPECT_EQ(ReadFile(game / "RESULT.TXT"), golden);
+    } else {
+      EXPECT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGHUP) << "status " << status;
+      EXPECT_FALSE(std::filesystem::exists(game / "RESULT.TXT"));
+    }
+  }
 }
 
 }  // namespace

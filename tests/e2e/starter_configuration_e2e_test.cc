@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <future>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -66,6 +67,52 @@ TEST(StarterConfigurationEndToEnd, InitThenARunOnTheTurnFiles) {
   EXPECT_NE(missing.errors.find("no existe el directorio"), std::string::npos) << missing.errors;
   EXPECT_FALSE(std::filesystem::exists(dir.path() / "nada"));
 }
+
+#ifndef _WIN32
+// Two --init runs at once on one folder, 200 times: exactly one writes the file each time, and
+// the other leaves it as the first wrote it. (Wine does not start two processes at once from
+// two threads; the Windows host's file system test makes a name taken meanwhile instead.)
+TEST(StarterConfigurationEndToEnd, OfTwoAtOnceExactlyOneWrites) {
+  TempDirectory dir;
+  const std::filesystem::path game = dir.path() / "orion";
+  std::filesystem::create_directory(game);
+  const auto init = [&] { return RunQuorbix({"--init", "orion"}, dir.path()); };
+  for (int trial = 0; trial < 200; ++trial) {
+    std::future<RunResult> first = std::async(std::launch::async, init);
+    const RunResult second = init();
+    const RunResult other = first.get();
+    ASSERT_EQ((other.status == 0) + (second.status == 0), 1)
+        << "trial " << trial << ": " << other.errors << second.errors;
+    EXPECT_EQ(other.status + second.status, 99);
+    EXPECT_EQ(ReadFile(game / "QUORBIX.INI").find("\r\nNOMPARTIDA=orion\r\n") != std::string::npos,
+              true);
+    std::filesystem::remove(game / "QUORBIX.INI");
+  }
+  EXPECT_EQ(std::distance(std::filesystem::directory_iterator(game), {}), 0);
+}
+
+// A link in the file's place, dangling or not, is refused and never followed: nothing is
+// made where it points, nor is the file it names changed.
+TEST(StarterConfigurationEndToEnd, ALinkInTheFilesPlaceIsRefused) {
+  TempDirectory dir;
+  const std::filesystem::path game = dir.path() / "orion";
+  const std::filesystem::path elsewhere = dir.path() / "elsewhere";
+  std::filesystem::create_directory(game);
+  std::filesystem::create_directory(elsewhere);
+  std::filesystem::create_symlink(elsewhere / "planted.ini", game / "QUORBIX.INI");
+  const RunResult dangling = RunQuorbix({"--init", "orion"}, dir.path());
+  EXPECT_EQ(dangling.status, 99);
+  EXPECT_NE(dangling.errors.find("QUORBIX.INI ya existe y no se sobrescribe"), std::string::npos)
+      << dangling.errors;
+  EXPECT_FALSE(std::filesystem::exists(std::filesystem::symlink_status(elsewhere / "planted.ini")));
+
+  WriteFile(elsewhere / "planted.ini", "theirs");
+  EXPECT_EQ(RunQuorbix({"--init", "orion"}, dir.path()).status, 99);
+  EXPECT_EQ(ReadFile(elsewhere / "planted.ini"), "theirs");
+  EXPECT_TRUE(std::filesystem::is_symlink(game / "QUORBIX.INI"));
+  EXPECT_EQ(std::distance(std::filesystem::directory_iterator(game), {}), 1);
+}
+#endif
 
 }  // namespace
 }  // namespace quorbix::e2e

@@ -35,6 +35,7 @@ struct Setup {
   std::map<std::string, std::string> files;
   std::vector<std::string> arguments = {"juego"};
   std::string directory = "juego";
+  std::map<std::string, std::string> environment;  // besides NO_COLOR=1
 };
 
 std::string Configuration(const Setup& setup, const std::string& more) {
@@ -94,7 +95,9 @@ Outcome RunGame(const Setup& setup, const std::vector<std::string>& more = {},
   outcome.before = Files(dir.path());
   std::vector<std::string> arguments = setup.arguments;
   arguments.insert(arguments.end(), more.begin(), more.end());
-  outcome.result = RunQuorbix(arguments, dir.path(), {{"NO_COLOR", "1"}});
+  std::map<std::string, std::string> environment = setup.environment;
+  environment["NO_COLOR"] = "1";
+  outcome.result = RunQuorbix(arguments, dir.path(), environment);
   outcome.after = Files(dir.path());
   return outcome;
 }
@@ -267,6 +270,18 @@ std::vector<Case> Cases() {
        std::nullopt, "",
        "quorbix: la partida no tiene nombre: se da con /NP=nombre o NOMPARTIDA= en QUORBIX.INI\n",
        9},
+      {"a lock wait given in words",
+       With(game, [](Setup& s) { s.environment["QUORBIX_LOCK_WAIT"] = "abc"; }), game, "",
+       "quorbix: QUORBIX_LOCK_WAIT=abc no es un n\xC3\xBAmero de segundos de 0 a 86400 (los "
+       "decimales tras un punto): se espera 30 s a otra ejecuci\xC3\xB3n\n",
+       9},
+      {"a lock wait with a decimal comma",
+       With(game, [](Setup& s) { s.environment["QUORBIX_LOCK_WAIT"] = "1,5"; }), game, "",
+       "quorbix: QUORBIX_LOCK_WAIT=1,5 no es un n\xC3\xBAmero de segundos de 0 a 86400 (los "
+       "decimales tras un punto): se espera 30 s a otra ejecuci\xC3\xB3n\n",
+       9},
+      {"a lock wait of seconds to the tenth",
+       With(game, [](Setup& s) { s.environment["QUORBIX_LOCK_WAIT"] = "0.5"; }), game, "", "", 0},
       {"tabs between the numbers",
        With(game, [](Setup& s) { s.rectangles = "1\t0\t3000\t3000\t0\r\n"; }), std::nullopt,
        "tabs.out",

@@ -1,10 +1,14 @@
 // A run's outputs as one transaction on Windows: an output that another program holds open (a
-// history or census in a spreadsheet) leaves every output as it was, and says why.
+// history or census in a spreadsheet) leaves every output as it was, and says why; two runs
+// writing to one folder take turns; files a killed run left are removed by the next.
 #include <gtest/gtest.h>
 #include <windows.h>
 
+#include <chrono>
 #include <filesystem>
+#include <future>
 #include <string>
+#include <thread>
 
 #include "e2e/run_executable.h"
 
@@ -61,6 +65,54 @@ TEST(WindowsOutputTransaction, AFolderAnotherRunWritesToIsWaitedForABoundedTime)
   EXPECT_FALSE(fs::exists(dir.path() / "game" / "RESULT.TXT"));
   EXPECT_EQ(RunQuorbix({"game"}, dir.path()).status, 0);
   EXPECT_FALSE(fs::exists(dir.path() / "game" / ".quorbix-lock"));
+}
+
+// The lock as one real run holds it keeps out another: run A holds the game folder's lock while
+// it waits for that of its history's folder, which the test holds; run B, writing to the game
+// folder only, waits for A and gives up.
+TEST(WindowsOutputTransaction, TwoRunsOnOneFolderTakeTurns) {
+  TempDirectory dir;
+  CopyExampleGame(dir.path() / "game");
+  fs::create_directory(dir.path() / "zz");
+  const HANDLE held =
+      CreateFileW((dir.path() / "zz" / ".quorbix-lock").c_str(), GENERIC_READ | GENERIC_WRITE, 0,
+                  nullptr, OPEN_ALWAYS, FILE_ATTRIBUTE_HIDDEN | FILE_FLAG_DELETE_ON_CLOSE, nullptr);
+  ASSERT_NE(held, INVALID_HANDLE_VALUE);
+  std::future<RunResult> a = std::async(std::launch::async, [&] {
+    return RunQuorbix({"game", "/HIST=zz\\H.CSV"}, dir.path(), {{"QUORBIX_LOCK_WAIT", "30"}});
+  });
+  // The game folder's lock file is there once A holds that lock (the folders are locked in the
+  // order of their full paths).
+  const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+  while (!fs::exists(dir.path() / "game" / ".quorbix-lock") &&
+         std::chrono::steady_clock::now() < until) {
+    std::this_thread::sleep_for(std::chrono::milliseconds(20));
+  }
+  const RunResult b = RunQuorbix({"game"}, dir.path(), {{"QUORBIX_LOCK_WAIT", "0.5"}});
+  CloseHandle(held);
+  const RunResult first = a.get();
+  EXPECT_EQ(b.status, 99);
+  EXPECT_NE(b.errors.find("tiene el cerrojo GAME\\.quorbix-lock: se esperó 0,5 s"),
+            std::string::npos)
+      << b.errors;
+  EXPECT_EQ(first.status, 0) << first.errors;
+  EXPECT_TRUE(fs::exists(dir.path() / "zz" / "H.CSV"));
+  EXPECT_FALSE(fs::exists(dir.path() / "game" / ".quorbix-lock"));
+}
+
+TEST(WindowsOutputTransaction, FilesAKilledRunLeftAreRemovedByTheNext) {
+  TempDirectory dir;
+  CopyExampleGame(dir.path() / "game");
+  const std::vector<std::string> leftovers = {"~QRB1A2B.TMP", "~QRB1A2B.BAK", "~QRBFFFF.BAK"};
+  for (const std::string& name : leftovers) WriteFile(dir.path() / "game" / name, "old");
+  // Names of another pattern stay.
+  WriteFile(dir.path() / "game" / "~QRB1A2B.TXT", "mine");
+  WriteFile(dir.path() / "game" / "~QRB12.BAK", "mine");
+  EXPECT_EQ(RunQuorbix({"game"}, dir.path()).status, 0);
+  for (const std::string& name : leftovers)
+    EXPECT_FALSE(fs::exists(dir.path() / "game" / name)) << name;
+  EXPECT_EQ(ReadFile(dir.path() / "game" / "~QRB1A2B.TXT"), "mine");
+  EXPECT_EQ(ReadFile(dir.path() / "game" / "~QRB12.BAK"), "mine");
 }
 
 }  // namespace
