@@ -1,5 +1,7 @@
 #include "host/win32_error.h"
 
+#include <algorithm>
+
 #include "host/win32_text.h"
 #include "platform/file_system.h"
 
@@ -27,7 +29,10 @@ std::wstring SystemText(DWORD error) {
 }  // namespace
 
 void ThrowError(const std::string& what, const std::wstring& path, DWORD error) {
-  throw PlatformError(what + " " + WideToCp850(path + L": " + SystemText(error)));
+  // Windows takes "/" as "\", but a message spells each path with one separator.
+  std::wstring shown = path;
+  std::replace(shown.begin(), shown.end(), L'/', L'\\');
+  throw PlatformError(what + " " + WideToCp850(shown + L": " + SystemText(error)));
 }
 
 void ThrowLastError(const std::string& what, const std::wstring& path) {

@@ -114,9 +114,9 @@ void Win32ReportWriter::Flush() {
 }
 
 bool HeldOpenElsewhere(const std::wstring& path) {
+  // Sharing nothing, the open fails against any handle that reads, writes or deletes.
   const HANDLE probe =
-      CreateFileW(path.c_str(), DELETE, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
-                  nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
+      CreateFileW(path.c_str(), DELETE, 0, nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
   if (probe != INVALID_HANDLE_VALUE) {
     CloseHandle(probe);
     return false;
