@@ -28,11 +28,16 @@ std::wstring SystemText(DWORD error) {
 
 }  // namespace
 
+std::string PathText(std::wstring_view path) { return PathText(WideToCp850(path)); }
+
+std::string PathText(std::string_view cp850Path) {
+  std::string text(cp850Path);
+  std::replace(text.begin(), text.end(), '/', '\\');
+  return text;
+}
+
 void ThrowError(const std::string& what, const std::wstring& path, DWORD error) {
-  // Windows takes "/" as "\", but a message spells each path with one separator.
-  std::wstring shown = path;
-  std::replace(shown.begin(), shown.end(), L'/', L'\\');
-  throw PlatformError(what + " " + WideToCp850(shown + L": " + SystemText(error)));
+  throw PlatformError(what + " " + PathText(path) + ": " + WideToCp850(SystemText(error)));
 }
 
 void ThrowLastError(const std::string& what, const std::wstring& path) {

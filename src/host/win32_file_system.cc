@@ -159,7 +159,7 @@ std::unique_ptr<FileHandle> OpenForReading(const std::wstring& path, std::string
   LARGE_INTEGER size;
   if (!GetFileSizeEx(handle, &size)) ThrowLastError("no se puede leer", path);
   if (static_cast<std::uint64_t>(size.QuadPart) > sizeLimit) {
-    throw LimitExceeded(Cp850("el archivo ").str() + std::string(dosPath) +
+    throw LimitExceeded(Cp850("el archivo ").str() + PathText(dosPath) +
                         Cp850(" es demasiado grande: ").str() + NumberText(size.QuadPart) +
                         Cp850(" bytes (máximo ").str() + NumberText(sizeLimit / (1024 * 1024)) +
                         " MiB)");
@@ -271,12 +271,7 @@ std::optional<FileIdentity> Win32FileSystem::IdentityOf(std::string_view path) {
       (static_cast<std::uint64_t>(information.nFileIndexHigh) << 32) | information.nFileIndexLow};
 }
 
-std::string Win32FileSystem::HostPathText(std::string_view path) {
-  // Windows takes "/" as "\", but a message spells each path with one separator.
-  std::string text(path);
-  std::replace(text.begin(), text.end(), '/', '\\');
-  return text;
-}
+std::string Win32FileSystem::HostPathText(std::string_view path) { return PathText(path); }
 
 std::string Win32FileSystem::FolderName(std::string_view path) {
   const std::wstring wide = WidePath(path);
@@ -315,10 +310,10 @@ namespace {
 // An output may be no device nor stream: nothing is written to one.
 void RefuseDeviceOutput(std::string_view path) {
   if (NamesNoOrdinaryFile(path)) {
-    throw PlatformError(std::string(path) + Cp850(": es un nombre de dispositivo de Windows (NUL, "
-                                                  "CON, AUX, PRN, COMn, LPTn, CONIN$, CONOUT$) o "
-                                                  "un flujo, no un archivo; no se escribe en él")
-                                                .str());
+    throw PlatformError(PathText(path) + Cp850(": es un nombre de dispositivo de Windows (NUL, "
+                                               "CON, AUX, PRN, COMn, LPTn, CONIN$, CONOUT$) o "
+                                               "un flujo, no un archivo; no se escribe en él")
+                                             .str());
   }
 }
 

@@ -18,7 +18,7 @@ class Win32FileSystem : public FileSystem {
   std::optional<std::int64_t> ModificationTime(std::string_view path) override;
   // The volume serial number and the file index.
   std::optional<FileIdentity> IdentityOf(std::string_view path) override;
-  // The path with each "/" written "\\".
+  // The path with each "/" written "\" (PathText).
   std::string HostPathText(std::string_view path) override;
   std::string FolderName(std::string_view path) override;
   std::unique_ptr<TextFileReader> OpenTextFile(std::string_view path) override;

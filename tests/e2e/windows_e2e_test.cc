@@ -215,6 +215,12 @@ TEST(WindowsEndToEnd, TheHelpPointsToLeameAndPathsHaveOneSeparator) {
   EXPECT_NE(init.output.find("quorbix PARTIDAS\\ORION\n"), std::string::npos) << init.output;
   const RunResult missing = RunQuorbix({"partidas/nada"}, dir.path());
   EXPECT_EQ(missing.errors, "quorbix: no existe el directorio PARTIDAS\\NADA\\\n");
+  WriteFile(dir.path() / "partidas" / "orion" / "XYPLAN.DAT", std::string(3000, '\0'));
+  const RunResult device = RunQuorbix({"partidas/orion", "/R=CON"}, dir.path());
+  EXPECT_EQ(device.status, 99);
+  EXPECT_NE(device.errors.find("quorbix: PARTIDAS\\ORION\\CON: es un nombre de dispositivo"),
+            std::string::npos)
+      << device.errors;
 }
 
 }  // namespace
