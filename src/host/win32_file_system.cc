@@ -50,17 +50,11 @@ void RejectUnlessMissing(const std::wstring& path) {
 
 // The path after a "\\?\" or "\\.\" prefix (either separator), which hands it to Windows as it
 // is: what follows is a path as any other, a drive letter first.
-std::string_view WithoutLocalPrefix(std::string_view path) {
-  const auto separator = [](char c) { return c == '\\' || c == '/'; };
+template <typename Char>
+std::basic_string_view<Char> WithoutLocalPrefix(std::basic_string_view<Char> path) {
+  const auto separator = [](Char c) { return c == '\\' || c == '/'; };
   if (path.size() >= 4 && separator(path[0]) && separator(path[1]) &&
       (path[2] == '?' || path[2] == '.') && separator(path[3]))
-    return path.substr(4);
-  return path;
-}
-std::wstring_view WithoutLocalPrefix(std::wstring_view path) {
-  const auto separator = [](wchar_t c) { return c == L'\\' || c == L'/'; };
-  if (path.size() >= 4 && separator(path[0]) && separator(path[1]) &&
-      (path[2] == L'?' || path[2] == L'.') && separator(path[3]))
     return path.substr(4);
   return path;
 }
@@ -68,7 +62,7 @@ std::wstring_view WithoutLocalPrefix(std::wstring_view path) {
 // A path on a drive that does not exist is rejected outright, whatever error Windows would
 // give for it.
 void RejectUnknownDrive(const std::wstring& typed) {
-  const std::wstring_view path = WithoutLocalPrefix(typed);
+  const std::wstring_view path = WithoutLocalPrefix(std::wstring_view(typed));
   if (path.size() < 2 || path[1] != L':' || !std::iswalpha(path[0])) return;
   const wchar_t root[] = {path[0], L':', L'\\', L'\0'};
   if (GetDriveTypeW(root) == DRIVE_NO_ROOT_DIR)

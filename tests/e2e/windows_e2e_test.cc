@@ -133,6 +133,11 @@ TEST(WindowsEndToEnd, LocalDevicePrefixesAreRead) {
     EXPECT_EQ(result.status, 0) << prefix << result.errors;
     EXPECT_TRUE(std::filesystem::remove(dir.path() / "juego" / "RESULT.TXT")) << prefix;
   }
+  // Typed in cmd, in the quotes of Explorer's "Copy as path".
+  const RunResult typed = RunBatchFile(
+      "\"%QUORBIX%\" \"\\\\?\\" + Utf8Path(dir.path() / "juego") + "\" > salida.txt", dir.path());
+  EXPECT_EQ(typed.status, 0) << ReadFile(dir.path() / "salida.txt");
+  EXPECT_TRUE(std::filesystem::exists(dir.path() / "juego" / "RESULT.TXT"));
 }
 
 // The command tail is read in CP850, which has no "Ω": the program cannot name the folder, and
