@@ -13,6 +13,12 @@ namespace {
 // The column an option's settings line starts in, and the indent of its meaning below it.
 constexpr std::size_t kSettingColumn = 20;
 constexpr std::size_t kMeaningIndent = 4;
+// Windows has no manual pages: its package has LEAME.TXT beside the program instead.
+#ifdef _WIN32
+constexpr std::string_view kMoreHelp = "Más en LEAME.TXT, junto a quorbix.exe, y en el README.";
+#else
+constexpr std::string_view kMoreHelp = "Más en el manual (man quorbix) y en el README.";
+#endif
 
 constexpr ErrorCode kExitStatuses[] = {
     ErrorCode::kMissingConfiguration,    ErrorCode::kMissingSection,
@@ -118,13 +124,13 @@ std::vector<std::string> FullHelpLines(std::span<const OptionRow> options) {
     lines.push_back(PaddedTo("  " + std::to_string(ExitStatus(code)), 6) +
                     Utf8ToCp850(ExitStatusMeaning(code)));
   }
-  for (const std::string_view line : {
+  for (const std::string_view line : std::initializer_list<std::string_view>{
            "",
            "Ejemplos:",
            "  quorbix --init partidas/orion",
            "  quorbix partidas/orion /HTML /CSV /HIST=HISTORIA.CSV",
            "",
-           "Más en el manual (man quorbix) y en el README.",
+           kMoreHelp,
        }) {
     lines.push_back(Utf8ToCp850(line));
   }

@@ -159,5 +159,16 @@ TEST(FullHelp, EveryDocumentListsTheSameExitStatuses) {
   EXPECT_EQ(leame, help);
 }
 
+// LEAME.TXT is read in Notepad and in a console of 80 columns: no line is wider (the
+// placeholders are longer than what replaces them).
+TEST(FullHelp, LeameLinesFitEightyColumns) {
+  for (const std::string& line : Lines(ReadSourceFile("packaging/windows/LEAME.TXT.in"))) {
+    std::size_t columns = 0;
+    for (const char c : line) columns += (static_cast<unsigned char>(c) & 0xC0) != 0x80;
+    if (line.starts_with("\xEF\xBB\xBF")) --columns;  // the byte-order mark takes none
+    EXPECT_LE(columns, 80u) << line;
+  }
+}
+
 }  // namespace
 }  // namespace quorbix

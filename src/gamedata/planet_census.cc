@@ -201,6 +201,17 @@ std::int16_t TakeResultFileTurns(RunContext& context,
   return *first;
 }
 
+// A race file marked hidden or system does not count, as DOS's search passes it over; the mark
+// is most often left by a copy from elsewhere, so its race is not dropped without a word.
+void WarnOfHiddenRaceFile(RunContext& context, const std::string& path, int race) {
+  if (!context.fileSystem.HiddenFileExists(path)) return;
+  const std::string shown = context.fileSystem.HostPathText(path);
+  context.Warn(shown +
+               Cp850(" está marcado como oculto o de sistema: no cuenta, y la raza ").str() +
+               NumberText(race) + Cp850(" queda fuera; quítale la marca (attrib -h -s ").str() +
+               shown + ")");
+}
+
 // A run in which no race is present is most likely given the wrong folder, or /RST where only
 // the unpacked files are.
 void WarnOfNoRace(RunContext& context, const RunSettings& settings, const MissingRaces& missing) {
@@ -244,6 +255,7 @@ Census CountPlanets(RunContext& context, Progress& progress, const RunSettings& 
       }
     }
     if (!file) {
+      WarnOfHiddenRaceFile(context, path, race);
       census.missingRaces[race] = true;
       continue;
     }

@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "base/cp850.h"
 #include "state/error_blocks.h"
 #include "testing/game_files.h"
 
@@ -47,12 +48,22 @@ TEST(PlanetCensus, ConsoleLineNamesThePresentRacesAndMissingRacesTheOthers) {
   }
 }
 
-TEST(PlanetCensus, HiddenPlanetFileCountsAsMissing) {
+// As DOS's search has it, but with a warning naming the file, so that a strict run fails.
+TEST(PlanetCensus, HiddenPlanetFileCountsAsMissingAndIsWarnedOf) {
   Game game;
   game.fs.AddFile(PlanetFilePath(3), PlanetFile({{3, 1}}), /*hidden=*/true);
+  game.fs.AddFile(PlanetFilePath(4), PlanetFile({{4, 1}}));
   game.TakeCensus();
   EXPECT_TRUE(game.census.missingRaces[3]);
-  EXPECT_EQ(game.console.Text(), " Contando planetas...\n");
+  EXPECT_EQ(game.console.Text(), " Contando planetas... 4 \n");
+  const std::string shown = game.fs.HostPathText(PlanetFilePath(3));
+  ASSERT_EQ(game.context.warnings.size(), 1u);
+  EXPECT_EQ(game.context.warnings[0],
+            shown +
+                Cp850(" está marcado como oculto o de sistema: no cuenta, y la raza 3 queda "
+                      "fuera; quítale la marca (attrib -h -s ")
+                    .str() +
+                shown + ")");
 }
 
 // Every complete 85-byte block from offset 0 is a record, whatever the count word says.

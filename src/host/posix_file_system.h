@@ -19,6 +19,8 @@ class PosixFileSystem : public FileSystem {
 
   // A regular file, after symbolic links; reported under its host name, a to z upper-cased.
   std::optional<std::string> FindOrdinaryFile(std::string_view path) override;
+  // No file is marked hidden here: a name beginning with "." is a name as any other.
+  bool HiddenFileExists(std::string_view) override { return false; }
   bool DirectoryExists(std::string_view path) override;
   // From one stat() that follows symbolic links.
   std::optional<std::int64_t> ModificationTime(std::string_view path) override;

@@ -47,9 +47,19 @@ std::string WithoutQuotes(std::string_view tail) {
   return unquoted;
 }
 
-std::string CommandTailFromCommandLine() {
+std::vector<std::wstring> ArgumentsOutsideCp850(std::wstring_view tail) {
+  // Blanks and quotes are ASCII, the same bytes in UTF-8.
+  std::vector<std::wstring> outside;
+  for (const std::string& argument : QuotedArguments(WideToUtf8(tail))) {
+    const std::wstring typed = Utf8ToWide(argument);
+    if (Cp850ToWide(WideToCp850(typed)) != typed) outside.push_back(typed);
+  }
+  return outside;
+}
+
+std::wstring TypedCommandTail() {
   const wchar_t* commandLine = GetCommandLineW();
-  return WideToCp850(TailAfterProgramName(commandLine == nullptr ? L"" : commandLine));
+  return std::wstring(TailAfterProgramName(commandLine == nullptr ? L"" : commandLine));
 }
 
 }  // namespace quorbix

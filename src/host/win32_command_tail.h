@@ -21,7 +21,11 @@ std::vector<std::string> QuotedArguments(std::string_view tail);
 // them around a path; no DOS name holds one, so each is only a shell's grouping.
 std::string WithoutQuotes(std::string_view tail);
 
-// The process's own command tail (GetCommandLineW), in CP850; what CP850 lacks becomes "?".
-std::string CommandTailFromCommandLine();
+// The arguments of `tail` (as QuotedArguments splits them, quotes dropped) that hold a
+// character CP850 lacks, as typed: the program reads each such character as "?".
+std::vector<std::wstring> ArgumentsOutsideCp850(std::wstring_view tail);
+
+// The process's own command tail as typed (GetCommandLineW), UTF-16.
+std::wstring TypedCommandTail();
 
 }  // namespace quorbix

@@ -30,5 +30,12 @@ TEST(Win32CommandTail, TextAfterTheProgramName) {
   }
 }
 
+TEST(Win32CommandTail, ArgumentsWithCharactersCp850Lacks) {
+  EXPECT_EQ(ArgumentsOutsideCp850(L"\u03A9mega /R=\"a b\u2126.txt\" cañón /NP=\u00BFQu\u00E9?"),
+            (std::vector<std::wstring>{L"\u03A9mega", L"/R=a b\u2126.txt"}));
+  EXPECT_EQ(ArgumentsOutsideCp850(L"juego \U0001F600"), std::vector<std::wstring>{L"\U0001F600"});
+  EXPECT_TRUE(ArgumentsOutsideCp850(L"").empty());
+}
+
 }  // namespace
 }  // namespace quorbix

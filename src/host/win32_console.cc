@@ -4,6 +4,7 @@
 
 #include "base/utf8_text.h"
 #include "host/win32_text.h"
+#include "platform/file_system.h"
 
 namespace quorbix {
 
@@ -103,10 +104,27 @@ void HandleSink::Flush() {
   buffer_.clear();
 }
 
-RedirectedConsole::RedirectedConsole(ByteSink& sink, bool colourMode)
-    : AnsiConsole(
-          sink, colourMode,
-          [](std::string& out, std::string_view text) { AppendCp850AsUtf8(out, text, true); }),
+UINT RedirectedCodePage(HANDLE handle) {
+  if (GetFileType(handle) != FILE_TYPE_PIPE) return CP_UTF8;
+  const UINT page = GetConsoleOutputCP();  // 0 without a console
+  if (page == 0 || page == CP_UTF8) return CP_UTF8;
+  try {
+    Cp850ToCodePage(page, "a");
+  } catch (const PlatformError&) {
+    return CP_UTF8;
+  }
+  return page;
+}
+
+RedirectedConsole::RedirectedConsole(ByteSink& sink, bool colourMode, UINT codePage)
+    : AnsiConsole(sink, colourMode,
+                  codePage == CP_UTF8
+                      ? Encoder([](std::string& out, std::string_view text) {
+                          AppendCp850AsUtf8(out, text, true);
+                        })
+                      : Encoder([codePage](std::string& out, std::string_view text) {
+                          out += Cp850ToCodePage(codePage, text);
+                        })),
       sink_(sink) {}
 
 void RedirectedConsole::EndLine() {
@@ -118,20 +136,23 @@ Win32Diagnostics::Win32Diagnostics() : error_(GetStdHandle(STD_ERROR_HANDLE)) {
   DWORD mode = 0;
   onConsole_ =
       error_ != nullptr && error_ != INVALID_HANDLE_VALUE && GetConsoleMode(error_, &mode) != 0;
+  if (!onConsole_ && error_ != nullptr && error_ != INVALID_HANDLE_VALUE)
+    codePage_ = RedirectedCodePage(error_);
 }
 
-void Win32Diagnostics::Report(std::string_view text) {
+void Win32Diagnostics::Report(std::string_view text) { ReportWide(Cp850ToWideForConsole(text)); }
+
+void Win32Diagnostics::ReportWide(std::wstring_view text) {
   if (error_ == nullptr || error_ == INVALID_HANDLE_VALUE) return;
-  std::string line = "quorbix: ";
+  std::wstring line = L"quorbix: ";
   line += text;
+  line += L"\r\n";
   // Nothing is left to tell of a failing standard error.
+  DWORD written = 0;
   if (onConsole_) {
-    const std::wstring wide = Cp850ToWideForConsole(line) + L"\r\n";
-    DWORD written = 0;
-    WriteConsoleW(error_, wide.data(), static_cast<DWORD>(wide.size()), &written, nullptr);
+    WriteConsoleW(error_, line.data(), static_cast<DWORD>(line.size()), &written, nullptr);
   } else {
-    const std::string bytes = Cp850ToUtf8(line, true) + "\r\n";
-    DWORD written = 0;
+    const std::string bytes = WideToCodePage(codePage_, line);
     WriteFile(error_, bytes.data(), static_cast<DWORD>(bytes.size()), &written, nullptr);
   }
 }

@@ -60,11 +60,16 @@ class HandleSink : public ByteSink {
   bool broken_ = false;
 };
 
-// The console for redirected output: UTF-8 text, lines ending in CR LF, and ANSI codes only in
-// colour mode (which only CLICOLOR_FORCE turns on here).
+// The code page of redirected output on `handle`: a pipe (`quorbix --help | more`) goes to a
+// program that shows or reads it in the console's output code page, as chcp sets it; a file, or
+// a pipe without a console or with its page UTF-8 or one Windows cannot convert to, gets UTF-8.
+UINT RedirectedCodePage(HANDLE handle);
+
+// The console for redirected output: text in `codePage` (CP_UTF8 or a console's page), lines
+// ending in CR LF, and ANSI codes only in colour mode (which only CLICOLOR_FORCE turns on here).
 class RedirectedConsole : public AnsiConsole {
  public:
-  RedirectedConsole(ByteSink& sink, bool colourMode);
+  RedirectedConsole(ByteSink& sink, bool colourMode, UINT codePage = CP_UTF8);
   void EndLine() override;
 
  private:
@@ -72,15 +77,18 @@ class RedirectedConsole : public AnsiConsole {
 };
 
 // Diagnostics on standard error, each line in one write: on a console as its text, otherwise
-// UTF-8 with lines ending in CR LF, as the console's own output.
+// in the page RedirectedCodePage gives, with lines ending in CR LF, as the console's own output.
 class Win32Diagnostics final : public Diagnostics {
  public:
   Win32Diagnostics();
   void Report(std::string_view text) override;
+  // A line of UTF-16 text, for what CP850 cannot spell: an argument as typed.
+  void ReportWide(std::wstring_view text);
 
  private:
   HANDLE error_;
   bool onConsole_ = false;
+  UINT codePage_ = CP_UTF8;
 };
 
 }  // namespace quorbix

@@ -1,5 +1,7 @@
 #include "host/win32_error.h"
 
+#include <algorithm>
+
 #include "host/win32_text.h"
 #include "platform/file_system.h"
 
@@ -26,8 +28,16 @@ std::wstring SystemText(DWORD error) {
 
 }  // namespace
 
+std::string PathText(std::wstring_view path) { return PathText(WideToCp850(path)); }
+
+std::string PathText(std::string_view cp850Path) {
+  std::string text(cp850Path);
+  std::replace(text.begin(), text.end(), '/', '\\');
+  return text;
+}
+
 void ThrowError(const std::string& what, const std::wstring& path, DWORD error) {
-  throw PlatformError(what + " " + WideToCp850(path + L": " + SystemText(error)));
+  throw PlatformError(what + " " + PathText(path) + ": " + WideToCp850(SystemText(error)));
 }
 
 void ThrowLastError(const std::string& what, const std::wstring& path) {

@@ -50,29 +50,51 @@ void RejectUnlessMissing(const std::wstring& path) {
   ThrowError("no se puede consultar", path, error);
 }
 
+// The path after a "\\?\" or "\\.\" prefix (either separator), which hands it to Windows as it
+// is: what follows is a path as any other, a drive letter first.
+template <typename Char>
+std::basic_string_view<Char> WithoutLocalPrefix(std::basic_string_view<Char> path) {
+  const auto separator = [](Char c) { return c == '\\' || c == '/'; };
+  if (path.size() >= 4 && separator(path[0]) && separator(path[1]) &&
+      (path[2] == '?' || path[2] == '.') && separator(path[3]))
+    return path.substr(4);
+  return path;
+}
+
 // A path on a drive that does not exist is rejected outright, whatever error Windows would
 // give for it.
-void RejectUnknownDrive(const std::wstring& path) {
+void RejectUnknownDrive(const std::wstring& typed) {
+  const std::wstring_view path = WithoutLocalPrefix(std::wstring_view(typed));
   if (path.size() < 2 || path[1] != L':' || !std::iswalpha(path[0])) return;
   const wchar_t root[] = {path[0], L':', L'\\', L'\0'};
   if (GetDriveTypeW(root) == DRIVE_NO_ROOT_DIR)
-    ThrowError("no existe la unidad de", path, ERROR_INVALID_DRIVE);
+    ThrowError("no existe la unidad de", typed, ERROR_INVALID_DRIVE);
+}
+
+// Whether a name without its extension is one Windows keeps for a device, in any folder: NUL,
+// CON, AUX, PRN, COM1 to COM9 and LPT1 to LPT9 (the digit also a superscript 1, 2 or 3, CP850
+// 0xFB, 0xFD, 0xFC), CONIN$ and CONOUT$ (the console's own input and screen).
+bool IsDeviceName(std::string_view upperCased) {
+  for (const std::string_view device : {"NUL", "CON", "AUX", "PRN", "CONIN$", "CONOUT$"}) {
+    if (upperCased == device) return true;
+  }
+  if (upperCased.size() != 4 || !(upperCased.starts_with("COM") || upperCased.starts_with("LPT")))
+    return false;
+  const char digit = upperCased[3];
+  return (digit >= '1' && digit <= '9') || digit == '\xFB' || digit == '\xFD' || digit == '\xFC';
 }
 
 // A name that can never be an ordinary file: one with ":" anywhere but after a drive letter
-// (an NTFS alternate data stream), or a device name (NUL, CON, AUX, PRN, COM1-9, LPT1-9) with
-// or without an extension.
-bool NamesNoOrdinaryFile(std::string_view path) {
+// (an NTFS alternate data stream), or a device name with or without an extension.
+bool NamesNoOrdinaryFile(std::string_view typed) {
+  const std::string_view path = WithoutLocalPrefix(typed);
   const std::size_t colon = path.find(':', 2);
   if (colon != std::string_view::npos) return true;
   if (path.size() >= 2 && path[1] == ':' && !std::isalpha(static_cast<unsigned char>(path[0])))
     return true;
   if (!path.empty() && path[0] == ':') return true;
-  std::string name = UpperCase(FileNamePart(path));
-  name = TrimTrailingSpaces(name.substr(0, name.find('.')));
-  if (name == "NUL" || name == "CON" || name == "AUX" || name == "PRN") return true;
-  return name.size() == 4 && (name.rfind("COM", 0) == 0 || name.rfind("LPT", 0) == 0) &&
-         name[3] >= '1' && name[3] <= '9';
+  const std::string name = UpperCase(FileNamePart(path));
+  return IsDeviceName(TrimTrailingSpaces(name.substr(0, name.find('.'))));
 }
 
 bool IsOrdinaryFile(DWORD attributes) {
@@ -80,8 +102,13 @@ bool IsOrdinaryFile(DWORD attributes) {
           (FILE_ATTRIBUTE_DIRECTORY | FILE_ATTRIBUTE_HIDDEN | FILE_ATTRIBUTE_SYSTEM)) == 0;
 }
 
-// The first entry FindFirstFileW finds for the path that is an ordinary file.
-std::optional<WIN32_FIND_DATAW> FindOrdinaryEntry(std::string_view path) {
+bool IsHiddenFile(DWORD attributes) {
+  return (attributes & FILE_ATTRIBUTE_DIRECTORY) == 0 &&
+         (attributes & (FILE_ATTRIBUTE_HIDDEN | FILE_ATTRIBUTE_SYSTEM)) != 0;
+}
+
+// The first entry FindFirstFileW finds for the path whose attributes pass `wanted`.
+std::optional<WIN32_FIND_DATAW> FindEntry(std::string_view path, bool (*wanted)(DWORD)) {
   const std::wstring wide = WidePath(path);
   RejectUnknownDrive(wide);
   if (NamesNoOrdinaryFile(path)) return std::nullopt;
@@ -91,12 +118,16 @@ std::optional<WIN32_FIND_DATAW> FindOrdinaryEntry(std::string_view path) {
     RejectUnlessMissing(wide);
     return std::nullopt;
   }
-  // As DOS's search for normal files, directories and hidden or system files are passed over.
-  bool found = IsOrdinaryFile(entry.dwFileAttributes);
-  while (!found && FindNextFileW(search, &entry)) found = IsOrdinaryFile(entry.dwFileAttributes);
+  bool found = wanted(entry.dwFileAttributes);
+  while (!found && FindNextFileW(search, &entry)) found = wanted(entry.dwFileAttributes);
   FindClose(search);
   if (!found) return std::nullopt;
   return entry;
+}
+
+// As DOS's search for normal files, directories and hidden or system files are passed over.
+std::optional<WIN32_FIND_DATAW> FindOrdinaryEntry(std::string_view path) {
+  return FindEntry(path, IsOrdinaryFile);
 }
 
 class FileHandle {
@@ -124,7 +155,7 @@ std::unique_ptr<FileHandle> OpenForReading(const std::wstring& path, std::string
   LARGE_INTEGER size;
   if (!GetFileSizeEx(handle, &size)) ThrowLastError("no se puede leer", path);
   if (static_cast<std::uint64_t>(size.QuadPart) > sizeLimit) {
-    throw LimitExceeded(Cp850("el archivo ").str() + std::string(dosPath) +
+    throw LimitExceeded(Cp850("el archivo ").str() + PathText(dosPath) +
                         Cp850(" es demasiado grande: ").str() + NumberText(size.QuadPart) +
                         Cp850(" bytes (máximo ").str() + NumberText(sizeLimit / (1024 * 1024)) +
                         " MiB)");
@@ -199,6 +230,10 @@ std::optional<std::int64_t> Win32FileSystem::ModificationTime(std::string_view p
   return (steps - kStepsFrom1601To1970) * 100;
 }
 
+bool Win32FileSystem::HiddenFileExists(std::string_view path) {
+  return FindEntry(path, IsHiddenFile).has_value();
+}
+
 bool Win32FileSystem::DirectoryExists(std::string_view path) {
   const std::wstring wide = WidePath(path);
   RejectUnknownDrive(wide);
@@ -232,7 +267,7 @@ std::optional<FileIdentity> Win32FileSystem::IdentityOf(std::string_view path) {
       (static_cast<std::uint64_t>(information.nFileIndexHigh) << 32) | information.nFileIndexLow};
 }
 
-std::string Win32FileSystem::HostPathText(std::string_view path) { return std::string(path); }
+std::string Win32FileSystem::HostPathText(std::string_view path) { return PathText(path); }
 
 std::string Win32FileSystem::FolderName(std::string_view path) {
   const std::wstring wide = WidePath(path);
@@ -271,10 +306,10 @@ namespace {
 // An output may be no device nor stream: nothing is written to one.
 void RefuseDeviceOutput(std::string_view path) {
   if (NamesNoOrdinaryFile(path)) {
-    throw PlatformError(std::string(path) + Cp850(": es un nombre de dispositivo de Windows (NUL, "
-                                                  "CON, AUX, PRN, COMn, LPTn) o un flujo, no un "
-                                                  "archivo; no se escribe en él")
-                                                .str());
+    throw PlatformError(PathText(path) + Cp850(": es un nombre de dispositivo de Windows (NUL, "
+                                               "CON, AUX, PRN, COMn, LPTn, CONIN$, CONOUT$) o "
+                                               "un flujo, no un archivo; no se escribe en él")
+                                             .str());
   }
 }
 

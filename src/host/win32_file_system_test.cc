@@ -83,6 +83,14 @@ TEST_F(Win32FileSystemTest, OrdinaryFilesAreFoundUnderTheirOwnNameUpperCased) {
   };
   for (const Case& c : cases)
     EXPECT_EQ(fileSystem_.FindOrdinaryFile(Dos(c.path)), c.found) << c.path;
+  // What the search passes over for its marks, and only that, is there as a hidden file.
+  for (const auto& [path, hidden] : {std::pair{"JUEGO\\OCULTO.DAT", true},
+                                     {"JUEGO\\SISTEMA.DAT", true},
+                                     {"JUEGO\\XYPLAN.DAT", false},
+                                     {"JUEGO\\DIR.DAT", false},
+                                     {"JUEGO\\NADA.DAT", false}}) {
+    EXPECT_EQ(fileSystem_.HiddenFileExists(Dos(path)), hidden) << path;
+  }
 }
 
 TEST_F(Win32FileSystemTest, AWildcardPassesOverWhatIsNotAnOrdinaryFile) {
@@ -201,8 +209,10 @@ TEST_F(Win32FileSystemTest, NewFileOnlyWhereNothingBearsTheName) {
 // refused as reports; a drive letter's colon is no stream.
 TEST_F(Win32FileSystemTest, DevicesAndStreamsAreNoOrdinaryFiles) {
   AddFile(L"juego\\xyplan.dat", "map");
-  for (const char* name : {"NUL", "nul.dat", "CON", "AUX.TXT", "PRN", "COM1", "LPT9.HTM",
-                           "XYPLAN.DAT:INF.TXT", "Z:INF.TXT"}) {
+  // COM and LPT with a superscript 1 (CP850 0xFB) or 3 (0xFC) are devices too.
+  for (const char* name :
+       {"NUL", "nul.dat", "CON", "AUX.TXT", "PRN", "COM1", "LPT9.HTM", "COM\xFB", "lpt\xFC.txt",
+        "CONIN$", "conout$.txt", "XYPLAN.DAT:INF.TXT", "Z:INF.TXT"}) {
     const std::string path = Dos("JUEGO\\") + name;
     EXPECT_EQ(fileSystem_.FindOrdinaryFile(path), std::nullopt) << name;
     EXPECT_THROW(fileSystem_.OpenRecordFile(path), NoOrdinaryFile) << name;
@@ -211,6 +221,20 @@ TEST_F(Win32FileSystemTest, DevicesAndStreamsAreNoOrdinaryFiles) {
   EXPECT_EQ(fileSystem_.FindOrdinaryFile(Dos("JUEGO\\XYPLAN.DAT")), "XYPLAN.DAT");
   EXPECT_EQ(fileSystem_.FindOrdinaryFile(Dos("JUEGO\\COM10")), std::nullopt);
   EXPECT_EQ(Contents(L"juego\\xyplan.dat"), "map");
+}
+
+// "\\?\" and "\\.\" only hand the path after them to Windows: its drive letter's ":" is no
+// stream's, and its names are checked as any other.
+TEST_F(Win32FileSystemTest, LocalDevicePrefixesAreReadAsPrefixes) {
+  AddFile(L"juego\\xyplan.dat", "map");
+  for (const std::string prefix : {"\\\\?\\", "\\\\.\\"}) {
+    EXPECT_EQ(fileSystem_.FindOrdinaryFile(prefix + Dos("JUEGO\\XYPLAN.DAT")), "XYPLAN.DAT");
+    EXPECT_TRUE(fileSystem_.DirectoryExists(prefix + Dos("JUEGO")));
+    EXPECT_NE(fileSystem_.OpenRecordFile(prefix + Dos("JUEGO\\XYPLAN.DAT")), nullptr);
+    EXPECT_EQ(fileSystem_.FindOrdinaryFile(prefix + Dos("JUEGO\\XYPLAN.DAT:INF")), std::nullopt);
+    EXPECT_THROW(fileSystem_.CreateReportFile(prefix + Dos("JUEGO\\CON")), PlatformError);
+  }
+  EXPECT_THROW(fileSystem_.CreateReportFile("\\\\.\\COM1"), PlatformError);
 }
 
 }  // namespace

@@ -7,11 +7,26 @@
 #include "host/win32_console.h"
 #include "host/win32_file_system.h"
 #include "host/win32_termination.h"
+#include "host/win32_text.h"
 #include "platform/host.h"
 
 namespace quorbix {
 
 namespace {
+
+// The program's text is CP850, which the command tail is read in: each character it lacks
+// becomes "?", which no name can hold (a folder typed so is "an invalid name").
+void WarnOfArgumentsOutsideCp850(const std::vector<std::wstring>& arguments,
+                                 Win32Diagnostics& diagnostics) {
+  for (const std::wstring& argument : arguments) {
+    diagnostics.ReportWide(L"el argumento \"" + argument +
+                           L"\" tiene caracteres que faltan en la p\u00E1gina de " +
+                           L"c\u00F3digos 850, la del programa, y se lee como \"" +
+                           Cp850ToWide(WideToCp850(argument)) +
+                           L"\"; si es la carpeta de la partida, entra en ella (cd \"" + argument +
+                           L"\") y da . como directorio: quorbix .");
+  }
+}
 
 bool IsConsole(HANDLE handle) {
   DWORD mode = 0;
@@ -20,7 +35,8 @@ bool IsConsole(HANDLE handle) {
 
 class Win32Host final : public Host {
  public:
-  Win32Host() : output_(GetStdHandle(STD_OUTPUT_HANDLE)), typedTail_(CommandTailFromCommandLine()) {
+  Win32Host()
+      : output_(GetStdHandle(STD_OUTPUT_HANDLE)), typedTail_(WideToCp850(TypedCommandTail())) {
     const bool onConsole = IsConsole(output_);
     const bool colourMode =
         ColourModeWanted(std::getenv("NO_COLOR"), std::getenv("CLICOLOR_FORCE"), onConsole);
@@ -29,10 +45,12 @@ class Win32Host final : public Host {
       if (colourMode) SetAttributesRestoredOnTermination(output_, screen_->originalAttributes());
     } else {
       sink_ = std::make_unique<HandleSink>(output_);
-      redirected_ = std::make_unique<RedirectedConsole>(*sink_, colourMode);
+      redirected_ =
+          std::make_unique<RedirectedConsole>(*sink_, colourMode, RedirectedCodePage(output_));
     }
     InstallConsoleCtrlHandler();
     WarnOfBlanksInArguments(QuotedArguments(typedTail_), diagnostics_);
+    WarnOfArgumentsOutsideCp850(ArgumentsOutsideCp850(TypedCommandTail()), diagnostics_);
   }
 
   ~Win32Host() override {

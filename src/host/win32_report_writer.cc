@@ -38,7 +38,7 @@ HANDLE CreateTemporaryBeside(const std::wstring& target, std::wstring& temporary
     if (GetLastError() != ERROR_FILE_EXISTS)
       ThrowLastError("no se puede crear el informe junto a", target);
   }
-  throw PlatformError("no queda un nombre temporal libre junto a " + WideToCp850(target));
+  throw PlatformError("no queda un nombre temporal libre junto a " + PathText(target));
 }
 
 }  // namespace
@@ -46,11 +46,11 @@ HANDLE CreateTemporaryBeside(const std::wstring& target, std::wstring& temporary
 Win32ReportWriter::Win32ReportWriter(std::wstring target) : target_(std::move(target)) {
   const DWORD attributes = GetFileAttributesW(target_.c_str());
   if (attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_DIRECTORY) != 0) {
-    throw PlatformError("no se puede sustituir " + WideToCp850(target_) + ": es un directorio");
+    throw PlatformError("no se puede sustituir " + PathText(target_) + ": es un directorio");
   }
   // Checked here, as not every file system refuses to move a file over a read-only one.
   if (attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_READONLY) != 0) {
-    throw PlatformError("no se puede sustituir " + WideToCp850(target_) +
+    throw PlatformError("no se puede sustituir " + PathText(target_) +
                         ": el archivo es de solo lectura");
   }
   replaces_ = attributes != INVALID_FILE_ATTRIBUTES;
@@ -114,9 +114,9 @@ void Win32ReportWriter::Flush() {
 }
 
 bool HeldOpenElsewhere(const std::wstring& path) {
+  // Sharing nothing, the open fails against any handle that reads, writes or deletes.
   const HANDLE probe =
-      CreateFileW(path.c_str(), DELETE, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
-                  nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
+      CreateFileW(path.c_str(), DELETE, 0, nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
   if (probe != INVALID_HANDLE_VALUE) {
     CloseHandle(probe);
     return false;
@@ -128,7 +128,7 @@ void ThrowReplaceError(const std::wstring& target, DWORD error) {
   // A file open without shared deletion refuses a move over it as "access denied".
   if (error == ERROR_SHARING_VIOLATION || error == ERROR_LOCK_VIOLATION ||
       (error == ERROR_ACCESS_DENIED && HeldOpenElsewhere(target))) {
-    throw PlatformError(Cp850("no se puede sustituir ").str() + WideToCp850(target) +
+    throw PlatformError(Cp850("no se puede sustituir ").str() + PathText(target) +
                         Cp850(": el archivo está abierto en otro programa; ciérrelo y vuelva a "
                               "ejecutar")
                             .str());

@@ -44,8 +44,9 @@ class Win32ReportWriter : public ReportFileWriter {
   bool committed_ = false;
 };
 
-// Whether another program holds the file open so that it cannot be replaced (opened without
-// shared deletion, as spreadsheets open their files).
+// Whether another program holds the file open, whatever it shares: a file open without shared
+// deletion (as spreadsheets open their files) cannot be replaced, and one open with it is
+// refused as "access denied" by the move over it.
 bool HeldOpenElsewhere(const std::wstring& path);
 
 // The message for a move over `target` that failed with `error`: a file that another program

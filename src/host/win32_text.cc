@@ -32,7 +32,7 @@ std::wstring ToWide(UINT codePage, std::string_view text) {
 std::string FromWide(UINT codePage, std::wstring_view wide) {
   if (wide.empty()) return {};
   const int length = CheckedLength(wide.size());
-  // Code page 850 substitutes "?" exactly, never a look-alike; UTF-8 takes no flags.
+  // A code page substitutes "?" exactly, never a look-alike; UTF-8 takes no flags.
   const DWORD flags = codePage == CP_UTF8 ? 0 : WC_NO_BEST_FIT_CHARS;
   const char* substitute = codePage == CP_UTF8 ? nullptr : "?";
   const int needed =
@@ -61,7 +61,14 @@ std::string WideToCp850(std::wstring_view wide) {
   return FromWide(kCodePage850, units);
 }
 std::string WideToUtf8(std::wstring_view wide) { return FromWide(CP_UTF8, wide); }
+std::wstring Utf8ToWide(std::string_view utf8) { return ToWide(CP_UTF8, utf8); }
+std::string WideToCodePage(unsigned codePage, std::wstring_view wide) {
+  return FromWide(codePage, wide);
+}
 std::string Cp850ToUtf8(std::string_view cp850) { return WideToUtf8(Cp850ToWide(cp850)); }
+std::string Cp850ToCodePage(unsigned codePage, std::string_view cp850) {
+  return WideToCodePage(codePage, Cp850ToWideForConsole(cp850));
+}
 std::wstring Cp850ToWideForConsole(std::string_view cp850) {
   std::wstring wide = Cp850ToWide(cp850);
   // Code page 850 keeps the control codes in their places: one UTF-16 unit per byte.

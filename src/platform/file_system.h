@@ -110,6 +110,9 @@ class FileSystem {
   // When an ordinary file (not a directory, not hidden or system) exists at `path`, the name
   // under which the file system reports it: CP850, letters a to z upper-cased. Otherwise nullopt.
   virtual std::optional<std::string> FindOrdinaryFile(std::string_view path) = 0;
+  // Whether a file that the file system marks hidden or system is at `path`: one that
+  // FindOrdinaryFile passes over. Always false on a host without such marks.
+  virtual bool HiddenFileExists(std::string_view path) = 0;
   virtual bool DirectoryExists(std::string_view path) = 0;
   // The last modification time of the ordinary file FindOrdinaryFile would find at `path`, or
   // nullopt when there is none. In nanoseconds since 1970-01-01 00:00 UTC, to the host's

@@ -329,6 +329,11 @@ std::optional<std::int64_t> MemoryFileSystem::ModificationTime(std::string_view 
   return file->modificationTime;
 }
 
+bool MemoryFileSystem::HiddenFileExists(std::string_view path) {
+  const File* file = Find(path);
+  return file != nullptr && file->hidden;
+}
+
 bool MemoryFileSystem::DirectoryExists(std::string_view path) {
   const std::string key = Key(path);
   if (directories_.count(key) != 0) return true;

@@ -58,6 +58,7 @@ class MemoryFileSystem : public FileSystem {
   std::set<std::string> lockedFolders;
 
   std::optional<std::string> FindOrdinaryFile(std::string_view path) override;
+  bool HiddenFileExists(std::string_view path) override;
   bool DirectoryExists(std::string_view path) override;
   std::optional<std::int64_t> ModificationTime(std::string_view path) override;
   // Two paths name the same file when their keys are equal.

@@ -27,6 +27,17 @@ RunResult RunQuorbix(const std::vector<std::string>& arguments,
                      const std::filesystem::path& directory,
                      const std::map<std::string, std::string>& environment = {});
 
+#ifdef _WIN32
+// As RunQuorbix, with the test's own environment and console: RunQuorbix starts the program
+// without a console, so that its output is UTF-8 whatever code page the test's console has.
+RunResult RunQuorbixOnTheConsole(const std::vector<std::string>& arguments,
+                                 const std::filesystem::path& directory);
+// Runs `lines` (separated by "\n", text in the console's code page) as a batch file in
+// `directory`, with cmd and the test's console, as a user types them; "%QUORBIX%" is the
+// program's path there.
+RunResult RunBatchFile(const std::string& lines, const std::filesystem::path& directory);
+#endif
+
 // A fresh temporary directory, removed with its contents when the object goes.
 class TempDirectory {
  public:

@@ -2,6 +2,7 @@
 // line, an environment block and a working directory.
 #include <windows.h>
 
+#include <algorithm>
 #include <cwctype>
 #include <random>
 #include <stdexcept>
@@ -86,14 +87,11 @@ std::string UnixLineEnds(const std::string& raw) {
   return text;
 }
 
-}  // namespace
-
-RunResult RunQuorbix(const std::vector<std::string>& arguments,
+// Runs `executable` with the raw `commandLine` in `directory`; `creationFlags` add to
+// CREATE_UNICODE_ENVIRONMENT.
+RunResult RunProcess(const std::wstring& executable, std::wstring commandLine,
                      const std::filesystem::path& directory,
-                     const std::map<std::string, std::string>& environment) {
-  const std::wstring executable = std::filesystem::absolute(QUORBIX_EXE_PATH).wstring();
-  std::wstring commandLine = L"\"" + executable + L"\"";
-  for (const std::string& argument : arguments) commandLine += L" " + Wide(argument);
+                     const std::map<std::string, std::string>& environment, DWORD creationFlags) {
   std::wstring block = EnvironmentBlock(environment);
 
   SECURITY_ATTRIBUTES inheritable = {sizeof inheritable, nullptr, TRUE};
@@ -122,8 +120,8 @@ RunResult RunQuorbix(const std::vector<std::string>& arguments,
   PROCESS_INFORMATION process = {};
   const std::wstring workingDirectory = std::filesystem::absolute(directory).wstring();
   if (!CreateProcessW(executable.c_str(), commandLine.data(), nullptr, nullptr, TRUE,
-                      CREATE_UNICODE_ENVIRONMENT, block.data(), workingDirectory.c_str(), &startup,
-                      &process)) {
+                      CREATE_UNICODE_ENVIRONMENT | creationFlags, block.data(),
+                      workingDirectory.c_str(), &startup, &process)) {
     throw std::runtime_error("CreateProcessW failed: " + std::to_string(GetLastError()));
   }
   Handle processHandle(process.hProcess), threadHandle(process.hThread);
@@ -144,6 +142,48 @@ RunResult RunQuorbix(const std::vector<std::string>& arguments,
   result.errors = UnixLineEnds(ReadFile(errorPath));
   std::error_code ignored;
   std::filesystem::remove(errorPath, ignored);
+  return result;
+}
+
+std::wstring QuorbixCommandLine(const std::vector<std::string>& arguments) {
+  std::wstring commandLine = L"\"" + std::filesystem::absolute(QUORBIX_EXE_PATH).wstring() + L"\"";
+  for (const std::string& argument : arguments) commandLine += L" " + Wide(argument);
+  return commandLine;
+}
+
+}  // namespace
+
+RunResult RunQuorbix(const std::vector<std::string>& arguments,
+                     const std::filesystem::path& directory,
+                     const std::map<std::string, std::string>& environment) {
+  // Without a console, whatever code page the test's own console has.
+  return RunProcess(std::filesystem::absolute(QUORBIX_EXE_PATH).wstring(),
+                    QuorbixCommandLine(arguments), directory, environment, DETACHED_PROCESS);
+}
+
+RunResult RunQuorbixOnTheConsole(const std::vector<std::string>& arguments,
+                                 const std::filesystem::path& directory) {
+  return RunProcess(std::filesystem::absolute(QUORBIX_EXE_PATH).wstring(),
+                    QuorbixCommandLine(arguments), directory, {}, 0);
+}
+
+RunResult RunBatchFile(const std::string& lines, const std::filesystem::path& directory) {
+  const std::filesystem::path batch = directory / "quorbix-test.bat";
+  std::string text = "@echo off\r\n";
+  for (std::size_t start = 0; start < lines.size();) {
+    const std::size_t end = std::min(lines.find('\n', start), lines.size());
+    text += lines.substr(start, end - start) + "\r\n";
+    start = end + 1;
+  }
+  WriteFile(batch, text);
+  wchar_t system[MAX_PATH];
+  GetSystemDirectoryW(system, MAX_PATH);
+  const std::wstring cmd = std::wstring(system) + L"\\cmd.exe";
+  const std::u8string program = std::filesystem::absolute(QUORBIX_EXE_PATH).u8string();
+  RunResult result = RunProcess(cmd, L"\"" + cmd + L"\" /c \"" + batch.wstring() + L"\"", directory,
+                                {{"QUORBIX", std::string(program.begin(), program.end())}}, 0);
+  std::error_code ignored;
+  std::filesystem::remove(batch, ignored);
   return result;
 }
 
