@@ -6,6 +6,7 @@
 #include "base/limits.h"
 #include "base/text_helpers.h"
 #include "base/utf8_text.h"
+#include "config/configuration_file.h"
 #include "state/option_table.h"
 
 namespace quorbix {
@@ -21,21 +22,6 @@ std::string_view TypedTail(std::string_view raw) {
   return raw.substr(start, end - start);
 }
 
-// "/NP=, /R=, ... y /HIST=": every command-line option as it is written.
-std::string OptionList() {
-  std::vector<const OptionRow*> options;
-  for (const OptionRow& row : OptionTable()) {
-    if (!row.commandKey.empty()) options.push_back(&row);
-  }
-  std::string list;
-  for (std::size_t i = 0; i < options.size(); ++i) {
-    if (i > 0) list += i + 1 == options.size() ? " y " : ", ";
-    list += "/" + std::string(options[i]->commandKey) +
-            (options[i]->kind == OptionKind::kFlag ? "" : "=");
-  }
-  return list;
-}
-
 // The warning for an argument after the first that is no option: it does nothing.
 void WarnOfIgnoredArgument(RunContext& context, const ArgumentRecord& record,
                            const std::string& key) {
@@ -44,7 +30,7 @@ void WarnOfIgnoredArgument(RunContext& context, const ArgumentRecord& record,
       colon == std::string::npos ? nullptr : FindCommandOption(key.substr(0, colon));
   const std::string hint = typed != nullptr && typed->kind != OptionKind::kFlag
                                ? "las opciones se escriben /" + key.substr(0, colon) + "=valor"
-                               : "las opciones son " + OptionList();
+                               : "las opciones son " + CommandOptionList();
   context.Warn("se ignora el argumento " + record.text + " (" + hint + ")");
 }
 
@@ -63,10 +49,34 @@ void WarnOfIncompleteOption(RunContext& context, const ArgumentRecord& record,
   }
 }
 
-// The game directory loses what goes past 80 characters, its closing backslash included.
-bool IsGameDirectoryCut(const ArgumentRecord& first) {
-  const std::string key = TrimSpaces(first.key);
-  return first.cut || (key.size() == kFieldWidth && key.back() != '\\');
+// Whether `value` begins with a number as NumericValue reads one: blanks aside, a sign, a
+// point, then a digit, or a based constant ("&H10"). One that does not reads as 0.
+bool BeginsWithNumber(std::string_view value) {
+  const std::string text = RemoveSpaces(value);
+  std::size_t i = 0;
+  if (i < text.size() && text[i] == '&') return true;
+  if (i < text.size() && (text[i] == '+' || text[i] == '-')) ++i;
+  if (i < text.size() && text[i] == '.') ++i;
+  return i < text.size() && text[i] >= '0' && text[i] <= '9';
+}
+
+// The warning for a number option whose value is no number: it reads as 0 and so overrides
+// `overridden` (the setting it replaces, as it was given; empty for none).
+void WarnOfNoNumber(RunContext& context, const ArgumentRecord& record, const OptionRow& option,
+                    const std::string& overridden) {
+  const std::string value = TrimSpaces(record.text.substr(record.text.find('=') + 1));
+  context.Warn("el valor " + value + " de /" + std::string(option.commandKey) +
+               Cp850("= no es un número y vale 0").str() +
+               (overridden.empty() ? "" : Cp850(": deja sin efecto ").str() + overridden));
+}
+
+// A first argument that is also an option key (a folder named P, NP, HTML, ...) is applied as
+// that option too: said so, with the way to name the folder alone.
+void WarnOfDirectoryTakenAsOption(RunContext& context, const ArgumentRecord& first,
+                                  const OptionRow& option) {
+  context.Warn("el directorio de la partida " + first.typedKey +
+               Cp850(" se toma también como la opción /").str() + std::string(option.commandKey) +
+               Cp850(": para que sea solo el directorio, escríbelo ./").str() + first.typedKey);
 }
 
 }  // namespace
@@ -107,6 +117,9 @@ ArgumentTable SplitCommandLine(std::string_view commandTail) {
     record.key = FixedField(key);
     record.value = FixedField(value);
     record.text = TrimSpaces(typed.substr(p, e - p + 1));
+    std::string typedKey = TrimSpaces(std::string_view(record.text).substr(0, q));
+    if (!typedKey.empty() && (typedKey[0] == '/' || typedKey[0] == '-')) typedKey.erase(0, 1);
+    record.typedKey = std::move(typedKey);
     record.valueGiven = q != std::string_view::npos;
     record.cut = key.size() > kFieldWidth || TrimSpaces(value).size() > kFieldWidth;
     p = e + 1;
@@ -117,22 +130,55 @@ ArgumentTable SplitCommandLine(std::string_view commandTail) {
 std::string GameDirectoryOf(const ArgumentTable& arguments) {
   std::string directory = TrimSpaces(arguments.records[1].key);
   if (directory.empty() || directory.back() != '\\') directory += '\\';
-  return TrimSpaces(FixedField(directory));
+  return directory;
+}
+
+void WarnOfCutGameDirectory(const ArgumentTable& arguments, RunContext& context) {
+  if (arguments.argumentCount == 0 || !arguments.records[1].cut) return;
+  const std::string typed = arguments.records[1].typedKey;
+  context.Warn(Cp850("el directorio de la partida tiene más de ").str() +
+               NumberText(static_cast<long long>(kFieldWidth)) + " caracteres y se toma cortado: " +
+               GameDirectoryOf(arguments) + "; para una partida en " + typed +
+               ", entra en ella (cd " + typed + ") y da el directorio . (quorbix .)");
+}
+
+std::string CommandOptionList() {
+  std::vector<const OptionRow*> options;
+  for (const OptionRow& row : OptionTable()) {
+    if (!row.commandKey.empty()) options.push_back(&row);
+  }
+  std::string list;
+  for (std::size_t i = 0; i < options.size(); ++i) {
+    if (i > 0) list += i + 1 == options.size() ? " y " : ", ";
+    list += "/" + std::string(options[i]->commandKey) +
+            (options[i]->kind == OptionKind::kFlag ? "" : "=");
+  }
+  return list;
 }
 
 void ApplyOptions(const ArgumentTable& arguments, RunSettings& settings, RunContext& context) {
-  if (arguments.argumentCount > 0 && IsGameDirectoryCut(arguments.records[1])) {
-    context.Warn(Cp850("el directorio de la partida tiene más de ").str() +
-                 NumberText(static_cast<long long>(kFieldWidth)) +
-                 " caracteres y se toma cortado: " + GameDirectoryOf(arguments));
+  // What the number option's value last came from, for the warning of a value that is none.
+  // The file's NUMPLAN= is the only number setting.
+  std::string numberSource;
+  for (const OptionRow& row : OptionTable()) {
+    if (row.kind == OptionKind::kNumber && settings.planetsToComplete != 0) {
+      numberSource = std::string(row.settingsKey) + NumberText(settings.planetsToComplete) +
+                     " de " + std::string(kConfigurationFileName);
+    }
   }
   for (int i = 1; i <= arguments.argumentCount; ++i) {
     const ArgumentRecord& record = arguments.records[i];
     const std::string key = TrimSpaces(record.key);
     const OptionRow* option = FindCommandOption(key);
     if (option != nullptr) {
-      option->apply(settings, TrimSpaces(record.value));
+      if (i == 1) WarnOfDirectoryTakenAsOption(context, record, *option);
+      const std::string value = TrimSpaces(record.value);
+      option->apply(settings, value);
       WarnOfIncompleteOption(context, record, *option);
+      if (option->kind == OptionKind::kNumber && !value.empty()) {
+        if (!BeginsWithNumber(value)) WarnOfNoNumber(context, record, *option, numberSource);
+        numberSource = record.text;
+      }
     }
     if (i > 1 && !key.empty() && option == nullptr) WarnOfIgnoredArgument(context, record, key);
   }

@@ -17,6 +17,7 @@ struct ArgumentRecord {
   std::string key;          // 80 characters
   std::string value;        // 80 characters
   std::string text;         // the argument as typed, without blanks: for diagnostics
+  std::string typedKey;     // the key as typed (its case kept), trimmed, without "/" or "-"
   bool valueGiven = false;  // an "=" follows the key
   bool cut = false;         // the key or the value was longer than its 80 characters
 };
@@ -40,11 +41,18 @@ std::size_t FindEquals(std::string_view text);
 // The arguments of the command tail as the platform handed it over; a 26th throws
 // LimitExceeded.
 ArgumentTable SplitCommandLine(std::string_view commandTail);
-// The game directory the first argument names, ending in a backslash.
+// The game directory the first argument names, ending in a backslash: its first 80 characters
+// and the backslash, which a folder of exactly 80 characters keeps.
 std::string GameDirectoryOf(const ArgumentTable& arguments);
-// Applies the options of the table (state/option_table.h) over `settings`, in their order. A
-// warning for an argument after the first that is no option (it does nothing), an option of a
-// value given without one, and a game directory or value cut at 80 characters.
+// The warning for a game directory cut at 80 characters, with the way out: `cd` there and give
+// `.`. Given before the directory is looked at.
+void WarnOfCutGameDirectory(const ArgumentTable& arguments, RunContext& context);
+// Applies the options of the table (state/option_table.h) over `settings` (the configuration
+// file's), in their order. A warning for an argument after the first that is no option (it does
+// nothing), a first argument that is also an option, an option of a value given without one or
+// cut at 80 characters, and a number that is none (naming the setting it overrides).
 void ApplyOptions(const ArgumentTable& arguments, RunSettings& settings, RunContext& context);
+// "/NP=, /R=, ... y /ESTRICTO": every command-line option as it is written, from the table.
+std::string CommandOptionList();
 
 }  // namespace quorbix

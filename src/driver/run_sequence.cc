@@ -155,15 +155,23 @@ void WarnOfBlankAfterHelp(Diagnostics& diagnostics, std::string_view tail) {
                      ">ayuda.txt");
 }
 
-// Why QUORBIX.INI was not found, on standard error.
-void ExplainMissingConfiguration(RunContext& context, const std::string& directory) {
+// Why QUORBIX.INI was not found, on standard error: the directory as it was typed when it does
+// not exist, with a pointer to the words of today's tools for one typed like them.
+void ExplainMissingConfiguration(RunContext& context, const ArgumentRecord& first,
+                                 const std::string& directory) {
   FileSystem& files = context.fileSystem;
-  const std::string hostDirectory = files.HostPathText(directory);
   if (!files.DirectoryExists(directory)) {
-    context.diagnostics.Report("no existe el directorio " + hostDirectory);
+    context.diagnostics.Report("no existe el directorio " + first.typedKey);
+    // "--hlep", "-v": a word of today's tools mistyped, or one DOS does not have.
+    if (first.text.starts_with("--") || first.text.size() == 2) {
+      context.diagnostics.Report(first.text + Cp850(" no es una opción: la ayuda completa es "
+                                                    "quorbix --help, y la versión quorbix "
+                                                    "--version")
+                                                  .str());
+    }
   } else {
     context.diagnostics.Report("no hay " + std::string(kConfigurationFileName) + " en " +
-                               hostDirectory);
+                               files.HostPathText(directory));
   }
 }
 
@@ -228,8 +236,9 @@ void Run(Console& console, RunContext& context, std::string_view commandTail,
   ShowBanner(console, false);
   const ArgumentTable arguments = SplitCommandLine(commandTail);
   const std::string gameDirectory = GameDirectoryOf(arguments);
+  WarnOfCutGameDirectory(arguments, context);
   if (!context.fileSystem.FindOrdinaryFile(gameDirectory + std::string(kConfigurationFileName))) {
-    ExplainMissingConfiguration(context, gameDirectory);
+    ExplainMissingConfiguration(context, arguments.records[1], gameDirectory);
     ReportError(ErrorCode::kMissingConfiguration);
   }
   Configuration configuration =

@@ -227,7 +227,7 @@ TEST(DiagnosticsEndToEnd, AnArgumentWithBlanksKeepsItsRunAndIsExplained) {
   EXPECT_EQ(result.errors,
             "quorbix: el argumento \"Mis Partidas/juego uno\" tiene espacios y se toma como "
             "varios: entra en el directorio de la partida con cd y da . como directorio\n"
-            "quorbix: no existe el directorio MIS\n");  // the tail is upper-cased
+            "quorbix: no existe el directorio Mis\n");  // as typed
 }
 
 TEST(DiagnosticsEndToEnd, TheCLocaleShowsAccentsAsUtf8) {
@@ -244,8 +244,7 @@ TEST(DiagnosticsEndToEnd, ErrorOneNamesTheDirectory) {
   std::filesystem::create_directories(dir.path() / "vacio");
   const RunResult missing = RunQuorbix({"nada"}, dir.path());
   EXPECT_EQ(missing.status, 1);
-  EXPECT_EQ(missing.errors,
-            "quorbix: no existe el directorio " + HostPath("NADA", "NADA\\") + "\n");
+  EXPECT_EQ(missing.errors, "quorbix: no existe el directorio nada\n");
   const RunResult empty = RunQuorbix({"vacio"}, dir.path());
   EXPECT_EQ(empty.status, 1);
   EXPECT_EQ(empty.errors, "quorbix: no hay QUORBIX.INI en " + HostPath("vacio", "VACIO\\") + "\n");

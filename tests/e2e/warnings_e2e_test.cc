@@ -105,9 +105,11 @@ Outcome RunGame(const Setup& setup, const std::vector<std::string>& more = {},
 // The game folder as the program names it to the user: the host's own spelling.
 #ifdef _WIN32
 const std::string kHostGameFolder = "JUEGO\\\n";
+const std::string kHostGameFolderNoEnd = "JUEGO\\";
 const std::string kHostHistory = "JUEGO\\HIST.CSV";
 #else
 const std::string kHostGameFolder = "juego\n";
+const std::string kHostGameFolderNoEnd = "juego";
 const std::string kHostHistory = "juego/HIST.CSV";
 #endif
 
@@ -201,7 +203,46 @@ std::vector<Case> Cases() {
        "quorbix: no hay ninguna raza: no se encontr\xC3\xB3 ning\xC3\xBAn PLAYERn.RST (con /RST) "
        "(n "
        "de 1 a 11) en " +
-           kHostGameFolder,
+           kHostGameFolderNoEnd + "; hay PDATA1.DAT, PDATA2.DAT, que se leen sin /RST ni RST=SI\n",
+       9},
+      {"result files without /RST",
+       With(game,
+            [](Setup& s) {
+              s.races = {};
+              s.files["PLAYER2.RST"] = "x";
+            }),
+       std::nullopt, "no_races.out",
+       "quorbix: no hay ninguna raza: no se encontr\xC3\xB3 ning\xC3\xBAn PDATAn.DAT (n de 1 a "
+       "11) en " +
+           kHostGameFolderNoEnd + "; hay PLAYER2.RST, que se leen con /RST o RST=SI\n",
+       9},
+      {"no turn file", With(game, [](Setup& s) { s.files["GEN1.DAT"] = std::string(100, '\0'); }),
+       std::nullopt, "",
+       "quorbix: no se ley\xC3\xB3 el n\xC3\xBAmero de turno: GEN1.DAT en " + kHostGameFolderNoEnd +
+           " tiene 100 bytes y el turno est\xC3\xA1 en los bytes 153 y 154 (el turno de la "
+           "primera raza presente, la 1); el informe muestra el turno 0\n",
+       9},
+      {"a folder named as an option",
+       With(game,
+            [](Setup& s) {
+              s.directory = "svg";
+              s.arguments = {"svg"};
+            }),
+       std::nullopt, "",
+       "quorbix: el directorio de la partida svg se toma tambi\xC3\xA9n como la opci\xC3\xB3n "
+       "/SVG: para que sea solo el directorio, escr\xC3\xAD"
+       "belo ./svg\n",
+       9},
+      {"a number that is none over the file's",
+       With(game,
+            [](Setup& s) {
+              s.settings = "NOMPARTIDA=X\r\nNUMPLAN=8\r\n";
+              s.arguments = {"juego", "/P=abc"};
+            }),
+       std::nullopt, "",
+       "quorbix: el valor abc de /P= no es un n\xC3\xBAmero y vale 0: deja sin efecto NUMPLAN=8 "
+       "de QUORBIX.INI\nquorbix: un sector se completa con 1000 planetas: el n\xC3\xBAmero se "
+       "da con /P=n\xC3\xBAmero o NUMPLAN= en QUORBIX.INI\n",
        9},
       {"/HIST without its value",
        With(game,
@@ -236,8 +277,16 @@ std::vector<Case> Cases() {
        "",
        "quorbix: el directorio de la partida tiene m\xC3\xA1s de 80 caracteres y se toma "
        "cortado: " +
-           std::string(79, 'P') + "\\\n",
+           std::string(79, 'P') + "\\; para una partida en " + longFolder + ", entra en ella (cd " +
+           longFolder + ") y da el directorio . (quorbix .)\n",
        9},
+      {"a game folder of 80 characters",
+       With(game,
+            [&](Setup& s) {
+              s.directory = std::string(80, 'p');
+              s.arguments = {std::string(80, 'p')};
+            }),
+       std::nullopt, "", "", 0},
       {"a history saved from a spreadsheet",
        With(game,
             [](Setup& s) {
