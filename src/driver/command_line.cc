@@ -1,5 +1,7 @@
 #include "driver/command_line.h"
 
+#include <algorithm>
+#include <optional>
 #include <vector>
 
 #include "base/cp850.h"
@@ -140,6 +142,65 @@ void WarnOfCutGameDirectory(const ArgumentTable& arguments, RunContext& context)
                NumberText(static_cast<long long>(kFieldWidth)) + " caracteres y se toma cortado: " +
                GameDirectoryOf(arguments) + "; para una partida en " + typed +
                ", entra en ella (cd " + typed + ") y da el directorio . (quorbix .)");
+}
+
+std::string TypedSpelling(const RunContext& context, std::string_view text,
+                          std::initializer_list<std::string_view> settingTexts) {
+  // Component by component: a path the program built (the game directory, then a name from
+  // an option) is typed in pieces.
+  const auto spell = [&](std::string_view component) {
+    const std::string wanted = UpperCase(component);
+    if (wanted.empty()) return std::string(component);
+    // Only a whole component of what was typed: between blanks, "=" or separators.
+    const auto within = [&](std::string_view typed) -> std::optional<std::string> {
+      const std::string upper = UpperCase(typed);
+      for (std::size_t at = upper.find(wanted); at != std::string::npos;
+           at = upper.find(wanted, at + 1)) {
+        const std::size_t end = at + wanted.size();
+        const bool starts =
+            at == 0 || std::string_view(" =\\/:").find(upper[at - 1]) != std::string_view::npos;
+        const bool ends = end == upper.size() ||
+                          std::string_view(" \\/").find(upper[end]) != std::string_view::npos;
+        if (starts && ends) return std::string(typed.substr(at, wanted.size()));
+      }
+      return std::nullopt;
+    };
+    if (auto typed = within(context.typedTail)) return *typed;
+    for (const std::string_view setting : settingTexts) {
+      if (auto typed = within(setting)) return *typed;
+    }
+    return std::string(component);
+  };
+  std::string spelled;
+  std::size_t start = 0;
+  while (true) {
+    const std::size_t end = text.find('\\', start);
+    spelled += spell(text.substr(start, end == std::string_view::npos ? end : end - start));
+    if (end == std::string_view::npos) return spelled;
+    spelled += '\\';
+    start = end + 1;
+  }
+}
+
+void AdviseBackslashes(RunContext& context, const RunSettings& settings) {
+  for (const OptionRow& row : OptionTable()) {
+    if (row.path == nullptr) continue;
+    const std::string value = TrimSpaces(settings.*row.path);
+    const std::size_t slash = value.rfind('/');
+    if (slash == std::string::npos) continue;
+    const std::string folder = value.substr(0, slash + 1);
+    // Read as DOS reads it, a path without a backslash is a bare name in the game directory.
+    const bool bare = TrimSpaces(DirectoryPart(folder)).empty();
+    if (context.fileSystem.DirectoryExists(bare ? settings.gameDirectory + folder : folder))
+      continue;
+    std::string backslashed = value;
+    std::replace(backslashed.begin(), backslashed.end(), '/', '\\');
+    context.diagnostics.Report(std::string(row.settingsKey) + value +
+                               Cp850(" separa las carpetas con /, y en una ruta de ").str() +
+                               std::string(kConfigurationFileName) +
+                               " se separan con \\: escribe " + std::string(row.settingsKey) +
+                               backslashed);
+  }
 }
 
 std::string CommandOptionList() {

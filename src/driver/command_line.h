@@ -3,6 +3,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <initializer_list>
 #include <string>
 #include <string_view>
 
@@ -52,6 +53,14 @@ void WarnOfCutGameDirectory(const ArgumentTable& arguments, RunContext& context)
 // nothing), a first argument that is also an option, an option of a value given without one or
 // cut at 80 characters, and a number that is none (naming the setting it overrides).
 void ApplyOptions(const ArgumentTable& arguments, RunSettings& settings, RunContext& context);
+// `text` (a DOS path or a part of one, upper-cased where it came from the command tail) as the
+// user typed it: its first occurrence, letter case aside, in the typed command tail or in one of
+// `settingTexts` (values as QUORBIX.INI gave them); `text` itself when it is in none.
+std::string TypedSpelling(const RunContext& context, std::string_view text,
+                          std::initializer_list<std::string_view> settingTexts = {});
+// The advice for path settings that separate folders with "/", which a DOS path does not: one
+// diagnostic for each whose folder, so read, does not exist (the run would fail on it).
+void AdviseBackslashes(RunContext& context, const RunSettings& settings);
 // "/NP=, /R=, ... y /ESTRICTO": every command-line option as it is written, from the table.
 std::string CommandOptionList();
 

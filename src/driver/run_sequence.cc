@@ -140,7 +140,12 @@ bool RunsNewWord(Console& console, RunContext& context, std::string_view tail) {
     if (directory.empty() || directory.find(' ') != std::string::npos) {
       throw PlatformError("--init toma un solo directorio, sin espacios: quorbix --init DirUnpack");
     }
-    WriteStarterConfiguration(context.fileSystem, console, directory);
+    try {
+      WriteStarterConfiguration(context.fileSystem, console, directory);
+    } catch (const PlatformError& error) {
+      throw PlatformError(Cp850("no se escribe el archivo de configuración: ").str() +
+                          error.what());
+    }
     return true;
   }
   return false;
@@ -206,17 +211,23 @@ void WriteOutputs(Console& console, RunContext& context, const OutputPlan& plan,
   OutputSources sources{input, history, console};
   for (std::size_t k = 0; k < plan.outputs.size(); ++k) {
     ReportFileWriter* file = nullptr;
-    WriteOutput(plan.outputs[k], sources, [&]() -> ReportFileWriter& {
-      if (!inTransaction[k]) {
-        const std::string& path = plan.outputs[k].path;
-        throw PlatformError("no se puede crear " + files.HostPathText(path) +
-                            ": no existe la carpeta " + files.HostPathText(CreationFolder(path)));
-      }
-      file = &transaction->Output(*inTransaction[k]);
-      return *file;
-    });
-    // Written out and closed while the others are written: a waiting output holds no buffer.
-    if (file != nullptr) file->Finish();
+    try {
+      WriteOutput(plan.outputs[k], sources, [&]() -> ReportFileWriter& {
+        if (!inTransaction[k]) {
+          const std::string& path = plan.outputs[k].path;
+          throw PlatformError("no se puede crear " + files.HostPathText(path) +
+                              ": no existe la carpeta " + files.HostPathText(CreationFolder(path)));
+        }
+        file = &transaction->Output(*inTransaction[k]);
+        return *file;
+      });
+      // Written out and closed while the others are written: a waiting output holds no buffer.
+      if (file != nullptr) file->Finish();
+    } catch (const PlatformError& error) {
+      // The host names the file; the kind of output says which of the run's it is.
+      throw PlatformError("no se escribe " + OutputKindName(plan.outputs[k].kind) + ": " +
+                          error.what());
+    }
   }
   transaction->Commit();
 }
@@ -235,6 +246,7 @@ void Run(Console& console, RunContext& context, std::string_view commandTail,
   console.ClearScreen();
   ShowBanner(console, false);
   const ArgumentTable arguments = SplitCommandLine(commandTail);
+  context.typedTail = commandTail;
   const std::string gameDirectory = GameDirectoryOf(arguments);
   WarnOfCutGameDirectory(arguments, context);
   if (!context.fileSystem.FindOrdinaryFile(gameDirectory + std::string(kConfigurationFileName))) {
@@ -247,6 +259,7 @@ void Run(Console& console, RunContext& context, std::string_view commandTail,
 
   RunSettings& settings = configuration.settings;
   ApplyOptions(arguments, settings, context);
+  AdviseBackslashes(context, settings);
   if (settings.gameName.empty()) {
     context.Warn("la partida no tiene nombre: se da con /NP=nombre o NOMPARTIDA= en QUORBIX.INI");
     ReportWarning(console, WarningCode::kNoGameName);
@@ -329,8 +342,9 @@ std::string ResolveMapPath(RunContext& context, const RunSettings& settings) {
   const std::string wanted = UpperCase(TrimSpaces(path));
   const auto found = context.fileSystem.FindOrdinaryFile(wanted);
   if (!found || *found != FileNamePart(wanted)) {
-    context.diagnostics.Report("no se encuentra el mapa " +
-                               context.fileSystem.HostPathText(wanted));
+    context.diagnostics.Report(
+        "no se encuentra el mapa " +
+        context.fileSystem.HostPathText(TypedSpelling(context, wanted, {settings.mapPath})));
     ReportError(ErrorCode::kMissingMap);
   }
   return path;
