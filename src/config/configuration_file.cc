@@ -186,7 +186,7 @@ long long ReadSettingsPart(RunSettings& settings, TextFileReader& reader) {
     ApplySettingLine(settings, blankFree);
     if (BeginsWithHeader(blankFree, kSectorsHeader)) return line;
   }
-  throw PlatformError("QUORBIX.INI ended before its sectors header");
+  throw PlatformError(Cp850("QUORBIX.INI cambió mientras se leía: ya no tiene [SECTORES]").str());
 }
 
 // A file that is no longer an ordinary file when opened is missing, as if the check had

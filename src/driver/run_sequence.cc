@@ -136,7 +136,12 @@ bool RunsNewWord(Console& console, RunContext& context, std::string_view tail) {
   }
   constexpr std::string_view kInit = "--INIT";
   if (words == kInit || words.starts_with(std::string(kInit) + " ")) {
-    const std::string directory = TrimSpaces(std::string_view(words).substr(kInit.size()));
+    // The folder as typed: the file system finds it in any case, and the messages name it so.
+    // `words` upper-cased: the same characters, in the same places, once leading blanks go.
+    std::string_view typed = context.typedTail;
+    typed.remove_prefix(std::min(typed.find_first_not_of(' '), typed.size()));
+    const std::string directory =
+        TrimSpaces(typed.substr(kInit.size(), words.size() - kInit.size()));
     if (directory.empty() || directory.find(' ') != std::string::npos) {
       throw PlatformError("--init toma un solo directorio, sin espacios: quorbix --init DirUnpack");
     }
@@ -235,6 +240,7 @@ void WriteOutputs(Console& console, RunContext& context, const OutputPlan& plan,
 void Run(Console& console, RunContext& context, std::string_view commandTail,
          const RunObserver& observe) {
   const std::string tail = ReadCommandTail(commandTail);
+  context.typedTail = commandTail;
   if (RunsNewWord(console, context, tail)) return;
   console.ClearScreen();
   if (AsksForHelp(tail)) {
@@ -246,7 +252,6 @@ void Run(Console& console, RunContext& context, std::string_view commandTail,
   console.ClearScreen();
   ShowBanner(console, false);
   const ArgumentTable arguments = SplitCommandLine(commandTail);
-  context.typedTail = commandTail;
   const std::string gameDirectory = GameDirectoryOf(arguments);
   WarnOfCutGameDirectory(arguments, context);
   if (!context.fileSystem.FindOrdinaryFile(gameDirectory + std::string(kConfigurationFileName))) {

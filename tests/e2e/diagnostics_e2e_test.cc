@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "e2e/run_executable.h"
+#include "state/option_table.h"
 #include "testing/help_screen_text.h"
 
 namespace quorbix::e2e {
@@ -267,6 +268,20 @@ TEST(DiagnosticsEndToEnd, TheHistoryIsNamedAsTheHostSpellsIt) {
                                ": el historial es un directorio\n");
 }
 
+// "/NP=, /R=, ... y /ESTRICTO": every command-line option of the table, a value's with its "=".
+std::string OptionsAsWritten() {
+  std::vector<std::string> options;
+  for (const OptionRow& row : OptionTable()) {
+    if (row.commandKey.empty()) continue;
+    options.push_back("/" + std::string(row.commandKey) +
+                      (row.kind == OptionKind::kFlag ? "" : "="));
+  }
+  std::string list = options.front();
+  for (std::size_t i = 1; i < options.size(); ++i)
+    list += (i + 1 == options.size() ? " y " : ", ") + options[i];
+  return list;
+}
+
 TEST(DiagnosticsEndToEnd, WordsThatAreNoOptionAreWarnedOfAndDoNothing) {
   TempDirectory dir;
   WriteGame(dir.path());
@@ -279,8 +294,57 @@ TEST(DiagnosticsEndToEnd, WordsThatAreNoOptionAreWarnedOfAndDoNothing) {
   EXPECT_EQ(ReadFile(dir.path() / "juego" / "RESULT.TXT"), report);
   EXPECT_EQ(result.errors,
             "quorbix: se ignora el argumento /NP:X (las opciones se escriben /NP=valor)\n"
-            "quorbix: se ignora el argumento /x=1 (las opciones son /NP=, /R=, /M=, /P=, /HTML, "
-            "/RST, /SVG, /CSV, /HIST=, /WEB y /ESTRICTO)\n");
+            "quorbix: se ignora el argumento /x=1 (las opciones son " +
+                OptionsAsWritten() + ")\n");
+}
+
+// The text in UTF-16, little- or big-endian, each character two bytes.
+std::string Utf16(const std::string& ascii, bool bigEndian) {
+  std::string out;
+  for (const char c : ascii) {
+    out += bigEndian ? std::string{'\0', c} : std::string{c, '\0'};
+  }
+  return out;
+}
+
+// What misleads in a QUORBIX.INI is named for what it is: its encoding, the order of its
+// sections, a path whose folders are separated with "/".
+TEST(DiagnosticsEndToEnd, FaultsOfQuorbixIniAreNamedForWhatTheyAre) {
+  const std::string sections = "[SECTORES]\r\n1 0 3000 3000 0\r\n[COMENTARIOS]\r\n";
+  const std::string utf16 =
+      HostPath("juego/QUORBIX.INI", "JUEGO\\QUORBIX.INI") +
+      " est\xC3\xA1 guardado en UTF-16 (\"Unicode\" en el Bloc de notas), que no se lee: "
+      "gu\xC3\xA1rdalo como UTF-8 (en el Bloc de notas, Guardar como y, en Codificaci\xC3\xB3n, "
+      "UTF-8)";
+  struct Case {
+    std::string name;
+    std::string configuration;
+    int status;
+    std::string errors;
+  };
+  const std::vector<Case> cases = {
+      {"UTF-16, little-endian, with its mark",
+       "\xFF\xFE" + Utf16("NOMPARTIDA=X\r\n" + sections, false), 2, "quorbix: " + utf16 + "\n"},
+      {"UTF-16, big-endian, without a mark", Utf16("NOMPARTIDA=X\r\n" + sections, true), 2,
+       "quorbix: " + utf16 + "\n"},
+      {"the comments before the sectors",
+       "NOMPARTIDA=X\r\n[COMENTARIOS]\r\nnota\r\n[SECTORES]\r\n1 0 3000 3000 0\r\n", 99,
+       "quorbix: en QUORBIX.INI, [COMENTARIOS] est\xC3\xA1 antes de [SECTORES]: pon primero "
+       "[SECTORES], con sus rect\xC3\xA1ngulos, y despu\xC3\xA9s [COMENTARIOS]\n"},
+      {"a report path with /", "NOMPARTIDA=X\r\nNUMPLAN=5\r\nRESULT=salida/liga.txt\r\n" + sections,
+       99,
+       "quorbix: RESULT=salida/liga.txt separa las carpetas con /, y en una ruta de QUORBIX.INI "
+       "se separan con \\: escribe RESULT=salida\\liga.txt\n"},
+  };
+  for (const Case& c : cases) {
+    TempDirectory dir;
+    WriteGame(dir.path());
+    WriteFile(dir.path() / "juego" / "QUORBIX.INI", c.configuration);
+    const RunResult result = RunQuorbix({"juego"}, dir.path());
+    EXPECT_EQ(result.status, c.status) << c.name;
+    // The host's own failure to write follows the advice.
+    EXPECT_EQ(result.errors.substr(0, c.errors.size()), c.errors) << c.name;
+  }
 }
 
 TEST(DiagnosticsEndToEnd, Utf8ConfigurationFilesAreReadAsTheCp850TheyStandFor) {

@@ -30,7 +30,8 @@ const std::string kOwnHistory =
 struct Setup {
   std::string settings = "NOMPARTIDA=X\r\nNUMPLAN=5\r\n";  // the lines before the sections
   std::string rectangles = "1 0 3000 3000 0\r\n";
-  std::string mark;  // before the first line of QUORBIX.INI
+  std::string comments = "Reglas";  // the one line of [COMENTARIOS]
+  std::string mark;                 // before the first line of QUORBIX.INI
   std::vector<int> races = {1, 2};
   std::map<std::string, std::string> files;
   std::vector<std::string> arguments = {"juego"};
@@ -40,7 +41,7 @@ struct Setup {
 
 std::string Configuration(const Setup& setup, const std::string& more) {
   return setup.mark + setup.settings + more + "[SECTORES]\r\n" + setup.rectangles +
-         "[COMENTARIOS]\r\nReglas\r\n";
+         "[COMENTARIOS]\r\n" + setup.comments + "\r\n";
 }
 
 void WriteGame(const std::filesystem::path& root, const Setup& setup, const std::string& more) {
@@ -135,8 +136,15 @@ Setup With(Setup setup, const std::function<void(Setup&)>& change) {
   return setup;
 }
 
+// A rectangle line padded with blanks to the 80 characters of a line.
+std::string FixedRectangle(const std::string& line) {
+  return line + std::string(80 - line.size(), ' ');
+}
+
 std::vector<Case> Cases() {
   const Setup game;
+  std::string utf8Accents;  // 80 characters in CP850, 160 bytes in UTF-8
+  for (int i = 0; i < 80; ++i) utf8Accents += "\xC3\xA9";
   const std::string longName(85, 'R');
   const std::string longFolder = std::string(79, 'p') + "\\juego";
   return {
@@ -315,6 +323,30 @@ std::vector<Case> Cases() {
            "c\xC3\xA1lculo, gu\xC3\xA1rdalo de nuevo como CSV UTF-8 separado por comas; sin el "
            "archivo, el historial empieza de nuevo\n",
        8},
+      {"an empty HISTORIAL= line", With(game, [](Setup& s) { s.settings += "HISTORIAL=\r\n"; }),
+       game, "", "", 0},
+      {"a UTF-8 comment past 80 characters",  // 80 characters once read as CP850
+       With(game, [&](Setup& s) { s.comments = utf8Accents + "X"; }),
+       With(game, [&](Setup& s) { s.comments = utf8Accents; }), "", "", 0},
+      {"a UTF-8 rectangle line past 80 characters",  // what follows would make y2 10000
+       With(game,
+            [](Setup& s) {
+              s.settings += "NOMPARTIDA=\xC3\x91u\r\n";
+              s.rectangles = FixedRectangle("1 0 3000 3000 1") + "0000\r\n";
+            }),
+       With(game,
+            [](Setup& s) {
+              s.settings += "NOMPARTIDA=\xC3\x91u\r\n";
+              s.rectangles = "1 0 3000 3000 1\r\n";
+            }),
+       "", "", 0},
+      {"a comment after a rectangle that begins with a digit",
+       With(game, [](Setup& s) { s.rectangles = "1 0 3000 3000 0 5000 al norte\r\n"; }),
+       std::nullopt, "",
+       "quorbix: la l\xC3\xADnea 4 de QUORBIX.INI sigue tras sus cinco n\xC3\xBAmeros con \"5000 "
+       "al norte\", que empieza por una cifra y se lee como parte de y2: pon el comentario en una "
+       "l\xC3\xADnea propia que empiece por ;\n",
+       9},
       {"a game without a name", With(game, [](Setup& s) { s.settings = "NUMPLAN=5\r\n"; }),
        std::nullopt, "",
        "quorbix: la partida no tiene nombre: se da con /NP=nombre o NOMPARTIDA= en QUORBIX.INI\n",
