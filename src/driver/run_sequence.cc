@@ -282,7 +282,8 @@ void Run(Console& console, RunContext& context, std::string_view commandTail,
   }
   ShowRunSummary(console, settings, plan);
 
-  const StarMap starMap = ReadStarMapShowingProgress(console, context, settings.mapPath);
+  const StarMap starMap =
+      ReadStarMapShowingProgress(console, context, TestedMapPath(settings.mapPath));
   const Census census = TakeCensusShowingProgress(console, context, settings, sectors, starMap);
   CheckOutputsReplaceNoInput(context, plan, settings.gameDirectory);
   const ReportInput input{settings, sectors, configuration.comments, starMap, census};
@@ -344,7 +345,7 @@ std::string ResolveMapPath(RunContext& context, const RunSettings& settings) {
     path = directory + std::string(kStandardMapName);
   // The map must be found under exactly its given name: a wildcard that matches some other
   // file, or a name the file system reports otherwise, does not pass.
-  const std::string wanted = UpperCase(TrimSpaces(path));
+  const std::string wanted = TestedMapPath(path);
   const auto found = context.fileSystem.FindOrdinaryFile(wanted);
   if (!found || *found != FileNamePart(wanted)) {
     context.diagnostics.Report(
@@ -354,6 +355,8 @@ std::string ResolveMapPath(RunContext& context, const RunSettings& settings) {
   }
   return path;
 }
+
+std::string TestedMapPath(const std::string& mapPath) { return UpperCase(TrimSpaces(mapPath)); }
 
 int RunProgram(Console& console, RunContext& context, std::string_view commandTail,
                const RunObserver& observe) {

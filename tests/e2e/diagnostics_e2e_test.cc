@@ -231,6 +231,18 @@ TEST(DiagnosticsEndToEnd, AnArgumentWithBlanksKeepsItsRunAndIsExplained) {
             "quorbix: no existe el directorio Mis\n");  // as typed
 }
 
+// A map named in small letters in QUORBIX.INI, a folder of exactly that name and the file in
+// capitals: the map test finds the file, and the map is read from it.
+TEST(DiagnosticsEndToEnd, TheMapIsReadFromTheFileItsTestFound) {
+  TempDirectory dir;
+  WriteGame(dir.path(), "MAPA=xyplan.dat\r\n");
+  std::filesystem::create_directory(dir.path() / "juego" / "xyplan.dat");
+  const RunResult result = RunQuorbix({"juego"}, dir.path(), {{"NO_COLOR", "1"}});
+  EXPECT_EQ(result.status, 0) << result.output;
+  EXPECT_EQ(result.errors, "");
+  EXPECT_NE(result.output.find(" Mapa: JUEGO\\xyplan.dat\n"), std::string::npos) << result.output;
+}
+
 TEST(DiagnosticsEndToEnd, TheCLocaleShowsAccentsAsUtf8) {
   TempDirectory dir;
   for (const char* locale : {"C", "POSIX"}) {
