@@ -33,7 +33,8 @@ TEST(OptionTable, NoSettingsKeyIsAPrefixOfAnother) {
   ASSERT_GT(keys.size(), static_cast<std::size_t>(kRaceCount));
   for (const std::string& key : keys) {
     for (const std::string& other : keys) {
-      if (&key != &other) EXPECT_FALSE(other.starts_with(key)) << key << " begins " << other;
+      if (&key == &other) continue;
+      EXPECT_FALSE(other.starts_with(key)) << key << " begins " << other;
     }
   }
 }
