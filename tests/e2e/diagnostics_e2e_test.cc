@@ -10,6 +10,7 @@
 
 #include "e2e/run_executable.h"
 #include "state/option_table.h"
+#include "testing/game_files.h"
 #include "testing/help_screen_text.h"
 
 namespace quorbix::e2e {
@@ -261,6 +262,37 @@ TEST(DiagnosticsEndToEnd, ErrorOneNamesTheDirectory) {
   const RunResult empty = RunQuorbix({"vacio"}, dir.path());
   EXPECT_EQ(empty.status, 1);
   EXPECT_EQ(empty.errors, "quorbix: no hay QUORBIX.INI en " + HostPath("vacio", "VACIO\\") + "\n");
+}
+
+// A first argument typed like a word of today's tools is no folder: the line after error 1's
+// points to --help and --version.
+TEST(DiagnosticsEndToEnd, WordsOfTodaysToolsMistypedPointToHelpAndVersion) {
+  TempDirectory dir;
+  const std::string pointer =
+      " no es una opci\xC3\xB3n: la ayuda completa es quorbix --help, y la versi\xC3\xB3n "
+      "quorbix --version\n";
+  const std::vector<std::pair<std::string, std::string>> cases = {
+      {"--hlep", "-hlep"}, {"-V", "V"}, {"-v", "v"}, {"--versoin", "-versoin"}};
+  for (const auto& [word, directory] : cases) {
+    const RunResult result = RunQuorbix({word}, dir.path());
+    EXPECT_EQ(result.status, 1) << word;
+    EXPECT_EQ(result.errors,
+              "quorbix: no existe el directorio " + directory + "\nquorbix: " + word + pointer)
+        << word;
+  }
+}
+
+// A planet file's record is named with the file's path as the host spells it.
+TEST(DiagnosticsEndToEnd, APlanetFileRecordIsNamedWithTheHostPath) {
+  TempDirectory dir;
+  WriteGame(dir.path());
+  WriteFile(dir.path() / "juego" / "PDATA1.DAT",
+            testing::Word(1) + testing::Word(1) + testing::Word(600) + std::string(81, '\0'));
+  const RunResult result = RunQuorbix({"juego"}, dir.path());
+  EXPECT_EQ(result.status, 99);
+  EXPECT_EQ(result.errors, "quorbix: el registro 1 de " +
+                               HostPath("juego/PDATA1.DAT", "JUEGO\\PDATA1.DAT") +
+                               " nombra el planeta 600 (de 0 a 500)\n");
 }
 
 TEST(DiagnosticsEndToEnd, TheHistoryIsNamedAsTheHostSpellsIt) {
