@@ -451,7 +451,7 @@ TEST(DiagnosticsEndToEnd, ControlCodesReachTheTerminalAsGlyphs) {
   EXPECT_EQ(missingMap.status, 4);
   EXPECT_EQ(missingMap.errors,
             "quorbix: no se encuentra el mapa " +
-                HostPath("juego/B\xE2\x86\x90[2J.DAT", "JUEGO\\B\xE2\x86\x90[2J.DAT") + "\n");
+                HostPath("juego/B\xE2\x86\x90[2J.DAT", "juego\\B\xE2\x86\x90[2J.DAT") + "\n");
 }
 
 }  // namespace
