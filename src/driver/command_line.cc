@@ -135,13 +135,20 @@ std::string GameDirectoryOf(const ArgumentTable& arguments) {
   return directory;
 }
 
+std::string TypedGameDirectory(const ArgumentTable& arguments) {
+  return arguments.records[1].typedKey.substr(
+      0, std::min(arguments.records[1].typedKey.size(), kFieldWidth));
+}
+
 void WarnOfCutGameDirectory(const ArgumentTable& arguments, RunContext& context) {
   if (arguments.argumentCount == 0 || !arguments.records[1].cut) return;
-  const std::string typed = arguments.records[1].typedKey;
+  // As the host spells them: a POSIX host's "/" became "\\" in the tail.
+  FileSystem& files = context.fileSystem;
+  const std::string typed = files.HostPathText(arguments.records[1].typedKey);
   context.Warn(Cp850("el directorio de la partida tiene más de ").str() +
                NumberText(static_cast<long long>(kFieldWidth)) + " caracteres y se toma cortado: " +
-               GameDirectoryOf(arguments) + "; para una partida en " + typed +
-               ", entra en ella (cd " + typed + ") y da el directorio . (quorbix .)");
+               files.HostPathText(TypedGameDirectory(arguments)) + "; para una partida en " +
+               typed + ", entra en ella (cd " + typed + ") y da el directorio . (quorbix .)");
 }
 
 std::string TypedSpelling(const RunContext& context, std::string_view text,

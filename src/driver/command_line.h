@@ -45,6 +45,9 @@ ArgumentTable SplitCommandLine(std::string_view commandTail);
 // The game directory the first argument names, ending in a backslash: its first 80 characters
 // and the backslash, which a folder of exactly 80 characters keeps.
 std::string GameDirectoryOf(const ArgumentTable& arguments);
+// The game directory as the user typed it (its case kept), cut at 80 characters as
+// GameDirectoryOf cuts it, without the backslash appended: for diagnostics.
+std::string TypedGameDirectory(const ArgumentTable& arguments);
 // The warning for a game directory cut at 80 characters, with the way out: `cd` there and give
 // `.`. Given before the directory is looked at.
 void WarnOfCutGameDirectory(const ArgumentTable& arguments, RunContext& context);

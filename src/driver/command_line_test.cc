@@ -110,7 +110,7 @@ TEST(CommandLine, TheGameDirectoryKeepsEightyCharactersAndItsBackslash) {
                                              "caracteres y se toma "
                                              "cortado: ")
                                            .str() +
-                                       std::string(80, 'D') + "\\; para una partida en " +
+                                       std::string(80, 'd') + "; para una partida en " +
                                        std::string(81, 'd') + ", entra en ella (cd " +
                                        std::string(81, 'd') + ") y da el directorio . (quorbix .)"})
         << length;

@@ -167,11 +167,13 @@ void WarnOfBlankAfterHelp(Diagnostics& diagnostics, std::string_view tail) {
 
 // Why QUORBIX.INI was not found, on standard error: the directory as it was typed when it does
 // not exist, with a pointer to the words of today's tools for one typed like them.
-void ExplainMissingConfiguration(RunContext& context, const ArgumentRecord& first,
+void ExplainMissingConfiguration(RunContext& context, const ArgumentTable& arguments,
                                  const std::string& directory) {
+  const ArgumentRecord& first = arguments.records[1];
   FileSystem& files = context.fileSystem;
   if (!files.DirectoryExists(directory)) {
-    context.diagnostics.Report("no existe el directorio " + first.typedKey);
+    context.diagnostics.Report("no existe el directorio " +
+                               files.HostPathText(TypedGameDirectory(arguments)));
     // "--hlep", "-v": a word of today's tools mistyped, or one DOS does not have.
     if (first.text.starts_with("--") || first.text.size() == 2) {
       context.diagnostics.Report(first.text + Cp850(" no es una opción: la ayuda completa es "
@@ -255,7 +257,7 @@ void Run(Console& console, RunContext& context, std::string_view commandTail,
   const std::string gameDirectory = GameDirectoryOf(arguments);
   WarnOfCutGameDirectory(arguments, context);
   if (!context.fileSystem.FindOrdinaryFile(gameDirectory + std::string(kConfigurationFileName))) {
-    ExplainMissingConfiguration(context, arguments.records[1], gameDirectory);
+    ExplainMissingConfiguration(context, arguments, gameDirectory);
     ReportError(ErrorCode::kMissingConfiguration);
   }
   Configuration configuration =

@@ -147,6 +147,14 @@ std::vector<Case> Cases() {
   for (int i = 0; i < 80; ++i) utf8Accents += "\xC3\xA9";
   const std::string longName(85, 'R');
   const std::string longFolder = std::string(79, 'p') + "\\juego";
+  // The folder as the host spells it, for the way out.
+#ifdef _WIN32
+  const std::string hostLongFolder = longFolder;
+  const std::string hostCut = std::string(79, 'p') + "\\";
+#else
+  const std::string hostLongFolder = std::string(79, 'p') + "/juego";
+  const std::string hostCut = std::string(79, 'p');
+#endif
   return {
       {"a byte-order mark before NUMPLAN=",
        With(game, [](Setup& s) { s.mark = kBom, s.settings = "NUMPLAN=5\r\nNOMPARTIDA=X\r\n"; }),
@@ -285,8 +293,8 @@ std::vector<Case> Cases() {
        "",
        "quorbix: el directorio de la partida tiene m\xC3\xA1s de 80 caracteres y se toma "
        "cortado: " +
-           std::string(79, 'P') + "\\; para una partida en " + longFolder + ", entra en ella (cd " +
-           longFolder + ") y da el directorio . (quorbix .)\n",
+           hostCut + "; para una partida en " + hostLongFolder + ", entra en ella (cd " +
+           hostLongFolder + ") y da el directorio . (quorbix .)\n",
        9},
       {"a game folder of 80 characters",
        With(game,
