@@ -74,9 +74,11 @@ sector game, or their result files: the sectors of QUORBIX.INI, the star map
 XYPLAN.DAT and each race's planet and turn files. It counts the planets each
 of the 11 races owns in each sector and writes the table as a text report
 (RESULT.TXT) or an HTML page (RESULT.HTM), and on the console in colour; on
-request also the census as CSV, a history of the census across turns (CSV)
-and the star map as an SVG picture. quorbix --init writes a starter
-QUORBIX.INI. Its messages are in Spanish.")
+request also the census as CSV, a history of the census across turns (CSV),
+the star map as an SVG picture and a standings page (RESULT.HTML, with /WEB).
+Its strict mode (/ESTRICTO) makes any warning an error before anything is
+written, for scripts that publish what it writes. quorbix --init writes a
+starter QUORBIX.INI. Its messages are in Spanish.")
   set(CPACK_PACKAGING_INSTALL_PREFIX /usr)
   set(CPACK_STRIP_FILES ON)
   set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)

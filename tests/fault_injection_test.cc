@@ -161,6 +161,21 @@ TEST(FaultInjection, AMapThatShrinksOrGoesAfterItsTest) {
   ExpectCleanFailure(goes, ExitStatus(ErrorCode::kUnexpected), {"C:\\G\\XYPLAN.DAT"});
 }
 
+// The map test is the only place of error 4: a map that is a folder once it is read is a
+// failure, its diagnostic naming the folder.
+TEST(FaultInjection, AMapThatTurnsIntoAFolderAfterItsTestIsErrorNinetyNine) {
+  ExampleRun run("C:\\G");
+  run.fs.onOpen = [&](const std::string& key) {
+    if (key != "C:\\G\\XYPLAN.DAT") return;
+    run.fs.RemoveFile(key);
+    run.fs.AddDirectory(key);
+    throw NoOrdinaryFile("no es un archivo normal: " + key);
+  };
+  ExpectCleanFailure(run, ExitStatus(ErrorCode::kUnexpected), {"C:\\G\\XYPLAN.DAT"});
+  EXPECT_EQ(run.diagnostics.lines,
+            std::vector<std::string>{"no se lee el mapa: C:\\G\\XYPLAN.DAT es un directorio"});
+}
+
 TEST(FaultInjection, AConfigurationThatChangesBetweenItsTwoReadings) {
   // A configuration file of over a mebibyte is read twice: the section check passes, the
   // second reading meets a file without its sections. Long lines of no setting make it large.

@@ -83,6 +83,9 @@ struct FileSurvey {
   bool sectors = false;
   bool comments = false;
   bool utf8 = false;
+  // A byte-order mark of UTF-16 (either byte order) or a NUL byte: text in UTF-16, Notepad's
+  // "Unicode", which no line of CP850 or UTF-8 holds.
+  bool utf16 = false;
   // Every line of the file; null when the file is too large to keep.
   std::unique_ptr<KeptLines> lines = std::make_unique<KeptLines>();
 };
@@ -95,7 +98,11 @@ FileSurvey SurveyFile(TextFileReader& file) {
   FileSurvey survey;
   Utf8Detector detector;
   std::string line;
+  bool first = true;
   while (reader.ReadLine(line, std::string::npos)) {
+    survey.utf16 = survey.utf16 || line.find('\0') != std::string::npos ||
+                   (first && (line.starts_with("\xFF\xFE") || line.starts_with("\xFE\xFF")));
+    first = false;
     detector.Feed(line);
     survey.sectors = survey.sectors || BeginsWithHeader(line, kSectorsHeader);
     survey.comments = survey.comments || BeginsWithHeader(line, kCommentsHeader);
@@ -105,8 +112,16 @@ FileSurvey SurveyFile(TextFileReader& file) {
   return survey;
 }
 
-// The diagnostic of error 2: which header no line begins with.
+// The diagnostic of error 2: which header no line begins with, or that the file is in UTF-16,
+// with how to save it.
 std::string MissingSectionsText(const FileSurvey& survey, const std::string& hostPath) {
+  if (survey.utf16) {
+    return hostPath + Cp850(
+                          " está guardado en UTF-16 (\"Unicode\" en el Bloc de notas), que no "
+                          "se lee: guárdalo como UTF-8 (en el Bloc de notas, Guardar como y, "
+                          "en Codificación, UTF-8)")
+                          .str();
+  }
   const std::string missing =
       !survey.sectors && !survey.comments
           ? Cp850("faltan las secciones ").str() + std::string(kSectorsHeader) + " y " +
@@ -171,7 +186,7 @@ long long ReadSettingsPart(RunSettings& settings, TextFileReader& reader) {
     ApplySettingLine(settings, blankFree);
     if (BeginsWithHeader(blankFree, kSectorsHeader)) return line;
   }
-  throw PlatformError("QUORBIX.INI ended before its sectors header");
+  throw PlatformError(Cp850("QUORBIX.INI cambió mientras se leía: ya no tiene [SECTORES]").str());
 }
 
 // A file that is no longer an ordinary file when opened is missing, as if the check had

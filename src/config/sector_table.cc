@@ -75,6 +75,30 @@ void WarnOfEmptyRectangle(RunContext& context, long long line) {
                    .str());
 }
 
+// The text after the fifth number of a trimmed rectangle line, when it begins with a digit (or
+// a sign or point and a digit): NumericValue skips the blanks before it and reads it as more
+// digits of y2. Empty when there is none.
+std::string_view DigitsAfterFifthNumber(std::string_view text,
+                                        const std::array<std::size_t, 4>& ends) {
+  const std::size_t fifth = text.find_first_not_of(' ', ends[3]);
+  const std::size_t blank = text.find(' ', fifth);
+  if (blank == std::string_view::npos) return {};
+  const std::string_view rest = TrimmedView(text.substr(blank));
+  std::size_t i = 0;
+  if (i < rest.size() && (rest[i] == '+' || rest[i] == '-')) ++i;
+  if (i < rest.size() && rest[i] == '.') ++i;
+  return i < rest.size() && rest[i] >= '0' && rest[i] <= '9' ? rest : std::string_view();
+}
+
+void WarnOfCommentInRectangle(RunContext& context, std::string_view comment, long long line) {
+  context.Warn(Cp850("la línea ").str() + NumberText(line) +
+               Cp850(" de QUORBIX.INI sigue tras sus cinco números con \"").str() +
+               std::string(comment) +
+               Cp850("\", que empieza por una cifra y se lee como parte de y2: pon el comentario "
+                     "en una línea propia que empiece por ;")
+                   .str());
+}
+
 // Error 5 for a line whose numbers are apart by tabs, which do not separate them: said so.
 [[noreturn]] void ReportIncompleteLine(RunContext& context, std::string_view trimmed,
                                        long long line) {
@@ -100,8 +124,9 @@ void WarnOfEmptyRectangle(RunContext& context, long long line) {
 }
 
 // Rectangle lines count from 1; `line` is the line of QUORBIX.INI that holds the rectangle.
+// A rectangle whose y2 took in a comment is warned of as such, not for its corners.
 void AddRectangle(RunContext& context, SectorTable& sectors, const SectorRectangle& row,
-                  long long line) {
+                  long long line, bool commentInY2) {
   if (sectors.rectangleCount == kMaxRectangles) ThrowTooManyRectangles(line);
   // A sector number rounds half to even; from kMaxTableSector + 0.5 on it is too high.
   if (static_cast<double>(row.sector) >= kMaxTableSector + 0.5) ThrowSectorTooHigh(line);
@@ -111,7 +136,8 @@ void AddRectangle(RunContext& context, SectorTable& sectors, const SectorRectang
     sectors.highestSector = RoundToInt16(row.sector);
   }
   // The highest sector so far bounds the row's own number as the finished table will.
-  if (!CanHoldPlanets(row, sectors.highestSector)) WarnOfEmptyRectangle(context, line);
+  if (!commentInY2 && !CanHoldPlanets(row, sectors.highestSector))
+    WarnOfEmptyRectangle(context, line);
 }
 
 // Rectangle lines up to the comments header, which must follow.
@@ -123,7 +149,11 @@ long long ReadSectorsSection(RunContext& context, SectorTable& sectors, TextFile
   std::string field;
   while (true) {
     if (!reader.ReadLine(field, kFieldWidth)) {
-      throw PlatformError("QUORBIX.INI ended before its comments header");
+      // The comments header the section check found lies before the sectors header.
+      throw PlatformError(Cp850("en QUORBIX.INI, [COMENTARIOS] está antes de [SECTORES]: pon "
+                                "primero [SECTORES], con sus rectángulos, y después "
+                                "[COMENTARIOS]")
+                              .str());
     }
     ++line;
     if (BeginsWithHeader(field, kCommentsHeader)) return line;
@@ -131,7 +161,9 @@ long long ReadSectorsSection(RunContext& context, SectorTable& sectors, TextFile
     if (IsSkippedLine(trimmed)) continue;
     const auto ends = FindNumberEnds(trimmed);
     if (!ends) ReportIncompleteLine(context, trimmed, line);
-    AddRectangle(context, sectors, ReadRectangle(trimmed, *ends), line);
+    const std::string_view comment = DigitsAfterFifthNumber(trimmed, *ends);
+    if (!comment.empty()) WarnOfCommentInRectangle(context, comment, line);
+    AddRectangle(context, sectors, ReadRectangle(trimmed, *ends), line, !comment.empty());
   }
 }
 

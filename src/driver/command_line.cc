@@ -1,11 +1,14 @@
 #include "driver/command_line.h"
 
+#include <algorithm>
+#include <optional>
 #include <vector>
 
 #include "base/cp850.h"
 #include "base/limits.h"
 #include "base/text_helpers.h"
 #include "base/utf8_text.h"
+#include "config/configuration_file.h"
 #include "state/option_table.h"
 
 namespace quorbix {
@@ -21,21 +24,6 @@ std::string_view TypedTail(std::string_view raw) {
   return raw.substr(start, end - start);
 }
 
-// "/NP=, /R=, ... y /HIST=": every command-line option as it is written.
-std::string OptionList() {
-  std::vector<const OptionRow*> options;
-  for (const OptionRow& row : OptionTable()) {
-    if (!row.commandKey.empty()) options.push_back(&row);
-  }
-  std::string list;
-  for (std::size_t i = 0; i < options.size(); ++i) {
-    if (i > 0) list += i + 1 == options.size() ? " y " : ", ";
-    list += "/" + std::string(options[i]->commandKey) +
-            (options[i]->kind == OptionKind::kFlag ? "" : "=");
-  }
-  return list;
-}
-
 // The warning for an argument after the first that is no option: it does nothing.
 void WarnOfIgnoredArgument(RunContext& context, const ArgumentRecord& record,
                            const std::string& key) {
@@ -44,7 +32,7 @@ void WarnOfIgnoredArgument(RunContext& context, const ArgumentRecord& record,
       colon == std::string::npos ? nullptr : FindCommandOption(key.substr(0, colon));
   const std::string hint = typed != nullptr && typed->kind != OptionKind::kFlag
                                ? "las opciones se escriben /" + key.substr(0, colon) + "=valor"
-                               : "las opciones son " + OptionList();
+                               : "las opciones son " + CommandOptionList();
   context.Warn("se ignora el argumento " + record.text + " (" + hint + ")");
 }
 
@@ -63,10 +51,34 @@ void WarnOfIncompleteOption(RunContext& context, const ArgumentRecord& record,
   }
 }
 
-// The game directory loses what goes past 80 characters, its closing backslash included.
-bool IsGameDirectoryCut(const ArgumentRecord& first) {
-  const std::string key = TrimSpaces(first.key);
-  return first.cut || (key.size() == kFieldWidth && key.back() != '\\');
+// Whether `value` begins with a number as NumericValue reads one: blanks aside, a sign, a
+// point, then a digit, or a based constant ("&H10"). One that does not reads as 0.
+bool BeginsWithNumber(std::string_view value) {
+  const std::string text = RemoveSpaces(value);
+  std::size_t i = 0;
+  if (i < text.size() && text[i] == '&') return true;
+  if (i < text.size() && (text[i] == '+' || text[i] == '-')) ++i;
+  if (i < text.size() && text[i] == '.') ++i;
+  return i < text.size() && text[i] >= '0' && text[i] <= '9';
+}
+
+// The warning for a number option whose value is no number: it reads as 0 and so overrides
+// `overridden` (the setting it replaces, as it was given; empty for none).
+void WarnOfNoNumber(RunContext& context, const ArgumentRecord& record, const OptionRow& option,
+                    const std::string& overridden) {
+  const std::string value = TrimSpaces(record.text.substr(record.text.find('=') + 1));
+  context.Warn("el valor " + value + " de /" + std::string(option.commandKey) +
+               Cp850("= no es un número y vale 0").str() +
+               (overridden.empty() ? "" : Cp850(": deja sin efecto ").str() + overridden));
+}
+
+// A first argument that is also an option key (a folder named P, NP, HTML, ...) is applied as
+// that option too: said so, with the way to name the folder alone.
+void WarnOfDirectoryTakenAsOption(RunContext& context, const ArgumentRecord& first,
+                                  const OptionRow& option) {
+  context.Warn("el directorio de la partida " + first.typedKey +
+               Cp850(" se toma también como la opción /").str() + std::string(option.commandKey) +
+               Cp850(": para que sea solo el directorio, escríbelo ./").str() + first.typedKey);
 }
 
 }  // namespace
@@ -107,6 +119,9 @@ ArgumentTable SplitCommandLine(std::string_view commandTail) {
     record.key = FixedField(key);
     record.value = FixedField(value);
     record.text = TrimSpaces(typed.substr(p, e - p + 1));
+    std::string typedKey = TrimSpaces(std::string_view(record.text).substr(0, q));
+    if (!typedKey.empty() && (typedKey[0] == '/' || typedKey[0] == '-')) typedKey.erase(0, 1);
+    record.typedKey = std::move(typedKey);
     record.valueGiven = q != std::string_view::npos;
     record.cut = key.size() > kFieldWidth || TrimSpaces(value).size() > kFieldWidth;
     p = e + 1;
@@ -117,22 +132,121 @@ ArgumentTable SplitCommandLine(std::string_view commandTail) {
 std::string GameDirectoryOf(const ArgumentTable& arguments) {
   std::string directory = TrimSpaces(arguments.records[1].key);
   if (directory.empty() || directory.back() != '\\') directory += '\\';
-  return TrimSpaces(FixedField(directory));
+  return directory;
+}
+
+std::string TypedGameDirectory(const ArgumentTable& arguments) {
+  return arguments.records[1].typedKey.substr(
+      0, std::min(arguments.records[1].typedKey.size(), kFieldWidth));
+}
+
+void WarnOfCutGameDirectory(const ArgumentTable& arguments, RunContext& context) {
+  if (arguments.argumentCount == 0 || !arguments.records[1].cut) return;
+  // As the host spells them: a POSIX host's "/" became "\\" in the tail.
+  FileSystem& files = context.fileSystem;
+  const std::string typed = files.HostPathText(arguments.records[1].typedKey);
+  context.Warn(Cp850("el directorio de la partida tiene más de ").str() +
+               NumberText(static_cast<long long>(kFieldWidth)) + " caracteres y se toma cortado: " +
+               files.HostPathText(TypedGameDirectory(arguments)) + "; para una partida en " +
+               typed + ", entra en ella (cd " + typed + ") y da el directorio . (quorbix .)");
+}
+
+std::string TypedSpelling(const RunContext& context, std::string_view text,
+                          std::initializer_list<std::string_view> settingTexts) {
+  // Component by component: a path the program built (the game directory, then a name from
+  // an option) is typed in pieces.
+  const auto spell = [&](std::string_view component) {
+    const std::string wanted = UpperCase(component);
+    if (wanted.empty()) return std::string(component);
+    // Only a whole component of what was typed: between blanks, "=" or separators.
+    const auto within = [&](std::string_view typed) -> std::optional<std::string> {
+      const std::string upper = UpperCase(typed);
+      for (std::size_t at = upper.find(wanted); at != std::string::npos;
+           at = upper.find(wanted, at + 1)) {
+        const std::size_t end = at + wanted.size();
+        const bool starts =
+            at == 0 || std::string_view(" =\\/:").find(upper[at - 1]) != std::string_view::npos;
+        const bool ends = end == upper.size() ||
+                          std::string_view(" \\/").find(upper[end]) != std::string_view::npos;
+        if (starts && ends) return std::string(typed.substr(at, wanted.size()));
+      }
+      return std::nullopt;
+    };
+    if (auto typed = within(context.typedTail)) return *typed;
+    for (const std::string_view setting : settingTexts) {
+      if (auto typed = within(setting)) return *typed;
+    }
+    return std::string(component);
+  };
+  std::string spelled;
+  std::size_t start = 0;
+  while (true) {
+    const std::size_t end = text.find('\\', start);
+    spelled += spell(text.substr(start, end == std::string_view::npos ? end : end - start));
+    if (end == std::string_view::npos) return spelled;
+    spelled += '\\';
+    start = end + 1;
+  }
+}
+
+void AdviseBackslashes(RunContext& context, const RunSettings& settings) {
+  for (const OptionRow& row : OptionTable()) {
+    if (row.path == nullptr) continue;
+    const std::string value = TrimSpaces(settings.*row.path);
+    const std::size_t slash = value.rfind('/');
+    if (slash == std::string::npos) continue;
+    const std::string folder = value.substr(0, slash + 1);
+    // Read as DOS reads it, a path without a backslash is a bare name in the game directory.
+    const bool bare = TrimSpaces(DirectoryPart(folder)).empty();
+    if (context.fileSystem.DirectoryExists(bare ? settings.gameDirectory + folder : folder))
+      continue;
+    std::string backslashed = value;
+    std::replace(backslashed.begin(), backslashed.end(), '/', '\\');
+    context.diagnostics.Report(std::string(row.settingsKey) + value +
+                               Cp850(" separa las carpetas con /, y en una ruta de ").str() +
+                               std::string(kConfigurationFileName) +
+                               " se separan con \\: escribe " + std::string(row.settingsKey) +
+                               backslashed);
+  }
+}
+
+std::string CommandOptionList() {
+  std::vector<const OptionRow*> options;
+  for (const OptionRow& row : OptionTable()) {
+    if (!row.commandKey.empty()) options.push_back(&row);
+  }
+  std::string list;
+  for (std::size_t i = 0; i < options.size(); ++i) {
+    if (i > 0) list += i + 1 == options.size() ? " y " : ", ";
+    list += "/" + std::string(options[i]->commandKey) +
+            (options[i]->kind == OptionKind::kFlag ? "" : "=");
+  }
+  return list;
 }
 
 void ApplyOptions(const ArgumentTable& arguments, RunSettings& settings, RunContext& context) {
-  if (arguments.argumentCount > 0 && IsGameDirectoryCut(arguments.records[1])) {
-    context.Warn(Cp850("el directorio de la partida tiene más de ").str() +
-                 NumberText(static_cast<long long>(kFieldWidth)) +
-                 " caracteres y se toma cortado: " + GameDirectoryOf(arguments));
+  // What the number option's value last came from, for the warning of a value that is none.
+  // The file's NUMPLAN= is the only number setting.
+  std::string numberSource;
+  for (const OptionRow& row : OptionTable()) {
+    if (row.kind == OptionKind::kNumber && settings.planetsToComplete != 0) {
+      numberSource = std::string(row.settingsKey) + NumberText(settings.planetsToComplete) +
+                     " de " + std::string(kConfigurationFileName);
+    }
   }
   for (int i = 1; i <= arguments.argumentCount; ++i) {
     const ArgumentRecord& record = arguments.records[i];
     const std::string key = TrimSpaces(record.key);
     const OptionRow* option = FindCommandOption(key);
     if (option != nullptr) {
-      option->apply(settings, TrimSpaces(record.value));
+      if (i == 1) WarnOfDirectoryTakenAsOption(context, record, *option);
+      const std::string value = TrimSpaces(record.value);
+      option->apply(settings, value);
       WarnOfIncompleteOption(context, record, *option);
+      if (option->kind == OptionKind::kNumber && !value.empty()) {
+        if (!BeginsWithNumber(value)) WarnOfNoNumber(context, record, *option, numberSource);
+        numberSource = record.text;
+      }
     }
     if (i > 1 && !key.empty() && option == nullptr) WarnOfIgnoredArgument(context, record, key);
   }

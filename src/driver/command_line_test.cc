@@ -83,14 +83,70 @@ TEST(CommandLine, IncompleteOptionsAreWarnedOf) {
        {Cp850("el valor de /R= tiene más de 80 caracteres y se toma cortado: ").str() + cut}},
       {std::string(79, 'D'), {}},  // with its backslash, 80 characters
       {std::string(79, 'D') + "\\", {}},
-      {std::string(80, 'D'),
-       {Cp850("el directorio de la partida tiene más de 80 caracteres y se toma cortado: ").str() +
-        std::string(80, 'D')}},
+      {std::string(80, 'D'), {}},  // kept whole, with its backslash after the 80th
   };
   for (const Case& c : cases) {
     Fixture f(c.tail);
     f.Apply();
     EXPECT_EQ(f.diagnostics.lines, c.warnings) << c.tail;
+    EXPECT_EQ(f.context.warnings, c.warnings) << c.tail;
+  }
+}
+
+// A folder of 80 characters is whole; past them it is cut, which is warned of first, with the
+// way out.
+TEST(CommandLine, TheGameDirectoryKeepsEightyCharactersAndItsBackslash) {
+  for (const std::size_t length : {79u, 80u, 81u}) {
+    Fixture f(std::string(length, 'd'));
+    EXPECT_EQ(GameDirectoryOf(f.arguments),
+              std::string(std::min<std::size_t>(length, 80), 'D') + "\\")
+        << length;
+    WarnOfCutGameDirectory(f.arguments, f.context);
+    EXPECT_EQ(
+        f.context.warnings,
+        length <= 80
+            ? std::vector<std::string>{}
+            : std::vector<std::string>{Cp850("el directorio de la partida tiene más de 80 "
+                                             "caracteres y se toma "
+                                             "cortado: ")
+                                           .str() +
+                                       std::string(80, 'd') + "; para una partida en " +
+                                       std::string(81, 'd') + ", entra en ella (cd " +
+                                       std::string(81, 'd') + ") y da el directorio . (quorbix .)"})
+        << length;
+  }
+}
+
+// A first argument that is also an option is applied as one, and warned of; a number option's
+// value that is no number is named, with the setting it overrides.
+TEST(CommandLine, FolderNamedAsAnOptionAndNumbersThatAreNoneAreWarnedOf) {
+  struct Case {
+    std::string tail;
+    std::int16_t fileNumber;
+    std::vector<std::string> warnings;
+  };
+  const std::vector<Case> cases = {
+      {"html",
+       0,
+       {Cp850("el directorio de la partida html se toma también como la opción /HTML: para que "
+              "sea solo el directorio, escríbelo ./html")
+            .str()}},
+      {"./html", 0, {}},
+      {"X /P=abc",
+       8,
+       {Cp850("el valor abc de /P= no es un número y vale 0: deja sin efecto NUMPLAN=8 de "
+              "QUORBIX.INI")
+            .str()}},
+      {"X /P=7 /P=x",
+       8,
+       {Cp850("el valor x de /P= no es un número y vale 0: deja sin efecto /P=7").str()}},
+      {"X /P=abc", 0, {Cp850("el valor abc de /P= no es un número y vale 0").str()}},
+      {"X /P=-3 /P=.5 /P=12abc /P=&H10 /P=0", 8, {}},
+  };
+  for (const Case& c : cases) {
+    Fixture f(c.tail);
+    f.settings.planetsToComplete = c.fileNumber;
+    f.Apply();
     EXPECT_EQ(f.context.warnings, c.warnings) << c.tail;
   }
 }

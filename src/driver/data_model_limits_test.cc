@@ -119,7 +119,10 @@ TEST(DataModelLimits, EachBoundWithinAndPast) {
     fs.AddFile("C:\\JUEGO\\QUORBIX.INI", c.ini);
     // Planet 1 at (5, 5), inside the rectangles above; planet 3 at (0, 0) on a short map.
     fs.AddFile("C:\\JUEGO\\XYPLAN.DAT", testing::Word(5) + testing::Word(5) + testing::Word(0));
-    if (!c.planets.empty()) fs.AddFile(PlanetFilePath(1), PlanetFile(c.planets));
+    if (!c.planets.empty()) {
+      fs.AddFile(PlanetFilePath(1), PlanetFile(c.planets));
+      fs.AddFile(testing::TurnFilePath(1), std::string(155, '\1'));
+    }
     const int status = run.Run();
 
     if (c.diagnostic.empty()) {

@@ -1,6 +1,7 @@
 #include "driver/output_plan.h"
 
 #include "base/text_helpers.h"
+#include "driver/command_line.h"
 #include "report/census_csv.h"
 #include "report/html_report.h"
 #include "report/standings_page.h"
@@ -36,7 +37,8 @@ std::string ResolveReportPath(RunContext& context, const RunSettings& settings) 
   const std::string reportDirectory = DirectoryPart(path);
   if (!context.fileSystem.DirectoryExists(reportDirectory)) {
     context.diagnostics.Report("no existe el directorio del informe " +
-                               context.fileSystem.HostPathText(reportDirectory));
+                               context.fileSystem.HostPathText(
+                                   TypedSpelling(context, reportDirectory, {settings.reportPath})));
     ReportError(ErrorCode::kMissingReportDirectory);
   }
   return TrimSpaces(path);
@@ -48,12 +50,13 @@ std::string ResolveHistoryPath(RunContext& context, const RunSettings& settings)
   // named is a file that cannot be written, error 99 with a diagnostic that says why.
   FileSystem& files = context.fileSystem;
   if (FileNamePart(path).empty()) {
-    throw PlatformError(files.HostPathText(path) +
+    throw PlatformError(files.HostPathText(TypedSpelling(context, path, {settings.historyPath})) +
                         Cp850(": el historial no nombra un archivo").str());
   }
   if (!files.DirectoryExists(DirectoryPart(path))) {
-    throw PlatformError(files.HostPathText(DirectoryPart(path)) +
-                        Cp850(": no existe el directorio del historial").str());
+    throw PlatformError(
+        Cp850("no existe el directorio del historial ").str() +
+        files.HostPathText(TypedSpelling(context, DirectoryPart(path), {settings.historyPath})));
   }
   return path;
 }
@@ -79,6 +82,22 @@ std::string_view ConsoleLine(OutputKind kind, ReportFormat format) {
 }
 
 }  // namespace
+
+std::string OutputKindName(OutputKind kind) {
+  switch (kind) {
+    case OutputKind::kReport:
+      return "el informe";
+    case OutputKind::kCensusCsv:
+      return "el CSV del recuento";
+    case OutputKind::kHistory:
+      return "el historial";
+    case OutputKind::kStarMapPicture:
+      return "el dibujo del mapa";
+    case OutputKind::kStandingsPage:
+      return Cp850("la página web").str();
+  }
+  return "";
+}
 
 const PlannedOutput* OutputPlan::Find(OutputKind kind) const {
   for (const PlannedOutput& output : outputs) {

@@ -21,6 +21,9 @@ namespace quorbix {
 // Every kind of file a run can write, in the order a run writes them.
 enum class OutputKind { kReport, kCensusCsv, kHistory, kStarMapPicture, kStandingsPage };
 
+// What the diagnostics call an output of the kind: "el informe", "el historial", ...
+std::string OutputKindName(OutputKind kind);
+
 struct PlannedOutput {
   OutputKind kind;
   std::string path;  // the resolved DOS path, without trailing blanks

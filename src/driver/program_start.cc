@@ -4,6 +4,7 @@
 
 #include "base/error_codes.h"
 #include "driver/run_sequence.h"
+#include "state/option_table.h"
 
 namespace quorbix {
 
@@ -12,7 +13,7 @@ int StartProgram(const std::function<std::unique_ptr<Host>()>& createHost) {
   try {
     host = createHost();
     RunContext context(host->fileSystem(), host->diagnostics());
-    const std::string commandTail = host->CommandTail();
+    const std::string commandTail = host->CommandTail(CommandPathKeys());
     return host->Finish(RunProgram(host->console(), context, commandTail));
   } catch (const std::bad_alloc&) {
     const int status = ExitStatus(ErrorCode::kUnexpected);

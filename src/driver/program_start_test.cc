@@ -17,7 +17,7 @@ class HostWithoutMemory final : public Host {
   Console& console() override { return console_; }
   FileSystem& fileSystem() override { return fileSystem_; }
   Diagnostics& diagnostics() override { return NoDiagnostics::Instance(); }
-  std::string CommandTail() override { throw std::bad_alloc(); }
+  std::string CommandTail(std::span<const std::string_view>) override { throw std::bad_alloc(); }
   int Finish(int status) override { return finishedWith_ = status; }
 
  private:

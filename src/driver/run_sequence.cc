@@ -136,11 +136,21 @@ bool RunsNewWord(Console& console, RunContext& context, std::string_view tail) {
   }
   constexpr std::string_view kInit = "--INIT";
   if (words == kInit || words.starts_with(std::string(kInit) + " ")) {
-    const std::string directory = TrimSpaces(std::string_view(words).substr(kInit.size()));
+    // The folder as typed: the file system finds it in any case, and the messages name it so.
+    // `words` upper-cased: the same characters, in the same places, once leading blanks go.
+    std::string_view typed = context.typedTail;
+    typed.remove_prefix(std::min(typed.find_first_not_of(' '), typed.size()));
+    const std::string directory =
+        TrimSpaces(typed.substr(kInit.size(), words.size() - kInit.size()));
     if (directory.empty() || directory.find(' ') != std::string::npos) {
       throw PlatformError("--init toma un solo directorio, sin espacios: quorbix --init DirUnpack");
     }
-    WriteStarterConfiguration(context.fileSystem, console, directory);
+    try {
+      WriteStarterConfiguration(context.fileSystem, console, directory);
+    } catch (const PlatformError& error) {
+      throw PlatformError(Cp850("no se escribe el archivo de configuración: ").str() +
+                          error.what());
+    }
     return true;
   }
   return false;
@@ -155,15 +165,25 @@ void WarnOfBlankAfterHelp(Diagnostics& diagnostics, std::string_view tail) {
                      ">ayuda.txt");
 }
 
-// Why QUORBIX.INI was not found, on standard error.
-void ExplainMissingConfiguration(RunContext& context, const std::string& directory) {
+// Why QUORBIX.INI was not found, on standard error: the directory as it was typed when it does
+// not exist, with a pointer to the words of today's tools for one typed like them.
+void ExplainMissingConfiguration(RunContext& context, const ArgumentTable& arguments,
+                                 const std::string& directory) {
+  const ArgumentRecord& first = arguments.records[1];
   FileSystem& files = context.fileSystem;
-  const std::string hostDirectory = files.HostPathText(directory);
   if (!files.DirectoryExists(directory)) {
-    context.diagnostics.Report("no existe el directorio " + hostDirectory);
+    context.diagnostics.Report("no existe el directorio " +
+                               files.HostPathText(TypedGameDirectory(arguments)));
+    // "--hlep", "-v": a word of today's tools mistyped, or one DOS does not have.
+    if (first.text.starts_with("--") || first.text.size() == 2) {
+      context.diagnostics.Report(first.text + Cp850(" no es una opción: la ayuda completa es "
+                                                    "quorbix --help, y la versión quorbix "
+                                                    "--version")
+                                                  .str());
+    }
   } else {
     context.diagnostics.Report("no hay " + std::string(kConfigurationFileName) + " en " +
-                               hostDirectory);
+                               files.HostPathText(directory));
   }
 }
 
@@ -198,17 +218,23 @@ void WriteOutputs(Console& console, RunContext& context, const OutputPlan& plan,
   OutputSources sources{input, history, console};
   for (std::size_t k = 0; k < plan.outputs.size(); ++k) {
     ReportFileWriter* file = nullptr;
-    WriteOutput(plan.outputs[k], sources, [&]() -> ReportFileWriter& {
-      if (!inTransaction[k]) {
-        const std::string& path = plan.outputs[k].path;
-        throw PlatformError("no se puede crear " + files.HostPathText(path) +
-                            ": no existe la carpeta " + files.HostPathText(CreationFolder(path)));
-      }
-      file = &transaction->Output(*inTransaction[k]);
-      return *file;
-    });
-    // Written out and closed while the others are written: a waiting output holds no buffer.
-    if (file != nullptr) file->Finish();
+    try {
+      WriteOutput(plan.outputs[k], sources, [&]() -> ReportFileWriter& {
+        if (!inTransaction[k]) {
+          const std::string& path = plan.outputs[k].path;
+          throw PlatformError("no se puede crear " + files.HostPathText(path) +
+                              ": no existe la carpeta " + files.HostPathText(CreationFolder(path)));
+        }
+        file = &transaction->Output(*inTransaction[k]);
+        return *file;
+      });
+      // Written out and closed while the others are written: a waiting output holds no buffer.
+      if (file != nullptr) file->Finish();
+    } catch (const PlatformError& error) {
+      // The host names the file; the kind of output says which of the run's it is.
+      throw PlatformError("no se escribe " + OutputKindName(plan.outputs[k].kind) + ": " +
+                          error.what());
+    }
   }
   transaction->Commit();
 }
@@ -216,6 +242,7 @@ void WriteOutputs(Console& console, RunContext& context, const OutputPlan& plan,
 void Run(Console& console, RunContext& context, std::string_view commandTail,
          const RunObserver& observe) {
   const std::string tail = ReadCommandTail(commandTail);
+  context.typedTail = commandTail;
   if (RunsNewWord(console, context, tail)) return;
   console.ClearScreen();
   if (AsksForHelp(tail)) {
@@ -228,8 +255,9 @@ void Run(Console& console, RunContext& context, std::string_view commandTail,
   ShowBanner(console, false);
   const ArgumentTable arguments = SplitCommandLine(commandTail);
   const std::string gameDirectory = GameDirectoryOf(arguments);
+  WarnOfCutGameDirectory(arguments, context);
   if (!context.fileSystem.FindOrdinaryFile(gameDirectory + std::string(kConfigurationFileName))) {
-    ExplainMissingConfiguration(context, gameDirectory);
+    ExplainMissingConfiguration(context, arguments, gameDirectory);
     ReportError(ErrorCode::kMissingConfiguration);
   }
   Configuration configuration =
@@ -238,6 +266,7 @@ void Run(Console& console, RunContext& context, std::string_view commandTail,
 
   RunSettings& settings = configuration.settings;
   ApplyOptions(arguments, settings, context);
+  AdviseBackslashes(context, settings);
   if (settings.gameName.empty()) {
     context.Warn("la partida no tiene nombre: se da con /NP=nombre o NOMPARTIDA= en QUORBIX.INI");
     ReportWarning(console, WarningCode::kNoGameName);
@@ -255,7 +284,8 @@ void Run(Console& console, RunContext& context, std::string_view commandTail,
   }
   ShowRunSummary(console, settings, plan);
 
-  const StarMap starMap = ReadStarMapShowingProgress(console, context, settings.mapPath);
+  const StarMap starMap =
+      ReadStarMapShowingProgress(console, context, TestedMapPath(settings.mapPath));
   const Census census = TakeCensusShowingProgress(console, context, settings, sectors, starMap);
   CheckOutputsReplaceNoInput(context, plan, settings.gameDirectory);
   const ReportInput input{settings, sectors, configuration.comments, starMap, census};
@@ -317,15 +347,18 @@ std::string ResolveMapPath(RunContext& context, const RunSettings& settings) {
     path = directory + std::string(kStandardMapName);
   // The map must be found under exactly its given name: a wildcard that matches some other
   // file, or a name the file system reports otherwise, does not pass.
-  const std::string wanted = UpperCase(TrimSpaces(path));
+  const std::string wanted = TestedMapPath(path);
   const auto found = context.fileSystem.FindOrdinaryFile(wanted);
   if (!found || *found != FileNamePart(wanted)) {
-    context.diagnostics.Report("no se encuentra el mapa " +
-                               context.fileSystem.HostPathText(wanted));
+    context.diagnostics.Report(
+        "no se encuentra el mapa " +
+        context.fileSystem.HostPathText(TypedSpelling(context, wanted, {settings.mapPath})));
     ReportError(ErrorCode::kMissingMap);
   }
   return path;
 }
+
+std::string TestedMapPath(const std::string& mapPath) { return UpperCase(TrimSpaces(mapPath)); }
 
 int RunProgram(Console& console, RunContext& context, std::string_view commandTail,
                const RunObserver& observe) {

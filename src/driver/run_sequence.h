@@ -40,5 +40,8 @@ Census TakeCensusShowingProgress(Console& console, RunContext& context, const Ru
 // The star map's path: a bare name in the game directory, XYPLAN.DAT there by default. Error 4
 // unless the map is found under exactly that name.
 std::string ResolveMapPath(RunContext& context, const RunSettings& settings);
+// The path the map test looks for, and so the one the map is read from: the map's path
+// trimmed and upper-cased, whose file the host may tell from a folder of the name as written.
+std::string TestedMapPath(const std::string& mapPath);
 
 }  // namespace quorbix

@@ -138,7 +138,7 @@ void WriteStarterConfiguration(FileSystem& files, Console& console, std::string_
   const std::string lines[] = {
       Cp850("Se ha escrito ").str() + hostPath + ": la partida " + UnderscoresToSpaces(gameName) +
           Cp850(", 12 sectores sobre el mapa estándar.").str(),
-      Cp850("Edite en él el nombre (NOMPARTIDA=), los planetas que completan un sector").str(),
+      Cp850("Edita en él el nombre (NOMPARTIDA=), los planetas que completan un sector").str(),
       Cp850("(NUMPLAN=), los nombres de las razas (RAZA1= a RAZA11=), los rectángulos de").str(),
       Cp850("[SECTORES] y el texto de [COMENTARIOS], que va al final del informe.").str(),
       Cp850("Luego, para el informe: quorbix ").str() + files.HostPathText(TrimSpaces(directory)),

@@ -117,7 +117,7 @@ class SectorFinder {
 // on (see the layout above), every complete block to the end of the file, or the first
 // `recordLimit` of them. A planet file is read from offset 0 to its end; the planet section of
 // a result file, whose records are laid out the same, from its offset, and only the records
-// its count announces.
+// its count announces. `path` is the file's host path, for diagnostics.
 void CountPlanetRecords(Census& census, const StarMap& starMap, SectorFinder& finder,
                         std::span<std::uint8_t> buffer, int race, const std::string& path,
                         RecordFileReader& file, std::uint64_t countOffset,
@@ -213,15 +213,26 @@ void WarnOfHiddenRaceFile(RunContext& context, const std::string& path, int race
 }
 
 // A run in which no race is present is most likely given the wrong folder, or /RST where only
-// the unpacked files are.
+// the unpacked files are (or the other way round): the files of the other kind are named.
 void WarnOfNoRace(RunContext& context, const RunSettings& settings, const MissingRaces& missing) {
   for (int race = 1; race <= kRaceCount; ++race) {
     if (!missing[race]) return;
   }
+  const RaceFile other = settings.readResultFiles ? RaceFile::kPlanets : RaceFile::kResult;
+  std::string otherFiles;
+  for (int race = 1; race <= kRaceCount; ++race) {
+    if (context.fileSystem.FindOrdinaryFile(settings.gameDirectory + RaceFileName(other, race)))
+      otherFiles += (otherFiles.empty() ? "" : ", ") + RaceFileName(other, race);
+  }
   const std::string files = settings.readResultFiles ? "PLAYERn.RST (con /RST)" : "PDATAn.DAT";
+  const std::string hint =
+      otherFiles.empty() ? ""
+      : settings.readResultFiles
+          ? "; hay " + otherFiles + Cp850(", que se leen sin /RST ni RST=SI").str()
+          : "; hay " + otherFiles + Cp850(", que se leen con /RST o RST=SI").str();
   context.Warn(Cp850("no hay ninguna raza: no se encontró ningún ").str() + files + " (n de 1 a " +
                NumberText(kRaceCount) + ") en " +
-               context.fileSystem.HostPathText(settings.gameDirectory));
+               context.fileSystem.HostPathText(settings.gameDirectory) + hint);
 }
 
 }  // namespace
@@ -260,14 +271,16 @@ Census CountPlanets(RunContext& context, Progress& progress, const RunSettings& 
       continue;
     }
     context.inputFiles.push_back(path);
+    // The file as the user names it, for the diagnostics of its records.
+    const std::string hostPath = context.fileSystem.HostPathText(path);
     if (settings.readResultFiles) {
       const ResultFileSections sections =
           ReadResultFileSections(context.diagnostics, *file, race, path, name);
-      CountPlanetRecords(census, starMap, finder, buffer, race, path, *file,
+      CountPlanetRecords(census, starMap, finder, buffer, race, hostPath, *file,
                          sections.planetSectionOffset, sections.planetCount);
       resultFileTurns[race] = sections.turnNumber;
     } else {
-      CountPlanetRecords(census, starMap, finder, buffer, race, path, *file, 0, std::nullopt);
+      CountPlanetRecords(census, starMap, finder, buffer, race, hostPath, *file, 0, std::nullopt);
       WarnOfNewerResultFile(context, settings.gameDirectory, race, name);
     }
     progress.RaceCounted(race);

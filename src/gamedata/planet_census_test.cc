@@ -53,6 +53,7 @@ TEST(PlanetCensus, HiddenPlanetFileCountsAsMissingAndIsWarnedOf) {
   Game game;
   game.fs.AddFile(PlanetFilePath(3), PlanetFile({{3, 1}}), /*hidden=*/true);
   game.fs.AddFile(PlanetFilePath(4), PlanetFile({{4, 1}}));
+  game.fs.AddFile(testing::TurnFilePath(4), std::string(155, '\1'));
   game.TakeCensus();
   EXPECT_TRUE(game.census.missingRaces[3]);
   EXPECT_EQ(game.console.Text(), " Contando planetas... 4 \n");

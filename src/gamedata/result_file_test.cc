@@ -111,6 +111,7 @@ TEST(ResultFiles, ANewerResultFileIsWarnedOfWhenReadingPlanetFiles) {
     ResultFileGame game;
     game.settings.readResultFiles = false;
     game.fs.AddFile(PlanetFilePath(3), PlanetFile({{3, 1}}));
+    game.fs.AddFile(testing::TurnFilePath(3), std::string(155, '\1'));
     if (c.resultFile) {
       game.fs.AddFile("C:\\JUEGO\\player3.rst", ResultFile(3, 9, PlanetFile({}, "")));
       game.fs.SetModificationTime(ResultFilePath(3), c.resultTime);

@@ -45,9 +45,14 @@ StarMap ReadStarMap(RunContext& context, const std::string& mapPath) {
   std::unique_ptr<RecordFileReader> map;
   try {
     map = context.fileSystem.OpenRecordFile(path);
-  } catch (const NoOrdinaryFile&) {
-    // Found before, no longer an ordinary file: missing, as if the check had come now.
-    ReportError(ErrorCode::kMissingMap);
+  } catch (const NoOrdinaryFile& gone) {
+    // The map test found the file, and is the only place of error 4: a map that is no longer
+    // an ordinary file once it is read is a failure, named for what is there now.
+    if (context.fileSystem.DirectoryExists(path)) {
+      throw PlatformError("no se lee el mapa: " + context.fileSystem.HostPathText(path) +
+                          " es un directorio");
+    }
+    throw PlatformError(std::string("no se lee el mapa: ") + gone.what());
   }
   map->ReadAt(0, records);
   StarMap starMap;

@@ -12,8 +12,8 @@ namespace quorbix {
 // The game's standard map, in its folder: the map a run reads unless the settings name another.
 inline constexpr std::string_view kStandardMapName = "XYPLAN.DAT";
 
-// Reads the map at `path`, a file already found; one that is no longer an ordinary file is
-// error 4.
+// Reads the map at `path`, a file the map test found; one that is no longer an ordinary file
+// is a failure (error 99), its diagnostic naming what is there.
 StarMap ReadStarMap(RunContext& context, const std::string& path);
 
 }  // namespace quorbix

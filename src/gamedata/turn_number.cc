@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <optional>
 
+#include "base/cp850.h"
 #include "base/text_helpers.h"
 #include "gamedata/little_endian.h"
 #include "gamedata/race_files.h"
@@ -35,18 +36,32 @@ std::int16_t ReadTurnNumber(RunContext& context, const std::string& gameDirector
   const std::optional<int> race = FirstPresentRace(missingRaces);
   if (!race) return 0;
 
-  const std::string path = gameDirectory + RaceFileName(RaceFile::kTurn, *race);
+  const std::string name = RaceFileName(RaceFile::kTurn, *race);
+  const std::string path = gameDirectory + name;
   // A missing turn file reads as holding no bytes; it is never created.
   std::array<std::uint8_t, kTurnRecordSize> record{};
-  if (context.fileSystem.FindOrdinaryFile(path)) {
+  std::size_t held = 0;
+  bool found = context.fileSystem.FindOrdinaryFile(path).has_value();
+  if (found) {
     context.inputFiles.push_back(path);
     try {
-      context.fileSystem.OpenRecordFile(path)->ReadAt(0, record);
+      held = context.fileSystem.OpenRecordFile(path)->ReadAt(0, record);
     } catch (const NoOrdinaryFile&) {
-      // No longer an ordinary file when opened: missing, as if checked now.
+      found = false;  // no longer an ordinary file when opened: missing, as if checked now
     }
   }
-  return ReadInt16LE(record, kTurnNumberOffset);
+  const std::int16_t turn = ReadInt16LE(record, kTurnNumberOffset);
+  // No game has a turn 0: a report of it is a turn file missing or cut short.
+  if (turn == 0 && held < kTurnRecordSize) {
+    const std::string where = " en " + context.fileSystem.HostPathText(gameDirectory);
+    context.Warn(Cp850("no se leyó el número de turno: ").str() +
+                 (found ? name + where + " tiene " + NumberText(static_cast<long long>(held)) +
+                              Cp850(" bytes y el turno está en los bytes 153 y 154").str()
+                        : "no hay " + name + where) +
+                 Cp850(" (el turno de la primera raza presente, la ").str() + NumberText(*race) +
+                 "); el informe muestra el turno 0");
+  }
+  return turn;
 }
 
 }  // namespace quorbix

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include "state/option_table.h"
 #include "testing/posix_test_directory.h"
 
 namespace quorbix {
@@ -25,7 +26,7 @@ TEST(CommandTail, RewritesPosixPathsAndJoins) {
        "g /HIST=..\\h.csv -hist=\\a\\b /HISTX=a/b /HIS=a/b"},
   };
   for (const auto& [arguments, expected] : cases) {
-    EXPECT_EQ(JoinCommandTail(arguments), expected) << expected;
+    EXPECT_EQ(JoinCommandTail(arguments, CommandPathKeys()), expected) << expected;
   }
 }
 
@@ -35,7 +36,8 @@ TEST(CommandTail, ConvertsArgumentsToCp850) {
   std::string program = "quorbix", directory = "caf\xc3\xa9/x",
               map = "/M=\xc3\xb1/\xe2\x82\xac.dat";
   char* argv[] = {program.data(), directory.data(), map.data(), nullptr};
-  EXPECT_EQ(CommandTailFromArgv(3, argv, conversion), "caf\x82\\x /M=\xa4\\?.dat");
+  EXPECT_EQ(JoinCommandTail(Cp850Arguments(3, argv, conversion), CommandPathKeys()),
+            "caf\x82\\x /M=\xa4\\?.dat");
 }
 
 }  // namespace

@@ -5,6 +5,7 @@
 #include <cstring>
 
 #include "base/cp850.h"
+#include "base/utf8_text.h"
 #include "host/posix_charset.h"
 #include "platform/file_system.h"
 
@@ -18,6 +19,51 @@ std::string LocaleToCp850(const std::string& text) {
   return conversion.ToCp850(text);
 }
 
+// The program's own Spanish for the errors a run meets in practice, whatever the locale's
+// language (the C locale of a cron job gives English); null for any other.
+const char* SpanishErrorText(int error) {
+  switch (error) {
+    case ENOENT:
+      return "no existe el archivo o el directorio";
+    case EACCES:
+      return "permiso denegado";
+    case EPERM:
+      return "operación no permitida";
+    case EROFS:
+      return "sistema de archivos de solo lectura";
+    case ENOSPC:
+      return "no queda espacio en el dispositivo";
+    case EDQUOT:
+      return "cuota de disco excedida";
+    case EISDIR:
+      return "es un directorio";
+    case ENOTDIR:
+      return "no es un directorio";
+    case ENAMETOOLONG:
+      return "nombre de archivo demasiado largo";
+    case ELOOP:
+      return "demasiados niveles de enlaces simbólicos";
+    case EEXIST:
+      return "el archivo ya existe";
+    case EBUSY:
+      return "dispositivo o recurso ocupado";
+    case EIO:
+      return "error de entrada/salida";
+    case EMFILE:
+      return "demasiados archivos abiertos";
+    case ENFILE:
+      return "demasiados archivos abiertos en el sistema";
+    case ETXTBSY:
+      return "archivo de texto ocupado";
+    case EXDEV:
+      return "enlace entre dispositivos no válido";
+    case EFBIG:
+      return "archivo demasiado grande";
+    default:
+      return nullptr;
+  }
+}
+
 // The system's text for `error` in the user's language. A run reads no locale files it can do
 // without; the character type and the messages are set up here, when a failure needs them.
 std::string SystemErrorText(int error) {
@@ -27,23 +73,26 @@ std::string SystemErrorText(int error) {
   return std::strerror(error);
 }
 
+// The text for `error` in CP850: the program's Spanish, else the system's.
+std::string ErrorText(int error) {
+  if (const char* spanish = SpanishErrorText(error)) return Utf8ToCp850(spanish);
+  return LocaleToCp850(SystemErrorText(error));
+}
+
 }  // namespace
 
 void ThrowSystemError(std::string_view what, const std::string& hostPath, int error) {
-  throw PlatformError(std::string(what) + " " +
-                      LocaleToCp850(hostPath + ": " + SystemErrorText(error)));
+  throw PlatformError(std::string(what) + " " + LocaleToCp850(hostPath) + ": " + ErrorText(error));
 }
 
 void ThrowCreateError(std::string_view what, const std::string& hostDirectory, int error) {
   if (error != EACCES && error != EPERM && error != EROFS)
     ThrowSystemError(what, hostDirectory, error);
-  const std::string name = hostDirectory.substr(hostDirectory.find_last_of('/') + 1);
-  throw PlatformError(std::string(what) + " " +
-                      LocaleToCp850(hostDirectory + ": " + SystemErrorText(error)) +
-                      Cp850("; si la partida no es suya, como la de ejemplo instalada, cópiela "
-                            "antes a un directorio suyo: cp -r ")
-                          .str() +
-                      LocaleToCp850(hostDirectory + " ~/" + (name.empty() ? "partida" : name)));
+  throw PlatformError(std::string(what) + " " + LocaleToCp850(hostDirectory) + ": " +
+                      ErrorText(error) +
+                      Cp850("; si la carpeta no es tuya, como la de la partida de ejemplo "
+                            "instalada, copia la partida a una carpeta tuya y da esa")
+                          .str());
 }
 
 void ThrowPathError(std::string_view what, const std::string& hostPath, std::string_view reason) {

@@ -55,12 +55,10 @@ class PosixHost final : public Host {
                  }),
         diagnostics_(conversion_),
         fileSystem_(conversion_),
-        commandTail_(CommandTailFromArgv(argc, argv, conversion_)) {
+        arguments_(Cp850Arguments(argc, argv, conversion_)) {
     SetTerminalResetOnTermination(console_.colourMode());
     InstallTerminationHandlers();
-    std::vector<std::string> arguments;
-    for (int i = 1; i < argc; ++i) arguments.push_back(conversion_.ToCp850(argv[i]));
-    WarnOfBlanksInArguments(arguments, diagnostics_);
+    WarnOfBlanksInArguments(arguments_, diagnostics_);
   }
 
   ~PosixHost() override {
@@ -70,7 +68,9 @@ class PosixHost final : public Host {
   Console& console() override { return console_; }
   FileSystem& fileSystem() override { return fileSystem_; }
   Diagnostics& diagnostics() override { return diagnostics_; }
-  std::string CommandTail() override { return commandTail_; }
+  std::string CommandTail(std::span<const std::string_view> pathKeys) override {
+    return JoinCommandTail(arguments_, pathKeys);
+  }
 
   int Finish(int status) override {
     console_.ResetColours();
@@ -86,7 +86,7 @@ class PosixHost final : public Host {
   AnsiConsole console_;
   StderrDiagnostics diagnostics_;
   PosixFileSystem fileSystem_;
-  std::string commandTail_;
+  std::vector<std::string> arguments_;  // argv[1..], CP850
   bool finished_ = false;
 };
 

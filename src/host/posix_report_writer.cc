@@ -115,7 +115,7 @@ PosixReportWriter::PosixReportWriter(ReportTarget target, mode_t mode)
   {
     const TerminationSignalsHeld held;
     fd_ = mkostemp(pattern.data(), O_CLOEXEC);
-    if (fd_ < 0) ThrowCreateError("no se puede crear el informe en", DirectoryOf(target_), errno);
+    if (fd_ < 0) ThrowCreateError("no se puede crear el archivo en", DirectoryOf(target_), errno);
     if (testing_hooks::afterTemporaryCreated != nullptr) testing_hooks::afterTemporaryCreated();
     temporary_ = std::move(pattern);
     try {
@@ -162,7 +162,7 @@ void PosixReportWriter::WriteLine(std::string_view text) {
 
 void PosixReportWriter::Finish() {
   if (finished_) return;
-  if (fd_ < 0) ThrowPathError("el informe", target_, Cp850("ya está cerrado"));
+  if (fd_ < 0) ThrowPathError("el archivo", target_, Cp850("ya está cerrado"));
   Flush();
   const int fd = fd_;
   fd_ = -1;
@@ -172,7 +172,7 @@ void PosixReportWriter::Finish() {
 }
 
 void PosixReportWriter::Commit() {
-  if (committed_) ThrowPathError("el informe", target_, Cp850("ya está cerrado"));
+  if (committed_) ThrowPathError("el archivo", target_, Cp850("ya está cerrado"));
   Finish();
   // Held back so that a signal cannot remove the temporary file's name once it is the report's.
   const TerminationSignalsHeld held;
@@ -192,7 +192,7 @@ void PosixReportWriter::Buffer(std::string_view text) {
 
 // Out of line, so that the usual line's way saves no registers for it.
 [[gnu::noinline]] void PosixReportWriter::WriteLineNotFitting(std::string_view text) {
-  if (fd_ < 0) ThrowPathError("el informe", target_, Cp850("ya está cerrado"));
+  if (fd_ < 0) ThrowPathError("el archivo", target_, Cp850("ya está cerrado"));
   Flush();
   if (text.size() + 2 > kBufferSize) {
     // A line longer than the buffer goes out on its own.

@@ -122,7 +122,7 @@ void RegisterTemporaryFile(const std::string& path) {
     entry.used = 1;
     return;
   }
-  throw std::logic_error("no room for the temporary file " + path);
+  throw std::logic_error("no cabe otro archivo temporal en la lista: " + path);
 }
 
 void ForgetTemporaryFile(const std::string& path) {

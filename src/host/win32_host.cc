@@ -63,7 +63,10 @@ class Win32Host final : public Host {
   }
   FileSystem& fileSystem() override { return fileSystem_; }
   Diagnostics& diagnostics() override { return diagnostics_; }
-  std::string CommandTail() override { return WithoutQuotes(typedTail_); }
+  // Windows takes "/" as a separator itself: paths are handed over as typed.
+  std::string CommandTail(std::span<const std::string_view>) override {
+    return WithoutQuotes(typedTail_);
+  }
 
   int Finish(int status) override {
     if (screen_) {

@@ -36,7 +36,7 @@ HANDLE CreateTemporaryBeside(const std::wstring& target, std::wstring& temporary
                                     CREATE_NEW, FILE_ATTRIBUTE_NORMAL, nullptr);
     if (file != INVALID_HANDLE_VALUE) return file;
     if (GetLastError() != ERROR_FILE_EXISTS)
-      ThrowLastError("no se puede crear el informe junto a", target);
+      ThrowLastError("no se puede crear el archivo junto a", target);
   }
   throw PlatformError("no queda un nombre temporal libre junto a " + PathText(target));
 }
@@ -75,7 +75,7 @@ void Win32ReportWriter::PutInPlace() {
 }
 
 void Win32ReportWriter::WriteLine(std::string_view text) {
-  if (file_ == INVALID_HANDLE_VALUE) throw PlatformError(Cp850("el informe ya está cerrado").str());
+  if (file_ == INVALID_HANDLE_VALUE) throw PlatformError(Cp850("el archivo ya está cerrado").str());
   buffer_.append(text);
   buffer_.append("\r\n");
   if (buffer_.size() >= kBufferSize) Flush();
@@ -83,7 +83,7 @@ void Win32ReportWriter::WriteLine(std::string_view text) {
 
 void Win32ReportWriter::Finish() {
   if (finished_) return;
-  if (file_ == INVALID_HANDLE_VALUE) throw PlatformError(Cp850("el informe ya está cerrado").str());
+  if (file_ == INVALID_HANDLE_VALUE) throw PlatformError(Cp850("el archivo ya está cerrado").str());
   Flush();
   const HANDLE file = file_;
   file_ = INVALID_HANDLE_VALUE;
@@ -93,7 +93,7 @@ void Win32ReportWriter::Finish() {
 }
 
 void Win32ReportWriter::Commit() {
-  if (committed_) throw PlatformError(Cp850("el informe ya está cerrado").str());
+  if (committed_) throw PlatformError(Cp850("el archivo ya está cerrado").str());
   Finish();
   if (!MoveFileExW(temporary_.c_str(), target_.c_str(), MOVEFILE_REPLACE_EXISTING)) {
     ThrowReplaceError(target_, GetLastError());
@@ -129,7 +129,7 @@ void ThrowReplaceError(const std::wstring& target, DWORD error) {
   if (error == ERROR_SHARING_VIOLATION || error == ERROR_LOCK_VIOLATION ||
       (error == ERROR_ACCESS_DENIED && HeldOpenElsewhere(target))) {
     throw PlatformError(Cp850("no se puede sustituir ").str() + PathText(target) +
-                        Cp850(": el archivo está abierto en otro programa; ciérrelo y vuelva a "
+                        Cp850(": el archivo está abierto en otro programa; ciérralo y vuelve a "
                               "ejecutar")
                             .str());
   }

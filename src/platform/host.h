@@ -3,7 +3,9 @@
 #pragma once
 
 #include <memory>
+#include <span>
 #include <string>
+#include <string_view>
 
 #include "platform/console.h"
 #include "platform/diagnostics.h"
@@ -18,8 +20,10 @@ class Host {
   virtual FileSystem& fileSystem() = 0;
   // Standard error.
   virtual Diagnostics& diagnostics() = 0;
-  // The text after the program name, CP850, as the program's command tail.
-  virtual std::string CommandTail() = 0;
+  // The text after the program name, CP850, as the program's command tail. `pathKeys` are the
+  // command-line keys of the options whose values are paths ("R"), which a host whose own
+  // separator is not "\" lets the user type with it.
+  virtual std::string CommandTail(std::span<const std::string_view> pathKeys) = 0;
   // Flushes the console and leaves the terminal in its own colours; returns `status`.
   virtual int Finish(int status) = 0;
 };

@@ -170,7 +170,8 @@ std::vector<CensusCsvRow> CensusHistory::KeptRows(std::int16_t turn) const {
       }
       std::string problem;
       if (!ParseCensusCsvRow(text, rows.emplace_back(), problem))
-        throw std::logic_error("census row that does not parse: " + std::string(text));
+        throw std::logic_error(Cp850("una fila del recuento no se lee: ").str() +
+                               std::string(text));
     }
     void Commit() override {}
     std::vector<CensusCsvRow> rows;

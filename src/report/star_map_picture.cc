@@ -502,7 +502,7 @@ class PictureWriter {
   std::size_t OwnerOf(long long planet) const {
     const int owner = input_.census.owners[planet];
     if (owner < 0 || owner > kRaceCount)
-      throw std::out_of_range("planet " + std::to_string(planet) + " has owner " +
+      throw std::out_of_range("el planeta " + std::to_string(planet) + " tiene por raza la " +
                               std::to_string(owner));
     return static_cast<std::size_t>(owner);
   }

@@ -1,5 +1,6 @@
 #include "state/error_blocks.h"
 
+#include <new>
 #include <optional>
 #include <stdexcept>
 #include <string>
@@ -43,7 +44,7 @@ std::vector<std::string> ErrorLines(ErrorCode code) {
     case ErrorCode::kUnexpected:
       return {"Error 099", "Se ha producido un error no previsto"};
   }
-  throw std::logic_error("a code without its block");  // every code has its case
+  throw std::logic_error(Cp850("un código de error sin su bloque").str());  // each has its case
 }
 
 std::vector<std::string> WarningLines(WarningCode code) {
@@ -55,7 +56,7 @@ std::vector<std::string> WarningLines(WarningCode code) {
       return {"Aviso 002:",
               Cp850("No se especificó el número máximo de planetas para completar sector").str()};
   }
-  throw std::logic_error("a code without its block");  // every code has its case
+  throw std::logic_error(Cp850("un código de aviso sin su bloque").str());  // each has its case
 }
 
 void WriteBlock(Console& console, const std::vector<std::string>& lines) {
@@ -97,7 +98,10 @@ std::optional<ErrorRaised> RaisedBy(RunContext& context, const std::function<voi
     return unexpected(UnexpectedFailure::kLimit, limit.what());
   } catch (const PlatformError& error) {
     return unexpected(UnexpectedFailure::kInputOutput, error.what());
+  } catch (const std::bad_alloc&) {
+    return unexpected(UnexpectedFailure::kOther, "no queda memoria");
   } catch (const std::exception& error) {
+    // The program's own faults say what in Spanish; a library's text is only a detail.
     return unexpected(UnexpectedFailure::kOther, std::string("error interno: ") + error.what());
   } catch (...) {
     return unexpected(UnexpectedFailure::kOther, "error interno");

@@ -32,9 +32,10 @@ constexpr std::array kRows = {
               "el nombre de la partida; '_' por cada espacio", "nombre"},
     OptionRow{"R", "RESULT=", OptionKind::kPath, SetReportPath,
               "el archivo del informe (por defecto RESULT.TXT o RESULT.HTM en DirUnpack)",
-              "archivo"},
+              "archivo", &RunSettings::reportPath},
     OptionRow{"M", "MAPA=", OptionKind::kPath, SetMapPath,
-              "el mapa de estrellas (por defecto XYPLAN.DAT en DirUnpack)", "mapa"},
+              "el mapa de estrellas (por defecto XYPLAN.DAT en DirUnpack)", "mapa",
+              &RunSettings::mapPath},
     OptionRow{"P", "NUMPLAN=", OptionKind::kNumber, SetPlanetsToComplete,
               "los planetas que completan un sector (por defecto 1000)", "número"},
     OptionRow{"HTML", "HTML=SI", OptionKind::kFlag, SetHtml,
@@ -46,7 +47,8 @@ constexpr std::array kRows = {
     OptionRow{"CSV", "CSV=SI", OptionKind::kFlag, SetCensusCsv,
               "escribe además el recuento como CSV (RESULT.CSV)", ""},
     OptionRow{"HIST", "HISTORIAL=", OptionKind::kPath, SetHistoryPath,
-              "añade el recuento de este turno al historial; /HIST= sin valor lo anula", "archivo"},
+              "añade el recuento de este turno al historial; /HIST= sin valor lo anula", "archivo",
+              &RunSettings::historyPath},
     OptionRow{"WEB", "WEB=SI", OptionKind::kFlag, SetStandingsPage,
               "escribe además la página web de la clasificación (RESULT.HTML)", ""},
     OptionRow{"ESTRICTO", "ESTRICTO=SI", OptionKind::kFlag, SetStrict,
@@ -64,6 +66,14 @@ const OptionRow* FindCommandOption(std::string_view key) {
     if (!row.commandKey.empty() && row.commandKey == key) return &row;
   }
   return nullptr;
+}
+
+std::vector<std::string_view> CommandPathKeys() {
+  std::vector<std::string_view> keys;
+  for (const OptionRow& row : kRows) {
+    if (row.kind == OptionKind::kPath && !row.commandKey.empty()) keys.push_back(row.commandKey);
+  }
+  return keys;
 }
 
 void ApplyRaceName(RunSettings& settings, int race, std::string_view value) {

@@ -4,7 +4,9 @@
 #pragma once
 
 #include <span>
+#include <string>
 #include <string_view>
+#include <vector>
 
 #include "state/run_values.h"
 
@@ -34,6 +36,8 @@ struct OptionRow {
   std::string_view meaning;
   // How the help writes the value ("nombre", "archivo"); empty for a flag.
   std::string_view valueName;
+  // For a kPath row, the setting its value sets; null for every other kind.
+  std::string RunSettings::*path = nullptr;
 };
 
 // The rows, in the order the help and the warnings list them.
@@ -41,6 +45,10 @@ std::span<const OptionRow> OptionTable();
 
 // The row whose command-line key is `key` (upper case, without "/"), or nullptr.
 const OptionRow* FindCommandOption(std::string_view key);
+
+// The command-line keys of the path options ("R", "M", "HIST"), in the table's order: the host
+// lets their values be typed with its own separator.
+std::vector<std::string_view> CommandPathKeys();
 
 // Sets race `race`'s name from a RAZAn= line.
 void ApplyRaceName(RunSettings& settings, int race, std::string_view value);

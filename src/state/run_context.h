@@ -31,6 +31,10 @@ struct RunContext {
   // The warnings so far, in their order (CP850).
   std::vector<std::string> warnings;
 
+  // The command tail as it was typed, its case kept (CP850): the diagnostics name a path or a
+  // word as the user typed it, where the tail upper-cased it.
+  std::string typedTail;
+
   // The files the run reads, as resolved DOS paths, entered by the phases that open them: no
   // output of the run may be one of them.
   std::vector<std::string> inputFiles;

@@ -277,7 +277,7 @@ TEST(CensusCsvEndToEnd, HistoryPathsAreTakenFromTheCurrentFolder) {
   }
   const RunResult missing = RunQuorbix({"../../game", "/HIST=nada/H.CSV"}, here);
   EXPECT_EQ(missing.status, 99);
-  EXPECT_EQ(missing.errors, "quorbix: NADA: no existe el directorio del historial\n");
+  EXPECT_EQ(missing.errors, "quorbix: no existe el directorio del historial nada\n");  // as typed
 }
 
 TEST(CensusCsvEndToEnd, AHistoryThatIsASymbolicLinkIsFollowed) {

@@ -9,6 +9,8 @@
 #include <vector>
 
 #include "e2e/run_executable.h"
+#include "state/option_table.h"
+#include "testing/game_files.h"
 #include "testing/help_screen_text.h"
 
 namespace quorbix::e2e {
@@ -227,7 +229,19 @@ TEST(DiagnosticsEndToEnd, AnArgumentWithBlanksKeepsItsRunAndIsExplained) {
   EXPECT_EQ(result.errors,
             "quorbix: el argumento \"Mis Partidas/juego uno\" tiene espacios y se toma como "
             "varios: entra en el directorio de la partida con cd y da . como directorio\n"
-            "quorbix: no existe el directorio MIS\n");  // the tail is upper-cased
+            "quorbix: no existe el directorio Mis\n");  // as typed
+}
+
+// A map named in small letters in QUORBIX.INI, a folder of exactly that name and the file in
+// capitals: the map test finds the file, and the map is read from it.
+TEST(DiagnosticsEndToEnd, TheMapIsReadFromTheFileItsTestFound) {
+  TempDirectory dir;
+  WriteGame(dir.path(), "MAPA=xyplan.dat\r\n");
+  std::filesystem::create_directory(dir.path() / "juego" / "xyplan.dat");
+  const RunResult result = RunQuorbix({"juego"}, dir.path(), {{"NO_COLOR", "1"}});
+  EXPECT_EQ(result.status, 0) << result.output;
+  EXPECT_EQ(result.errors, "");
+  EXPECT_NE(result.output.find(" Mapa: JUEGO\\xyplan.dat\n"), std::string::npos) << result.output;
 }
 
 TEST(DiagnosticsEndToEnd, TheCLocaleShowsAccentsAsUtf8) {
@@ -244,11 +258,41 @@ TEST(DiagnosticsEndToEnd, ErrorOneNamesTheDirectory) {
   std::filesystem::create_directories(dir.path() / "vacio");
   const RunResult missing = RunQuorbix({"nada"}, dir.path());
   EXPECT_EQ(missing.status, 1);
-  EXPECT_EQ(missing.errors,
-            "quorbix: no existe el directorio " + HostPath("NADA", "NADA\\") + "\n");
+  EXPECT_EQ(missing.errors, "quorbix: no existe el directorio nada\n");
   const RunResult empty = RunQuorbix({"vacio"}, dir.path());
   EXPECT_EQ(empty.status, 1);
   EXPECT_EQ(empty.errors, "quorbix: no hay QUORBIX.INI en " + HostPath("vacio", "VACIO\\") + "\n");
+}
+
+// A first argument typed like a word of today's tools is no folder: the line after error 1's
+// points to --help and --version.
+TEST(DiagnosticsEndToEnd, WordsOfTodaysToolsMistypedPointToHelpAndVersion) {
+  TempDirectory dir;
+  const std::string pointer =
+      " no es una opci\xC3\xB3n: la ayuda completa es quorbix --help, y la versi\xC3\xB3n "
+      "quorbix --version\n";
+  const std::vector<std::pair<std::string, std::string>> cases = {
+      {"--hlep", "-hlep"}, {"-V", "V"}, {"-v", "v"}, {"--versoin", "-versoin"}};
+  for (const auto& [word, directory] : cases) {
+    const RunResult result = RunQuorbix({word}, dir.path());
+    EXPECT_EQ(result.status, 1) << word;
+    EXPECT_EQ(result.errors,
+              "quorbix: no existe el directorio " + directory + "\nquorbix: " + word + pointer)
+        << word;
+  }
+}
+
+// A planet file's record is named with the file's path as the host spells it.
+TEST(DiagnosticsEndToEnd, APlanetFileRecordIsNamedWithTheHostPath) {
+  TempDirectory dir;
+  WriteGame(dir.path());
+  WriteFile(dir.path() / "juego" / "PDATA1.DAT",
+            testing::Word(1) + testing::Word(1) + testing::Word(600) + std::string(81, '\0'));
+  const RunResult result = RunQuorbix({"juego"}, dir.path());
+  EXPECT_EQ(result.status, 99);
+  EXPECT_EQ(result.errors, "quorbix: el registro 1 de " +
+                               HostPath("juego/PDATA1.DAT", "JUEGO\\PDATA1.DAT") +
+                               " nombra el planeta 600 (de 0 a 500)\n");
 }
 
 TEST(DiagnosticsEndToEnd, TheHistoryIsNamedAsTheHostSpellsIt) {
@@ -268,6 +312,20 @@ TEST(DiagnosticsEndToEnd, TheHistoryIsNamedAsTheHostSpellsIt) {
                                ": el historial es un directorio\n");
 }
 
+// "/NP=, /R=, ... y /ESTRICTO": every command-line option of the table, a value's with its "=".
+std::string OptionsAsWritten() {
+  std::vector<std::string> options;
+  for (const OptionRow& row : OptionTable()) {
+    if (row.commandKey.empty()) continue;
+    options.push_back("/" + std::string(row.commandKey) +
+                      (row.kind == OptionKind::kFlag ? "" : "="));
+  }
+  std::string list = options.front();
+  for (std::size_t i = 1; i < options.size(); ++i)
+    list += (i + 1 == options.size() ? " y " : ", ") + options[i];
+  return list;
+}
+
 TEST(DiagnosticsEndToEnd, WordsThatAreNoOptionAreWarnedOfAndDoNothing) {
   TempDirectory dir;
   WriteGame(dir.path());
@@ -280,8 +338,57 @@ TEST(DiagnosticsEndToEnd, WordsThatAreNoOptionAreWarnedOfAndDoNothing) {
   EXPECT_EQ(ReadFile(dir.path() / "juego" / "RESULT.TXT"), report);
   EXPECT_EQ(result.errors,
             "quorbix: se ignora el argumento /NP:X (las opciones se escriben /NP=valor)\n"
-            "quorbix: se ignora el argumento /x=1 (las opciones son /NP=, /R=, /M=, /P=, /HTML, "
-            "/RST, /SVG, /CSV, /HIST=, /WEB y /ESTRICTO)\n");
+            "quorbix: se ignora el argumento /x=1 (las opciones son " +
+                OptionsAsWritten() + ")\n");
+}
+
+// The text in UTF-16, little- or big-endian, each character two bytes.
+std::string Utf16(const std::string& ascii, bool bigEndian) {
+  std::string out;
+  for (const char c : ascii) {
+    out += bigEndian ? std::string{'\0', c} : std::string{c, '\0'};
+  }
+  return out;
+}
+
+// What misleads in a QUORBIX.INI is named for what it is: its encoding, the order of its
+// sections, a path whose folders are separated with "/".
+TEST(DiagnosticsEndToEnd, FaultsOfQuorbixIniAreNamedForWhatTheyAre) {
+  const std::string sections = "[SECTORES]\r\n1 0 3000 3000 0\r\n[COMENTARIOS]\r\n";
+  const std::string utf16 =
+      HostPath("juego/QUORBIX.INI", "JUEGO\\QUORBIX.INI") +
+      " est\xC3\xA1 guardado en UTF-16 (\"Unicode\" en el Bloc de notas), que no se lee: "
+      "gu\xC3\xA1rdalo como UTF-8 (en el Bloc de notas, Guardar como y, en Codificaci\xC3\xB3n, "
+      "UTF-8)";
+  struct Case {
+    std::string name;
+    std::string configuration;
+    int status;
+    std::string errors;
+  };
+  const std::vector<Case> cases = {
+      {"UTF-16, little-endian, with its mark",
+       "\xFF\xFE" + Utf16("NOMPARTIDA=X\r\n" + sections, false), 2, "quorbix: " + utf16 + "\n"},
+      {"UTF-16, big-endian, without a mark", Utf16("NOMPARTIDA=X\r\n" + sections, true), 2,
+       "quorbix: " + utf16 + "\n"},
+      {"the comments before the sectors",
+       "NOMPARTIDA=X\r\n[COMENTARIOS]\r\nnota\r\n[SECTORES]\r\n1 0 3000 3000 0\r\n", 99,
+       "quorbix: en QUORBIX.INI, [COMENTARIOS] est\xC3\xA1 antes de [SECTORES]: pon primero "
+       "[SECTORES], con sus rect\xC3\xA1ngulos, y despu\xC3\xA9s [COMENTARIOS]\n"},
+      {"a report path with /", "NOMPARTIDA=X\r\nNUMPLAN=5\r\nRESULT=salida/liga.txt\r\n" + sections,
+       99,
+       "quorbix: RESULT=salida/liga.txt separa las carpetas con /, y en una ruta de QUORBIX.INI "
+       "se separan con \\: escribe RESULT=salida\\liga.txt\n"},
+  };
+  for (const Case& c : cases) {
+    TempDirectory dir;
+    WriteGame(dir.path());
+    WriteFile(dir.path() / "juego" / "QUORBIX.INI", c.configuration);
+    const RunResult result = RunQuorbix({"juego"}, dir.path());
+    EXPECT_EQ(result.status, c.status) << c.name;
+    // The host's own failure to write follows the advice.
+    EXPECT_EQ(result.errors.substr(0, c.errors.size()), c.errors) << c.name;
+  }
 }
 
 TEST(DiagnosticsEndToEnd, Utf8ConfigurationFilesAreReadAsTheCp850TheyStandFor) {
@@ -344,7 +451,7 @@ TEST(DiagnosticsEndToEnd, ControlCodesReachTheTerminalAsGlyphs) {
   EXPECT_EQ(missingMap.status, 4);
   EXPECT_EQ(missingMap.errors,
             "quorbix: no se encuentra el mapa " +
-                HostPath("juego/B\xE2\x86\x90[2J.DAT", "JUEGO\\B\xE2\x86\x90[2J.DAT") + "\n");
+                HostPath("juego/B\xE2\x86\x90[2J.DAT", "juego\\B\xE2\x86\x90[2J.DAT") + "\n");
 }
 
 }  // namespace

@@ -114,5 +114,19 @@ TEST(StarterConfigurationEndToEnd, ALinkInTheFilesPlaceIsRefused) {
 }
 #endif
 
+// A folder with a blank would be a configuration no run can use: the run's directory ends at
+// the blank. It is refused, and nothing is written.
+TEST(StarterConfigurationEndToEnd, AFolderWithABlankIsRefused) {
+  TempDirectory dir;
+  std::filesystem::create_directory(dir.path() / "mis partidas");
+  const RunResult init = RunQuorbix({"--init", "mis partidas"}, dir.path());
+  EXPECT_EQ(init.status, 99);
+  EXPECT_NE(init.errors.find("quorbix: --init toma un solo directorio, sin espacios: quorbix "
+                             "--init DirUnpack\n"),
+            std::string::npos)
+      << init.errors;
+  EXPECT_TRUE(std::filesystem::is_empty(dir.path() / "mis partidas"));
+}
+
 }  // namespace
 }  // namespace quorbix::e2e

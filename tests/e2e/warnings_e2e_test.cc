@@ -30,7 +30,8 @@ const std::string kOwnHistory =
 struct Setup {
   std::string settings = "NOMPARTIDA=X\r\nNUMPLAN=5\r\n";  // the lines before the sections
   std::string rectangles = "1 0 3000 3000 0\r\n";
-  std::string mark;  // before the first line of QUORBIX.INI
+  std::string comments = "Reglas";  // the one line of [COMENTARIOS]
+  std::string mark;                 // before the first line of QUORBIX.INI
   std::vector<int> races = {1, 2};
   std::map<std::string, std::string> files;
   std::vector<std::string> arguments = {"juego"};
@@ -40,7 +41,7 @@ struct Setup {
 
 std::string Configuration(const Setup& setup, const std::string& more) {
   return setup.mark + setup.settings + more + "[SECTORES]\r\n" + setup.rectangles +
-         "[COMENTARIOS]\r\nReglas\r\n";
+         "[COMENTARIOS]\r\n" + setup.comments + "\r\n";
 }
 
 void WriteGame(const std::filesystem::path& root, const Setup& setup, const std::string& more) {
@@ -105,9 +106,11 @@ Outcome RunGame(const Setup& setup, const std::vector<std::string>& more = {},
 // The game folder as the program names it to the user: the host's own spelling.
 #ifdef _WIN32
 const std::string kHostGameFolder = "JUEGO\\\n";
+const std::string kHostGameFolderNoEnd = "JUEGO\\";
 const std::string kHostHistory = "JUEGO\\HIST.CSV";
 #else
 const std::string kHostGameFolder = "juego\n";
+const std::string kHostGameFolderNoEnd = "juego";
 const std::string kHostHistory = "juego/HIST.CSV";
 #endif
 
@@ -133,10 +136,25 @@ Setup With(Setup setup, const std::function<void(Setup&)>& change) {
   return setup;
 }
 
+// A rectangle line padded with blanks to the 80 characters of a line.
+std::string FixedRectangle(const std::string& line) {
+  return line + std::string(80 - line.size(), ' ');
+}
+
 std::vector<Case> Cases() {
   const Setup game;
+  std::string utf8Accents;  // 80 characters in CP850, 160 bytes in UTF-8
+  for (int i = 0; i < 80; ++i) utf8Accents += "\xC3\xA9";
   const std::string longName(85, 'R');
   const std::string longFolder = std::string(79, 'p') + "\\juego";
+  // The folder as the host spells it, for the way out.
+#ifdef _WIN32
+  const std::string hostLongFolder = longFolder;
+  const std::string hostCut = std::string(79, 'p') + "\\";
+#else
+  const std::string hostLongFolder = std::string(79, 'p') + "/juego";
+  const std::string hostCut = std::string(79, 'p');
+#endif
   return {
       {"a byte-order mark before NUMPLAN=",
        With(game, [](Setup& s) { s.mark = kBom, s.settings = "NUMPLAN=5\r\nNOMPARTIDA=X\r\n"; }),
@@ -201,7 +219,46 @@ std::vector<Case> Cases() {
        "quorbix: no hay ninguna raza: no se encontr\xC3\xB3 ning\xC3\xBAn PLAYERn.RST (con /RST) "
        "(n "
        "de 1 a 11) en " +
-           kHostGameFolder,
+           kHostGameFolderNoEnd + "; hay PDATA1.DAT, PDATA2.DAT, que se leen sin /RST ni RST=SI\n",
+       9},
+      {"result files without /RST",
+       With(game,
+            [](Setup& s) {
+              s.races = {};
+              s.files["PLAYER2.RST"] = "x";
+            }),
+       std::nullopt, "no_races.out",
+       "quorbix: no hay ninguna raza: no se encontr\xC3\xB3 ning\xC3\xBAn PDATAn.DAT (n de 1 a "
+       "11) en " +
+           kHostGameFolderNoEnd + "; hay PLAYER2.RST, que se leen con /RST o RST=SI\n",
+       9},
+      {"no turn file", With(game, [](Setup& s) { s.files["GEN1.DAT"] = std::string(100, '\0'); }),
+       std::nullopt, "",
+       "quorbix: no se ley\xC3\xB3 el n\xC3\xBAmero de turno: GEN1.DAT en " + kHostGameFolderNoEnd +
+           " tiene 100 bytes y el turno est\xC3\xA1 en los bytes 153 y 154 (el turno de la "
+           "primera raza presente, la 1); el informe muestra el turno 0\n",
+       9},
+      {"a folder named as an option",
+       With(game,
+            [](Setup& s) {
+              s.directory = "svg";
+              s.arguments = {"svg"};
+            }),
+       std::nullopt, "",
+       "quorbix: el directorio de la partida svg se toma tambi\xC3\xA9n como la opci\xC3\xB3n "
+       "/SVG: para que sea solo el directorio, escr\xC3\xAD"
+       "belo ./svg\n",
+       9},
+      {"a number that is none over the file's",
+       With(game,
+            [](Setup& s) {
+              s.settings = "NOMPARTIDA=X\r\nNUMPLAN=8\r\n";
+              s.arguments = {"juego", "/P=abc"};
+            }),
+       std::nullopt, "",
+       "quorbix: el valor abc de /P= no es un n\xC3\xBAmero y vale 0: deja sin efecto NUMPLAN=8 "
+       "de QUORBIX.INI\nquorbix: un sector se completa con 1000 planetas: el n\xC3\xBAmero se "
+       "da con /P=n\xC3\xBAmero o NUMPLAN= en QUORBIX.INI\n",
        9},
       {"/HIST without its value",
        With(game,
@@ -236,8 +293,16 @@ std::vector<Case> Cases() {
        "",
        "quorbix: el directorio de la partida tiene m\xC3\xA1s de 80 caracteres y se toma "
        "cortado: " +
-           std::string(79, 'P') + "\\\n",
+           hostCut + "; para una partida en " + hostLongFolder + ", entra en ella (cd " +
+           hostLongFolder + ") y da el directorio . (quorbix .)\n",
        9},
+      {"a game folder of 80 characters",
+       With(game,
+            [&](Setup& s) {
+              s.directory = std::string(80, 'p');
+              s.arguments = {std::string(80, 'p')};
+            }),
+       std::nullopt, "", "", 0},
       {"a history saved from a spreadsheet",
        With(game,
             [](Setup& s) {
@@ -266,6 +331,30 @@ std::vector<Case> Cases() {
            "c\xC3\xA1lculo, gu\xC3\xA1rdalo de nuevo como CSV UTF-8 separado por comas; sin el "
            "archivo, el historial empieza de nuevo\n",
        8},
+      {"an empty HISTORIAL= line", With(game, [](Setup& s) { s.settings += "HISTORIAL=\r\n"; }),
+       game, "", "", 0},
+      {"a UTF-8 comment past 80 characters",  // 80 characters once read as CP850
+       With(game, [&](Setup& s) { s.comments = utf8Accents + "X"; }),
+       With(game, [&](Setup& s) { s.comments = utf8Accents; }), "", "", 0},
+      {"a UTF-8 rectangle line past 80 characters",  // what follows would make y2 10000
+       With(game,
+            [](Setup& s) {
+              s.settings += "NOMPARTIDA=\xC3\x91u\r\n";
+              s.rectangles = FixedRectangle("1 0 3000 3000 1") + "0000\r\n";
+            }),
+       With(game,
+            [](Setup& s) {
+              s.settings += "NOMPARTIDA=\xC3\x91u\r\n";
+              s.rectangles = "1 0 3000 3000 1\r\n";
+            }),
+       "", "", 0},
+      {"a comment after a rectangle that begins with a digit",
+       With(game, [](Setup& s) { s.rectangles = "1 0 3000 3000 0 5000 al norte\r\n"; }),
+       std::nullopt, "",
+       "quorbix: la l\xC3\xADnea 4 de QUORBIX.INI sigue tras sus cinco n\xC3\xBAmeros con \"5000 "
+       "al norte\", que empieza por una cifra y se lee como parte de y2: pon el comentario en una "
+       "l\xC3\xADnea propia que empiece por ;\n",
+       9},
       {"a game without a name", With(game, [](Setup& s) { s.settings = "NUMPLAN=5\r\n"; }),
        std::nullopt, "",
        "quorbix: la partida no tiene nombre: se da con /NP=nombre o NOMPARTIDA= en QUORBIX.INI\n",

@@ -148,6 +148,7 @@ TEST(WindowsEndToEnd, AFolderNameOutsideCodePage850IsExplained) {
   WriteFile(folder / "QUORBIX.INI", "NOMPARTIDA=X\r\nNUMPLAN=5\r\n" + kMinimalConfiguration);
   WriteFile(folder / "XYPLAN.DAT", std::string(3000, '\0'));
   WriteFile(folder / "PDATA1.DAT", "");
+  WriteFile(folder / "GEN1.DAT", std::string(160, '\x05'));
   const RunResult typed = RunQuorbix({"Ωmega"}, dir.path());
   EXPECT_EQ(typed.status, 99);
   EXPECT_EQ(
@@ -169,6 +170,7 @@ TEST(WindowsEndToEnd, AHiddenPlanetFileIsWarnedOf) {
   TempDirectory dir;
   WriteGame(dir.path());
   WriteFile(dir.path() / "juego" / "PDATA1.DAT", "");
+  WriteFile(dir.path() / "juego" / "GEN1.DAT", std::string(160, '\x05'));
   WriteFile(dir.path() / "juego" / "PDATA2.DAT", "");
   ASSERT_TRUE(
       SetFileAttributesW((dir.path() / "juego" / "PDATA2.DAT").c_str(), FILE_ATTRIBUTE_HIDDEN));
@@ -214,12 +216,13 @@ TEST(WindowsEndToEnd, TheHelpPointsToLeameAndPathsHaveOneSeparator) {
   std::filesystem::create_directories(dir.path() / "partidas" / "orion");
   const RunResult init = RunQuorbix({"--init", "partidas/orion"}, dir.path(), {{"NO_COLOR", "1"}});
   EXPECT_EQ(init.status, 0);
-  EXPECT_EQ(init.output.rfind("Se ha escrito PARTIDAS\\ORION\\QUORBIX.INI: la partida orion", 0),
+  // The folder as typed, with the one separator.
+  EXPECT_EQ(init.output.rfind("Se ha escrito partidas\\orion\\QUORBIX.INI: la partida orion", 0),
             0u)
       << init.output;
-  EXPECT_NE(init.output.find("quorbix PARTIDAS\\ORION\n"), std::string::npos) << init.output;
+  EXPECT_NE(init.output.find("quorbix partidas\\orion\n"), std::string::npos) << init.output;
   const RunResult missing = RunQuorbix({"partidas/nada"}, dir.path());
-  EXPECT_EQ(missing.errors, "quorbix: no existe el directorio PARTIDAS\\NADA\\\n");
+  EXPECT_EQ(missing.errors, "quorbix: no existe el directorio partidas\\nada\n");
   WriteFile(dir.path() / "partidas" / "orion" / "XYPLAN.DAT", std::string(3000, '\0'));
   const RunResult device = RunQuorbix({"partidas/orion", "/R=CON"}, dir.path());
   EXPECT_EQ(device.status, 99);
