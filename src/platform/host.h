@@ -20,6 +20,8 @@ class Host {
   virtual Diagnostics& diagnostics() = 0;
   // The text after the program name, CP850, as the program's command tail.
   virtual std::string CommandTail() = 0;
+  // The host's default language of the program's texts, QUORBIX_IDIOMA; empty when unset.
+  virtual std::string LanguageVariable();
   // Flushes the console and leaves the terminal in its own colours; returns `status`.
   virtual int Finish(int status) = 0;
 };

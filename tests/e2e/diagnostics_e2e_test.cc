@@ -281,7 +281,7 @@ TEST(DiagnosticsEndToEnd, WordsThatAreNoOptionAreWarnedOfAndDoNothing) {
   EXPECT_EQ(result.errors,
             "quorbix: se ignora el argumento /NP:X (las opciones se escriben /NP=valor)\n"
             "quorbix: se ignora el argumento /x=1 (las opciones son /NP=, /R=, /M=, /P=, /HTML, "
-            "/RST, /SVG, /CSV, /HIST=, /WEB y /ESTRICTO)\n");
+            "/RST, /SVG, /CSV, /HIST=, /WEB, /ESTRICTO y /IDIOMA=)\n");
 }
 
 TEST(DiagnosticsEndToEnd, Utf8ConfigurationFilesAreReadAsTheCp850TheyStandFor) {
