@@ -19,7 +19,7 @@ build_dir=build/windows
 jobs="$(nproc 2>/dev/null || echo 2)"
 
 install_prerequisites() {
-  tools/install-packages.sh cmake make googletest g++-mingw-w64-x86-64-posix wine wine64
+  tools/install-packages.sh cmake make googletest g++-mingw-w64-x86-64-posix wine wine64 python3
 }
 
 build() {
