@@ -135,6 +135,25 @@ TEST(EnglishEndToEnd, ThePlacesTakeTurnsAndAnUnknownValueIsAWarning) {
   }
 }
 
+// Data stays data: the CSV and the history are the same bytes in both languages, and a history
+// written in English is read in Spanish.
+TEST(EnglishEndToEnd, TheCsvAndTheHistoryAreTheSameInBothLanguages) {
+  const std::vector<std::string> options = {"game", "/CSV", "/HIST=HISTORIA.CSV", "/NP=Orion"};
+  ExampleGame spanish;
+  ExampleGame english;
+  ASSERT_EQ(RunQuorbix(options, spanish.dir.path()).status, 0);
+  ASSERT_EQ(RunQuorbix(options, english.dir.path(), {{"QUORBIX_IDIOMA", "EN"}}).status, 0);
+  for (const char* file : {"RESULT.CSV", "HISTORIA.CSV"}) {
+    EXPECT_EQ(ReadFile(english.dir.path() / "game" / file),
+              ReadFile(spanish.dir.path() / "game" / file))
+        << file;
+  }
+  const RunResult again = RunQuorbix(options, english.dir.path());
+  EXPECT_EQ(again.status, 0) << again.errors;
+  EXPECT_EQ(ReadFile(english.dir.path() / "game" / "HISTORIA.CSV"),
+            ReadFile(spanish.dir.path() / "game" / "HISTORIA.CSV"));
+}
+
 // Words of the program's Spanish texts that no English text holds.
 const char* const kSpanishWords[] = {
     "turno",      "recuento", "planetas", "para",      "leyendo",   "sectores", "rectangulos",
