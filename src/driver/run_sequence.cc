@@ -2,6 +2,7 @@
 
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "base/cp850.h"
@@ -32,34 +33,28 @@ constexpr std::string_view kDefaultMap = "XYPLAN.DAT";
 constexpr std::int16_t kDefaultPlanetsToComplete = 1000;
 
 void ShowHelpScreen(Console& console) {
-  const std::string rows[] = {
+  const std::string_view rows[] = {
       "",
       "",  // the product label and a blank, below
       "",  // the credits text, below
       "-------------------------------------------------------------------------",
-      std::string(Text850("Utilidad para VGA Planets para contar los planetas ocupados por")),
-      std::string(Text850("cada raza en una partida de sectores")),
+      Text850("Utilidad para VGA Planets para contar los planetas ocupados por"),
+      Text850("cada raza en una partida de sectores"),
       "",
-      std::string(
-          Text850("El archivo de configuración de la partida QUORBIX.INI debe estar en el ")),
-      std::string(
-          Text850("directorio en el que están los turnos unpackeados de todos los jugadores ")),
+      Text850("El archivo de configuración de la partida QUORBIX.INI debe estar en el "),
+      Text850("directorio en el que están los turnos unpackeados de todos los jugadores "),
       "",
-      std::string(
-          Text850("QUORBIX DirUnpack [/NP:np] [/R:res] [/M:mapa] [/P:cmpsec] [/HTML] [/?]")),
+      Text850("QUORBIX DirUnpack [/NP:np] [/R:res] [/M:mapa] [/P:cmpsec] [/HTML] [/?]"),
       "",
-      std::string(
-          Text850("   DirUnpack     El directorio en el que están los turnos unpackeados ")),
-      std::string(
-          Text850("   /NP=np        Nombre de la partida. (En vez de espacios, usar '_' )")),
-      std::string(Text850("   /R=res        Archivo en el que se va a guardar el informe")),
-      std::string(Text850("                 Por defecto, RESULT.TXT en el DirUnpack")),
-      std::string(Text850("   /M=mapa       Nombre (y path si es preciso) del mapa.")),
-      std::string(Text850("                 Por defecto, XYPLAN.DAT en DirUnpack")),
-      std::string(
-          Text850("   /P=comsec     Número de planetas necesario para completar un sector.")),
-      std::string(Text850("   /HTML         Genera el informe en formato HTML en vez de texto")),
-      std::string(Text850("   /?            Muestra esta ayuda")),
+      Text850("   DirUnpack     El directorio en el que están los turnos unpackeados "),
+      Text850("   /NP=np        Nombre de la partida. (En vez de espacios, usar '_' )"),
+      Text850("   /R=res        Archivo en el que se va a guardar el informe"),
+      Text850("                 Por defecto, RESULT.TXT en el DirUnpack"),
+      Text850("   /M=mapa       Nombre (y path si es preciso) del mapa."),
+      Text850("                 Por defecto, XYPLAN.DAT en DirUnpack"),
+      Text850("   /P=comsec     Número de planetas necesario para completar un sector."),
+      Text850("   /HTML         Genera el informe en formato HTML en vez de texto"),
+      Text850("   /?            Muestra esta ayuda"),
   };
   for (std::size_t row = 0; row < std::size(rows); ++row) {
     if (row == 1) {
@@ -114,8 +109,8 @@ void ShowRunSummary(Console& console, const RunSettings& settings, const OutputP
 // part is read, for the run to take its language before the line of the sectors.
 class ConsoleProgress final : public Progress {
  public:
-  explicit ConsoleProgress(Console& console, const SettingsObserver& settingsRead = nullptr)
-      : console_(console), settingsRead_(settingsRead) {}
+  explicit ConsoleProgress(Console& console, SettingsObserver settingsRead = nullptr)
+      : console_(console), settingsRead_(std::move(settingsRead)) {}
   void SectorsStarted(const RunSettings& settings) override {
     if (settingsRead_) settingsRead_(settings);
     Begin(Text850(" Leyendo sectores..."));
@@ -130,7 +125,7 @@ class ConsoleProgress final : public Progress {
 
  private:
   Console& console_;
-  const SettingsObserver& settingsRead_;
+  SettingsObserver settingsRead_;
 };
 
 // The help forms of DOS (the tail is upper-cased, so "/h" too).
