@@ -15,7 +15,7 @@ jobs="$(nproc 2>/dev/null || echo 2)"
 
 # Debian or Ubuntu packages the build and the tests need.
 install_prerequisites() {
-  tools/install-packages.sh cmake make g++ libgtest-dev
+  tools/install-packages.sh cmake make g++ libgtest-dev python3
 }
 
 build() {

@@ -14,7 +14,7 @@ jobs="$(nproc 2>/dev/null || echo 2)"
 # Debian packages the build needs: dpkg-dev for dpkg-shlibdeps and dpkg-buildflags, file for
 # CPack to find the executables whose dependencies it asks for.
 install_prerequisites() {
-  tools/install-packages.sh cmake make g++ dpkg-dev file
+  tools/install-packages.sh cmake make g++ dpkg-dev file python3
 }
 
 install_prerequisites

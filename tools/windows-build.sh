@@ -4,7 +4,8 @@
 #   tools/windows-build.sh test     build, then run every test under Wine
 #   tools/windows-build.sh example  build, then run quorbix.exe under Wine on the example game
 #                                   and compare RESULT.TXT, RESULT.HTM and the standings page
-#                                   RESULT.HTML with the expected bytes
+#                                   RESULT.HTML with the expected bytes, and the reports in
+#                                   English (/IDIOMA=EN) too
 #   tools/windows-build.sh zip      build, then make build/windows/quorbix-<version>-windows-x86_64.zip
 #                                   and check it (packaging/check-package.sh zip); the last line
 #                                   written is the zip's path
@@ -18,7 +19,7 @@ build_dir=build/windows
 jobs="$(nproc 2>/dev/null || echo 2)"
 
 install_prerequisites() {
-  tools/install-packages.sh cmake make googletest g++-mingw-w64-x86-64-posix wine wine64
+  tools/install-packages.sh cmake make googletest g++-mingw-w64-x86-64-posix wine wine64 python3
 }
 
 build() {
@@ -40,18 +41,19 @@ start_wine() {
   wineboot -i >/dev/null 2>&1
 }
 
-# Runs quorbix.exe on a copy of the example game ($1: extra option) and compares the report.
+# Runs quorbix.exe on a copy of the example game ($1: extra option) and compares the report
+# with that of tests/golden/$3 (example_game by default).
 check_example() {
-  option="$1" report="$2"
+  option="$1" report="$2" golden="${3:-example_game}"
   work="$(mktemp -d)"
   cp -r examples/game "$work/game"
   (cd "$work" && "$root/cmake/wine-run.sh" "$root/$build_dir/quorbix.exe" game $option >/dev/null) ||
     { echo "quorbix.exe failed on the example game" >&2; rm -rf "$work"; exit 1; }
-  if cmp "$work/game/$report" "tests/golden/example_game/$report"; then
-    echo "example game: $report is the expected bytes"
+  if cmp "$work/game/$report" "tests/golden/$golden/$report"; then
+    echo "example game: $report ($option) is the expected bytes"
     rm -rf "$work"
   else
-    echo "example game: $report differs from tests/golden/example_game/$report" >&2
+    echo "example game: $report differs from tests/golden/$golden/$report" >&2
     rm -rf "$work"
     exit 1
   fi
@@ -72,6 +74,8 @@ case "${1:-}" in
     check_example "" RESULT.TXT
     check_example /HTML RESULT.HTM
     check_example "/WEB /HIST=HISTORIA.CSV" RESULT.HTML
+    check_example /IDIOMA=EN RESULT.TXT example_game_en
+    check_example "/HTML /IDIOMA=EN" RESULT.HTM example_game_en
     ;;
   zip)
     build

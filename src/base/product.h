@@ -3,6 +3,8 @@
 
 #include <string_view>
 
+#include "base/message_catalogue.h"
+
 namespace quorbix {
 
 #ifndef QUORBIX_VERSION
@@ -10,7 +12,8 @@ namespace quorbix {
 #endif
 
 inline constexpr std::string_view kProductLabel = "Quorbix " QUORBIX_VERSION;
-// The credits text of the help screen and the banners.
-inline constexpr std::string_view kCreditsText = "Recuento de planetas por sector para VGA Planets";
+// The credits text of the help screen and the banners (Spanish: shown through Text).
+inline constexpr std::string_view kCreditsText =
+    TextId("Recuento de planetas por sector para VGA Planets");
 
 }  // namespace quorbix

@@ -220,7 +220,7 @@ Configuration ReadConfiguration(RunContext& context, Progress& progress,
   TextFileReader& reader = survey.utf8 ? static_cast<TextFileReader&>(utf8File) : file;
   Configuration configuration{defaults, {}, {}};
   const long long sectorsHeaderLine = ReadSettingsPart(configuration.settings, reader);
-  progress.SectorsStarted();
+  progress.SectorsStarted(configuration.settings);
   SectorSections sections = ReadSectorsAndComments(context, reader, sectorsHeaderLine);
   configuration.sectors = sections.sectors;
   configuration.comments = std::move(sections.comments);

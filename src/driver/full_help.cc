@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "base/error_codes.h"
+#include "base/message_catalogue.h"
 #include "base/product.h"
 #include "base/utf8_text.h"
 
@@ -15,9 +16,9 @@ constexpr std::size_t kSettingColumn = 20;
 constexpr std::size_t kMeaningIndent = 4;
 // Windows has no manual pages: its package has LEAME.TXT beside the program instead.
 #ifdef _WIN32
-constexpr std::string_view kMoreHelp = "Más en LEAME.TXT, junto a quorbix.exe, y en el README.";
+constexpr std::string_view kMoreHelp = TextId("Más en LEAME.TXT, junto a quorbix.exe, y en el README.");
 #else
-constexpr std::string_view kMoreHelp = "Más en el manual (man quorbix) y en el README.";
+constexpr std::string_view kMoreHelp = TextId("Más en el manual (man quorbix) y en el README.");
 #endif
 
 constexpr ErrorCode kExitStatuses[] = {
@@ -30,25 +31,25 @@ constexpr ErrorCode kExitStatuses[] = {
 std::string_view ExitStatusMeaning(ErrorCode code) {
   switch (code) {
     case ErrorCode::kMissingConfiguration:
-      return "no hay QUORBIX.INI en el directorio de la partida";
+      return Text("no hay QUORBIX.INI en el directorio de la partida");
     case ErrorCode::kMissingSection:
-      return "a QUORBIX.INI le falta la sección [SECTORES] o [COMENTARIOS]";
+      return Text("a QUORBIX.INI le falta la sección [SECTORES] o [COMENTARIOS]");
     case ErrorCode::kMissingReportDirectory:
-      return "no existe el directorio del informe";
+      return Text("no existe el directorio del informe");
     case ErrorCode::kMissingMap:
-      return "no se encuentra el mapa con su nombre exacto";
+      return Text("no se encuentra el mapa con su nombre exacto");
     case ErrorCode::kIncompleteRectangleLine:
-      return "una línea de [SECTORES] tiene menos de cinco números";
+      return Text("una línea de [SECTORES] tiene menos de cinco números");
     case ErrorCode::kReportReplacesGameFile:
-      return "el informe u otra salida sería un archivo de la partida";
+      return Text("el informe u otra salida sería un archivo de la partida");
     case ErrorCode::kDamagedResultFile:
-      return "un PLAYERn.RST está dañado o es de otro jugador";
+      return Text("un PLAYERn.RST está dañado o es de otro jugador");
     case ErrorCode::kDamagedHistory:
-      return "el historial no es de este programa o está dañado; no se toca";
+      return Text("el historial no es de este programa o está dañado; no se toca");
     case ErrorCode::kWarningInStrictMode:
-      return "con /ESTRICTO, un aviso; no se escribe nada";
+      return Text("con /ESTRICTO, un aviso; no se escribe nada");
     case ErrorCode::kUnexpected:
-      return "otro error: un archivo que no se puede leer o escribir, un valor excesivo";
+      return Text("otro error: un archivo que no se puede leer o escribir, un valor excesivo");
   }
   return "";
 }
@@ -72,7 +73,7 @@ std::string CommandLineForm(const OptionRow& option) {
     case OptionKind::kPath:
     case OptionKind::kNumber:
     case OptionKind::kRaceName:
-      return "/" + std::string(option.commandKey) + "=" + std::string(option.valueName);
+      return "/" + std::string(option.commandKey) + "=" + std::string(Text(option.valueName));
   }
   return "";
 }
@@ -86,53 +87,54 @@ std::string SettingsForm(const OptionRow& option) {
     case OptionKind::kNumber:
       return option.settingsKey.empty()
                  ? ""
-                 : std::string(option.settingsKey) + std::string(option.valueName);
+                 : std::string(option.settingsKey) + std::string(Text(option.valueName));
     case OptionKind::kRaceName:
-      return std::string(option.settingsKey) + "n=" + std::string(option.valueName);
+      return std::string(option.settingsKey) + "n=" + std::string(Text(option.valueName));
   }
   return "";
 }
 
 std::vector<std::string> FullHelpLines(std::span<const OptionRow> options) {
   std::vector<std::string> utf8 = {
-      std::string(kProductLabel) + " - " + std::string(kCreditsText),
+      std::string(kProductLabel) + " - " + std::string(Text(kCreditsText)),
       "",
-      "Uso:",
-      "  quorbix DirUnpack [opciones]    el informe de la partida de DirUnpack",
-      "  quorbix --init DirUnpack        un QUORBIX.INI para empezar, en DirUnpack",
-      "  quorbix --help, -h              esta ayuda",
-      "  quorbix /?, /H o sin nada       la pantalla de ayuda breve",
-      "  quorbix --version               la versión",
+      TextId("Uso:"),
+      TextId("  quorbix DirUnpack [opciones]    el informe de la partida de DirUnpack"),
+      TextId("  quorbix --init DirUnpack        un QUORBIX.INI para empezar, en DirUnpack"),
+      TextId("  quorbix --help, -h              esta ayuda"),
+      TextId("  quorbix /?, /H o sin nada       la pantalla de ayuda breve"),
+      TextId("  quorbix --version               la versión"),
       "",
-      "DirUnpack es el directorio de los turnos desempaquetados de todos los",
-      "jugadores y del archivo de configuración QUORBIX.INI, que una partida nueva",
-      "obtiene con --init. Cada opción va tras el directorio, separada por un",
-      "espacio; sólo = separa la opción de su valor. Una opción manda sobre su",
-      "ajuste de QUORBIX.INI, que se escribe antes de [SECTORES].",
+      TextId("DirUnpack es el directorio de los turnos desempaquetados de todos los"),
+      TextId("jugadores y del archivo de configuración QUORBIX.INI, que una partida nueva"),
+      TextId("obtiene con --init. Cada opción va tras el directorio, separada por un"),
+      TextId("espacio; sólo = separa la opción de su valor. Una opción manda sobre su"),
+      TextId("ajuste de QUORBIX.INI, que se escribe antes de [SECTORES]."),
       "",
-      "Opciones, y su ajuste en QUORBIX.INI:",
+      TextId("Opciones, y su ajuste en QUORBIX.INI:"),
   };
   std::vector<std::string> lines;
-  for (const std::string& line : utf8) lines.push_back(Utf8ToCp850(line));
+  for (const std::string& line : utf8) lines.push_back(Utf8ToCp850(Text(line)));
   for (const OptionRow& option : options) {
     lines.push_back(PaddedTo("  " + CommandLineForm(option), kSettingColumn) +
                     Utf8ToCp850(SettingsForm(option)));
-    lines.push_back(std::string(kMeaningIndent, ' ') + Utf8ToCp850(option.meaning));
+    lines.push_back(std::string(kMeaningIndent, ' ') + Utf8ToCp850(Text(option.meaning)));
   }
-  lines.insert(lines.end(), {"", "Estados de salida:", "  0   todo bien, o la ayuda"});
+  lines.insert(lines.end(), {"", Utf8ToCp850(Text("Estados de salida:")),
+                             PaddedTo("  0", 6) + Utf8ToCp850(Text("todo bien, o la ayuda"))});
   for (const ErrorCode code : kExitStatuses) {
     lines.push_back(PaddedTo("  " + std::to_string(ExitStatus(code)), 6) +
                     Utf8ToCp850(ExitStatusMeaning(code)));
   }
   for (const std::string_view line : std::initializer_list<std::string_view>{
            "",
-           "Ejemplos:",
-           "  quorbix --init partidas/orion",
-           "  quorbix partidas/orion /HTML /CSV /HIST=HISTORIA.CSV",
+           TextId("Ejemplos:"),
+           TextId("  quorbix --init partidas/orion"),
+           TextId("  quorbix partidas/orion /HTML /CSV /HIST=HISTORIA.CSV"),
            "",
            kMoreHelp,
        }) {
-    lines.push_back(Utf8ToCp850(line));
+    lines.push_back(Utf8ToCp850(Text(line)));
   }
   return lines;
 }

@@ -7,6 +7,7 @@
 #include <set>
 #include <sstream>
 
+#include "base/message_catalogue.h"
 #include "base/utf8_text.h"
 #include "testing/golden_files.h"
 
@@ -57,6 +58,19 @@ std::set<std::string> HelpStatuses() {
     if (inList && line.starts_with("  ")) statuses.insert(line.substr(2, line.find(' ', 2) - 2));
   }
   return statuses;
+}
+
+// In every language the help keeps its form: as many lines, each within a console's width.
+TEST(FullHelp, EveryLanguageFitsAConsole) {
+  const std::size_t lineCount = FullHelpLines(OptionTable()).size();
+  for (const LanguageRow& language : LanguageTable()) {
+    SCOPED_TRACE(language.code);
+    UseLanguage(language);
+    const std::vector<std::string> lines = FullHelpLines(OptionTable());
+    EXPECT_EQ(lines.size(), lineCount);
+    for (const std::string& line : lines) EXPECT_LE(line.size(), 79u) << line;
+  }
+  UseLanguage(SourceLanguage());
 }
 
 TEST(FullHelp, LinesFitAConsoleAndListEveryOption) {

@@ -1,5 +1,6 @@
 #include "driver/output_plan.h"
 
+#include "base/message_catalogue.h"
 #include "base/text_helpers.h"
 #include "driver/command_line.h"
 #include "report/census_csv.h"
@@ -61,22 +62,20 @@ std::string ResolveHistoryPath(RunContext& context, const RunSettings& settings)
   return path;
 }
 
-constexpr auto kStandingsPageLine = Cp850(" Preparando la página web...");
-
 // The console line shown in white before each kind of output is written.
 std::string_view ConsoleLine(OutputKind kind, ReportFormat format) {
   switch (kind) {
     case OutputKind::kReport:
-      return format == ReportFormat::kHtml ? " Generando informe HTML ..."
-                                           : " Generando informe...";
+      return format == ReportFormat::kHtml ? Text850(" Generando informe HTML ...")
+                                           : Text850(" Generando informe...");
     case OutputKind::kCensusCsv:
-      return " Generando CSV...";
+      return Text850(" Generando CSV...");
     case OutputKind::kHistory:
-      return " Actualizando historial...";
+      return Text850(" Actualizando historial...");
     case OutputKind::kStarMapPicture:
-      return " Dibujando el mapa...";
+      return Text850(" Dibujando el mapa...");
     case OutputKind::kStandingsPage:
-      return kStandingsPageLine;
+      return Text850(" Preparando la página web...");
   }
   return "";
 }

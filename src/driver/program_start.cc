@@ -13,6 +13,7 @@ int StartProgram(const std::function<std::unique_ptr<Host>()>& createHost) {
   try {
     host = createHost();
     RunContext context(host->fileSystem(), host->diagnostics());
+    context.hostLanguage = host->LanguageVariable();
     const std::string commandTail = host->CommandTail(CommandPathKeys());
     return host->Finish(RunProgram(host->console(), context, commandTail));
   } catch (const std::bad_alloc&) {

@@ -3,14 +3,17 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "base/cp850.h"
+#include "base/message_catalogue.h"
 #include "base/product.h"
 #include "base/text_helpers.h"
 #include "config/configuration_file.h"
 #include "driver/command_line.h"
 #include "driver/full_help.h"
+#include "driver/language_choice.h"
 #include "driver/output_check.h"
 #include "driver/output_plan.h"
 #include "driver/race_name_defaults.h"
@@ -30,34 +33,34 @@ namespace {
 constexpr std::int16_t kDefaultPlanetsToComplete = 1000;
 
 void ShowHelpScreen(Console& console) {
-  const std::string rows[] = {
+  const std::string_view rows[] = {
       "",
       "",  // the product label and a blank, below
       "",  // the credits text, below
       "-------------------------------------------------------------------------",
-      "Utilidad para VGA Planets para contar los planetas ocupados por",
-      "cada raza en una partida de sectores",
+      Text850("Utilidad para VGA Planets para contar los planetas ocupados por"),
+      Text850("cada raza en una partida de sectores"),
       "",
-      Cp850("El archivo de configuración de la partida QUORBIX.INI debe estar en el ").str(),
-      Cp850("directorio en el que están los turnos unpackeados de todos los jugadores ").str(),
+      Text850("El archivo de configuración de la partida QUORBIX.INI debe estar en el "),
+      Text850("directorio en el que están los turnos unpackeados de todos los jugadores "),
       "",
-      "QUORBIX DirUnpack [/NP:np] [/R:res] [/M:mapa] [/P:cmpsec] [/HTML] [/?]",
+      Text850("QUORBIX DirUnpack [/NP:np] [/R:res] [/M:mapa] [/P:cmpsec] [/HTML] [/?]"),
       "",
-      Cp850("   DirUnpack     El directorio en el que están los turnos unpackeados ").str(),
-      "   /NP=np        Nombre de la partida. (En vez de espacios, usar '_' )",
-      "   /R=res        Archivo en el que se va a guardar el informe",
-      "                 Por defecto, RESULT.TXT en el DirUnpack",
-      "   /M=mapa       Nombre (y path si es preciso) del mapa.",
-      "                 Por defecto, XYPLAN.DAT en DirUnpack",
-      Cp850("   /P=comsec     Número de planetas necesario para completar un sector.").str(),
-      "   /HTML         Genera el informe en formato HTML en vez de texto",
-      "   /?            Muestra esta ayuda",
+      Text850("   DirUnpack     El directorio en el que están los turnos unpackeados "),
+      Text850("   /NP=np        Nombre de la partida. (En vez de espacios, usar '_' )"),
+      Text850("   /R=res        Archivo en el que se va a guardar el informe"),
+      Text850("                 Por defecto, RESULT.TXT en el DirUnpack"),
+      Text850("   /M=mapa       Nombre (y path si es preciso) del mapa."),
+      Text850("                 Por defecto, XYPLAN.DAT en DirUnpack"),
+      Text850("   /P=comsec     Número de planetas necesario para completar un sector."),
+      Text850("   /HTML         Genera el informe en formato HTML en vez de texto"),
+      Text850("   /?            Muestra esta ayuda"),
   };
   for (std::size_t row = 0; row < std::size(rows); ++row) {
     if (row == 1) {
       console.WriteLine(std::string(kProductLabel) + " ");
     } else if (row == 2) {
-      console.WriteLine(kCreditsText);
+      console.WriteLine(TextCp850(kCreditsText));
     } else {
       console.WriteLine(rows[row]);
     }
@@ -73,7 +76,7 @@ void ShowBanner(Console& console, bool closing) {
   console.SetColours(kLightGreen, kBlue);
   console.Write(kProductLabel);
   console.SetForeground(kLightCyan);
-  console.WriteLine(" - " + std::string(kCreditsText));
+  console.WriteLine(" - " + TextCp850(kCreditsText));
   console.SetColours(kLightBlue, kBlack);
   console.Write(rule);
   if (!closing) {
@@ -92,20 +95,26 @@ void ShowSummaryLine(Console& console, std::string_view label, std::string_view 
 }
 
 void ShowRunSummary(Console& console, const RunSettings& settings, const OutputPlan& plan) {
-  ShowSummaryLine(console, " Directorio partida: ", TrimSpaces(settings.gameDirectory));
-  ShowSummaryLine(console, " Mapa: ", TrimSpaces(settings.mapPath));
-  ShowSummaryLine(console, " Resultado: ", plan.outputs.front().path);
-  ShowSummaryLine(console,
-                  " Planetas para completar sector: ", ConsoleNumber(settings.planetsToComplete));
-  if (settings.readResultFiles) ShowSummaryLine(console, " Datos: ", "archivos de resultados");
+  ShowSummaryLine(console, Text850(" Directorio partida: "), TrimSpaces(settings.gameDirectory));
+  ShowSummaryLine(console, Text850(" Mapa: "), TrimSpaces(settings.mapPath));
+  ShowSummaryLine(console, Text850(" Resultado: "), plan.outputs.front().path);
+  ShowSummaryLine(console, Text850(" Planetas para completar sector: "),
+                  ConsoleNumber(settings.planetsToComplete));
+  if (settings.readResultFiles)
+    ShowSummaryLine(console, Text850(" Datos: "), Text850("archivos de resultados"));
   console.SetForeground(kWhite);
 }
 
-// The progress lines of the configuration's sectors and of the census.
+// The progress lines of the configuration's sectors and of the census. Told when the settings
+// part is read, for the run to take its language before the line of the sectors.
 class ConsoleProgress final : public Progress {
  public:
-  explicit ConsoleProgress(Console& console) : console_(console) {}
-  void SectorsStarted() override { Begin(" Leyendo sectores..."); }
+  explicit ConsoleProgress(Console& console, SettingsObserver settingsRead = nullptr)
+      : console_(console), settingsRead_(std::move(settingsRead)) {}
+  void SectorsStarted(const RunSettings& settings) override {
+    if (settingsRead_) settingsRead_(settings);
+    Begin(Text850(" Leyendo sectores..."));
+  }
   void RaceCounted(int race) override { console_.Write(ConsoleNumber(race)); }
   // The start of a progress line, the step's name in white and what follows in light cyan.
   void Begin(std::string_view step) {
@@ -116,6 +125,7 @@ class ConsoleProgress final : public Progress {
 
  private:
   Console& console_;
+  SettingsObserver settingsRead_;
 };
 
 // The help forms of DOS (the tail is upper-cased, so "/h" too).
@@ -243,25 +253,60 @@ void Run(Console& console, RunContext& context, std::string_view commandTail,
          const RunObserver& observe) {
   const std::string tail = ReadCommandTail(commandTail);
   context.typedTail = commandTail;
-  if (RunsNewWord(console, context, tail)) return;
+  // The help and the new words know only the host's language; a run takes the command line's
+  // and the game's too once it has read them.
+  const LanguageChoice hostLanguage = ChooseLanguage("", "", context.hostLanguage);
+  UseLanguage(*hostLanguage.language);
+  const auto reportUnknownHostLanguage = [&] {
+    if (!hostLanguage.unknownValue.empty())
+      context.diagnostics.Report(UnknownLanguageText(hostLanguage.unknownValue));
+  };
+  if (RunsNewWord(console, context, tail)) {
+    reportUnknownHostLanguage();
+    return;
+  }
   console.ClearScreen();
   if (AsksForHelp(tail)) {
+    reportUnknownHostLanguage();
     ShowHelpScreen(console);
     context.diagnostics.Report("la ayuda completa, con todas las opciones: quorbix --help");
     return;
   }
   WarnOfBlankAfterHelp(context.diagnostics, tail);
   console.ClearScreen();
-  ShowBanner(console, false);
-  const ArgumentTable arguments = SplitCommandLine(commandTail);
-  const std::string gameDirectory = GameDirectoryOf(arguments);
-  WarnOfCutGameDirectory(arguments, context);
-  if (!context.fileSystem.FindOrdinaryFile(gameDirectory + std::string(kConfigurationFileName))) {
-    ExplainMissingConfiguration(context, arguments, gameDirectory);
-    ReportError(ErrorCode::kMissingConfiguration);
+  // The opening banner waits for the language of the game's settings; an error that comes
+  // before them still shows it first.
+  bool bannerShown = false;
+  const auto showBanner = [&] {
+    if (!bannerShown) ShowBanner(console, false);
+    bannerShown = true;
+  };
+  ArgumentTable arguments;
+  Configuration configuration;
+  try {
+    arguments = SplitCommandLine(commandTail);
+    const std::string commandLanguage = CommandLineLanguage(arguments);
+    UseLanguage(*ChooseLanguage(commandLanguage, "", context.hostLanguage).language);
+    const std::string gameDirectory = GameDirectoryOf(arguments);
+    WarnOfCutGameDirectory(arguments, context);
+    if (!context.fileSystem.FindOrdinaryFile(gameDirectory + std::string(kConfigurationFileName))) {
+      showBanner();
+      ExplainMissingConfiguration(context, arguments, gameDirectory);
+      ReportError(ErrorCode::kMissingConfiguration);
+    }
+    configuration = ReadConfigurationShowingProgress(
+        console, context, DefaultSettings(gameDirectory), [&](const RunSettings& fileSettings) {
+          const LanguageChoice language =
+              ChooseLanguage(commandLanguage, fileSettings.language, context.hostLanguage);
+          UseLanguage(*language.language);
+          showBanner();
+          if (!language.unknownValue.empty())
+            context.Warn(UnknownLanguageText(language.unknownValue));
+        });
+  } catch (...) {
+    showBanner();
+    throw;
   }
-  Configuration configuration =
-      ReadConfigurationShowingProgress(console, context, DefaultSettings(gameDirectory));
   const SectorTable& sectors = configuration.sectors;
 
   RunSettings& settings = configuration.settings;
@@ -309,19 +354,21 @@ RunSettings DefaultSettings(const std::string& gameDirectory) {
 }
 
 Configuration ReadConfigurationShowingProgress(Console& console, RunContext& context,
-                                               const RunSettings& defaults) {
-  ConsoleProgress progress(console);
+                                               const RunSettings& defaults,
+                                               const SettingsObserver& settingsRead) {
+  ConsoleProgress progress(console, settingsRead);
   Configuration configuration = ReadConfiguration(context, progress, defaults);
   const SectorTable& sectors = configuration.sectors;
-  console.Write("Ok ..." + ConsoleNumber(sectors.highestSector) + "Sectores," +
-                ConsoleNumber(sectors.rectangleCount) + "Rectangulos");
+  console.Write("Ok ..." + ConsoleNumber(sectors.highestSector) +
+                std::string(Text850("Sectores,")) + ConsoleNumber(sectors.rectangleCount) +
+                std::string(Text850("Rectangulos")));
   console.EndLine();
   return configuration;
 }
 
 StarMap ReadStarMapShowingProgress(Console& console, RunContext& context,
                                    const std::string& mapPath) {
-  ConsoleProgress(console).Begin(" Leyendo el mapa...");
+  ConsoleProgress(console).Begin(Text850(" Leyendo el mapa..."));
   const StarMap starMap = ReadStarMap(context, mapPath);
   console.WriteLine(" Ok");
   return starMap;
@@ -330,7 +377,7 @@ StarMap ReadStarMapShowingProgress(Console& console, RunContext& context,
 Census TakeCensusShowingProgress(Console& console, RunContext& context, const RunSettings& settings,
                                  const SectorTable& sectors, const StarMap& starMap) {
   ConsoleProgress progress(console);
-  progress.Begin(" Contando planetas...");
+  progress.Begin(Text850(" Contando planetas..."));
   Census census = CountPlanets(context, progress, settings, sectors, starMap);
   console.EndLine();
   // Reading result files, the census took the turn from them.

@@ -25,10 +25,15 @@ int RunProgram(Console& console, RunContext& context, std::string_view commandTa
 // The settings before the configuration file: the game directory and the default race names.
 RunSettings DefaultSettings(const std::string& gameDirectory);
 
+// Told the settings of the configuration file once its settings part is read.
+using SettingsObserver = std::function<void(const RunSettings& settings)>;
+
 // The configuration file of defaults.gameDirectory read over `defaults`, with the console's
-// progress line of its sectors, as a run reads it.
+// progress line of its sectors, as a run reads it; `settingsRead` is told its settings before
+// that line.
 Configuration ReadConfigurationShowingProgress(Console& console, RunContext& context,
-                                               const RunSettings& defaults);
+                                               const RunSettings& defaults,
+                                               const SettingsObserver& settingsRead = nullptr);
 
 // The star map at `mapPath` and the census with its turn, with their console progress lines, as
 // a run takes them.

@@ -24,6 +24,8 @@ class Host {
   // command-line keys of the options whose values are paths ("R"), which a host whose own
   // separator is not "\" lets the user type with it.
   virtual std::string CommandTail(std::span<const std::string_view> pathKeys) = 0;
+  // The host's default language of the program's texts, QUORBIX_IDIOMA; empty when unset.
+  virtual std::string LanguageVariable();
   // Flushes the console and leaves the terminal in its own colours; returns `status`.
   virtual int Finish(int status) = 0;
 };

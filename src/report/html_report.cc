@@ -5,6 +5,7 @@
 #include <string_view>
 #include <utility>
 
+#include "base/message_catalogue.h"
 #include "base/product.h"
 #include "base/text_helpers.h"
 #include "report/count_cell.h"
@@ -78,9 +79,7 @@ std::string ColumnWidthText(int presentRaces) { return NumberText(100 / (present
 
 }  // namespace
 
-std::string AuthorCredit() {
-  return std::string(kProductLabel) + " - " + std::string(kCreditsText);
-}
+std::string AuthorCredit() { return std::string(kProductLabel) + " - " + TextCp850(kCreditsText); }
 
 std::string_view HomePageAddress() { return kHomePageAddress; }
 
@@ -110,13 +109,14 @@ void EmitHtmlPage(const ReportInput& input, const std::function<void(std::string
   emit(HeadingCell("33%") + gameName + "</p> </th>");
   emit(HeadingCell("33%") + " <A HREF=" + Quoted(HomePageAddress()) + "> " + product + " </A>" +
        "</p> </th>");
-  emit(HeadingCell("33%") + "Turno: " + ConsoleNumber(input.census.turn) + "</p> </th>");
+  emit(HeadingCell("33%") + std::string(Text850("Turno: ")) + ConsoleNumber(input.census.turn) +
+       "</p> </th>");
   emit(kRowEnd);
   emit("</table>");
   emit("</P>");
   emit(kTableOpening);
   emit(kRowStart);
-  emit(HeadingCell(width) + ToHtmlText("Sector") + "</p> </th>");
+  emit(HeadingCell(width) + ToHtmlText(Text850("Sector")) + "</p> </th>");
   for (int race = 1; race <= kRaceCount; ++race) {
     if (!IsRacePresent(input, race)) continue;
     emit(HeadingCell(width) + ToHtmlText(UnderscoresToSpaces(input.settings.raceNames[race])) +
@@ -142,7 +142,7 @@ void EmitHtmlPage(const ReportInput& input, const std::function<void(std::string
   }
 
   emit(kRowStart);
-  emit(TotalsLabelCell(width) + ToHtmlText("Total: ") + "</p> </td>");
+  emit(TotalsLabelCell(width) + ToHtmlText(Text850("Total: ")) + "</p> </td>");
   for (int race = 1; race <= kRaceCount; ++race) {
     if (!IsRacePresent(input, race)) continue;
     emit(CountCell(width) + ToHtmlText(NumberWithSign(RaceTotal(input, race))) + "</p> </td>");

@@ -8,6 +8,7 @@
 
 #include "base/cp850.h"
 #include "base/limits.h"
+#include "base/message_catalogue.h"
 #include "base/product.h"
 #include "base/text_helpers.h"
 #include "report/count_cell.h"
@@ -51,7 +52,7 @@ void Frame(std::string& line, std::size_t width, std::string_view end) {
 std::string TitleLine(const ReportInput& input) {
   std::string title = FixedField("= " + input.settings.gameName, kGameNameWidth);
   title += kProductLabel;
-  const std::string turn = "Turno: " + NumberText(input.census.turn) + " =";
+  const std::string turn = std::string(Text850("Turno: ")) + NumberText(input.census.turn) + " =";
   return FixedField(title, kTableLineWidth).substr(0, kTableLineWidth - turn.size()) + turn;
 }
 

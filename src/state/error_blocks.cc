@@ -8,6 +8,7 @@
 
 #include "base/cp850.h"
 #include "base/limits.h"
+#include "base/message_catalogue.h"
 #include "platform/file_system.h"
 
 namespace quorbix {
@@ -21,28 +22,32 @@ std::vector<std::string> ErrorLines(ErrorCode code) {
   switch (code) {
     case ErrorCode::kMissingConfiguration:
       return {"Error 001",
-              Cp850("No se encontró el archivo QUORBIX.INI en el directorio especificado").str()};
+              std::string(
+                  Text850("No se encontró el archivo QUORBIX.INI en el directorio especificado"))};
     case ErrorCode::kMissingSection:
       return {"Error 002",
-              Cp850("Falta alguna sección en QUORBIX.INI. Comprueba que existan ").str(),
-              "[Sectores] y [Comentarios]"};
+              std::string(Text850("Falta alguna sección en QUORBIX.INI. Comprueba que existan ")),
+              std::string(Text850("[Sectores] y [Comentarios]"))};
     case ErrorCode::kMissingReportDirectory:
-      return {"Error 003", "No se encuentra el directorio para almacenar el informe     "};
+      return {"Error 003",
+              std::string(Text850("No se encuentra el directorio para almacenar el informe     "))};
     case ErrorCode::kMissingMap:
-      return {"Error 004", "No se encuentra el mapa"};
+      return {"Error 004", std::string(Text850("No se encuentra el mapa"))};
     case ErrorCode::kIncompleteRectangleLine:
       return {"Error 005",
-              Cp850("Línea incompleta en la sección [SECTORES] de QUORBIX.INI:").str()};
+              std::string(Text850("Línea incompleta en la sección [SECTORES] de QUORBIX.INI:"))};
     case ErrorCode::kReportReplacesGameFile:
-      return {"Error 006", Cp850("El informe sustituiría un archivo de la partida:").str()};
+      return {"Error 006",
+              std::string(Text850("El informe sustituiría un archivo de la partida:"))};
     case ErrorCode::kDamagedResultFile:
-      return {"Error 007", Cp850("Archivo de resultados dañado o de otro jugador:").str()};
+      return {"Error 007", std::string(Text850("Archivo de resultados dañado o de otro jugador:"))};
     case ErrorCode::kDamagedHistory:
-      return {"Error 008", Cp850("El historial no es de este programa o está dañado:").str()};
+      return {"Error 008",
+              std::string(Text850("El historial no es de este programa o está dañado:"))};
     case ErrorCode::kWarningInStrictMode:
-      return {"Error 009", "Aviso tratado como error:"};
+      return {"Error 009", std::string(Text850("Aviso tratado como error:"))};
     case ErrorCode::kUnexpected:
-      return {"Error 099", "Se ha producido un error no previsto"};
+      return {"Error 099", std::string(Text850("Se ha producido un error no previsto"))};
   }
   throw std::logic_error(Cp850("un código de error sin su bloque").str());  // each has its case
 }
@@ -50,11 +55,13 @@ std::vector<std::string> ErrorLines(ErrorCode code) {
 std::vector<std::string> WarningLines(WarningCode code) {
   switch (code) {
     case WarningCode::kNoGameName:
-      return {"Aviso 001:",
-              Cp850("No se dió un nombre a la partida. El nombre quedará vacío.          ").str()};
+      return {std::string(Text850("Aviso 001:")),
+              std::string(
+                  Text850("No se dió un nombre a la partida. El nombre quedará vacío.          "))};
     case WarningCode::kNoPlanetsToComplete:
-      return {"Aviso 002:",
-              Cp850("No se especificó el número máximo de planetas para completar sector").str()};
+      return {std::string(Text850("Aviso 002:")),
+              std::string(
+                  Text850("No se especificó el número máximo de planetas para completar sector"))};
   }
   throw std::logic_error(Cp850("un código de aviso sin su bloque").str());  // each has its case
 }

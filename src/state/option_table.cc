@@ -2,6 +2,7 @@
 
 #include <array>
 
+#include "base/message_catalogue.h"
 #include "base/text_helpers.h"
 
 namespace quorbix {
@@ -23,38 +24,43 @@ void SetPicture(RunSettings& s, std::string_view) { s.drawStarMap = true; }
 void SetCensusCsv(RunSettings& s, std::string_view) { s.writeCensusCsv = true; }
 void SetStandingsPage(RunSettings& s, std::string_view) { s.writeStandingsPage = true; }
 void SetStrict(RunSettings& s, std::string_view) { s.strict = true; }
+void SetLanguage(RunSettings& s, std::string_view value) { s.language = value; }
 // An empty value cancels a history the file named.
 void SetHistoryPath(RunSettings& s, std::string_view value) { s.historyPath = value; }
 void NoEffect(RunSettings&, std::string_view) {}
 
 constexpr std::array kRows = {
     OptionRow{"NP", "NOMPARTIDA=", OptionKind::kValue, SetGameName,
-              "el nombre de la partida; '_' por cada espacio", "nombre"},
+              TextId("el nombre de la partida; '_' por cada espacio"), TextId("nombre")},
     OptionRow{"R", "RESULT=", OptionKind::kPath, SetReportPath,
-              "el archivo del informe (por defecto RESULT.TXT o RESULT.HTM en DirUnpack)",
-              "archivo", &RunSettings::reportPath},
+              TextId("el archivo del informe (por defecto RESULT.TXT o RESULT.HTM en DirUnpack)"),
+              TextId("archivo"), &RunSettings::reportPath},
     OptionRow{"M", "MAPA=", OptionKind::kPath, SetMapPath,
-              "el mapa de estrellas (por defecto XYPLAN.DAT en DirUnpack)", "mapa",
+              TextId("el mapa de estrellas (por defecto XYPLAN.DAT en DirUnpack)"), TextId("mapa"),
               &RunSettings::mapPath},
     OptionRow{"P", "NUMPLAN=", OptionKind::kNumber, SetPlanetsToComplete,
-              "los planetas que completan un sector (por defecto 1000)", "número"},
+              TextId("los planetas que completan un sector (por defecto 1000)"), TextId("número")},
     OptionRow{"HTML", "HTML=SI", OptionKind::kFlag, SetHtml,
-              "el informe como página HTML (RESULT.HTM) en vez de texto", ""},
+              TextId("el informe como página HTML (RESULT.HTM) en vez de texto"), ""},
     OptionRow{"RST", "RST=SI", OptionKind::kFlag, SetResultFiles,
-              "lee los archivos de resultados PLAYERn.RST en vez de PDATAn.DAT y GENn.DAT", ""},
+              TextId("lee los archivos de resultados PLAYERn.RST en vez de PDATAn.DAT y GENn.DAT"),
+              ""},
     OptionRow{"SVG", "SVG=SI", OptionKind::kFlag, SetPicture,
-              "dibuja además el mapa con los sectores (RESULT.SVG)", ""},
+              TextId("dibuja además el mapa con los sectores (RESULT.SVG)"), ""},
     OptionRow{"CSV", "CSV=SI", OptionKind::kFlag, SetCensusCsv,
-              "escribe además el recuento como CSV (RESULT.CSV)", ""},
+              TextId("escribe además el recuento como CSV (RESULT.CSV)"), ""},
     OptionRow{"HIST", "HISTORIAL=", OptionKind::kPath, SetHistoryPath,
-              "añade el recuento de este turno al historial; /HIST= sin valor lo anula", "archivo",
-              &RunSettings::historyPath},
+              TextId("añade el recuento de este turno al historial; /HIST= sin valor lo anula"),
+              TextId("archivo"), &RunSettings::historyPath},
     OptionRow{"WEB", "WEB=SI", OptionKind::kFlag, SetStandingsPage,
-              "escribe además la página web de la clasificación (RESULT.HTML)", ""},
+              TextId("escribe además la página web de la clasificación (RESULT.HTML)"), ""},
     OptionRow{"ESTRICTO", "ESTRICTO=SI", OptionKind::kFlag, SetStrict,
-              "termina con el error 9, sin escribir nada, ante cualquier aviso", ""},
+              TextId("termina con el error 9, sin escribir nada, ante cualquier aviso"), ""},
+    OptionRow{"IDIOMA", "IDIOMA=", OptionKind::kValue, SetLanguage,
+              TextId("el idioma de los textos: ES (por defecto) o EN"), TextId("idioma")},
     OptionRow{"", "RAZA", OptionKind::kRaceName, NoEffect,
-              "RAZAn=nombre: el nombre corto de la raza n (1 a 11) en el informe", "nombre"},
+              TextId("RAZAn=nombre: el nombre corto de la raza n (1 a 11) en el informe"),
+              TextId("nombre")},
 };
 
 }  // namespace

@@ -32,9 +32,10 @@ struct OptionRow {
   // the key (trailing blanks included), or the command line's value without its blanks. A flag
   // ignores it; a race name's key tells the race (see ApplyRaceName).
   void (*apply)(RunSettings& settings, std::string_view value);
-  // What the option does, one line of Spanish for the help (UTF-8 here, like every literal).
+  // What the option does, one line of Spanish for the help (UTF-8 here, like every literal),
+  // marked TextId: the help shows it through Text.
   std::string_view meaning;
-  // How the help writes the value ("nombre", "archivo"); empty for a flag.
+  // How the help writes the value ("nombre", "archivo"), marked as `meaning`; empty for a flag.
   std::string_view valueName;
   // For a kPath row, the setting its value sets; null for every other kind.
   std::string RunSettings::*path = nullptr;

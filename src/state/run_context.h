@@ -21,6 +21,8 @@ struct RunContext {
 
   FileSystem& fileSystem;
   Diagnostics& diagnostics;
+  // The host's default language of the texts (QUORBIX_IDIOMA), as given; empty for none.
+  std::string hostLanguage;
 
   // Every warning of the run goes here: reported on the diagnostics and kept, so that a strict
   // run can end on the first before it writes anything. Errors use diagnostics.Report.

@@ -34,6 +34,7 @@ struct RunSettings {
   bool writeStandingsPage = false;  // the standings page beside the report
   RaceNames raceNames;              // the defaults until the configuration names a race
   bool strict = false;              // any warning ends the run as an error, before it writes
+  std::string language;             // the texts' language as IDIOMA= gives it; empty for none
 };
 
 // One rectangle of a sector: x1 <= x <= x2 and y2 <= y <= y1, bounds included.

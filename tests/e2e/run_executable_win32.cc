@@ -41,7 +41,8 @@ std::wstring EnvironmentBlock(const std::map<std::string, std::string>& environm
     variables[Upper(name)] = {name, text.substr(equals + 1)};
   }
   FreeEnvironmentStringsW(const_cast<wchar_t*>(strings));
-  for (const wchar_t* read : {L"NO_COLOR", L"CLICOLOR_FORCE", L"LC_ALL"}) variables.erase(read);
+  for (const wchar_t* read : {L"NO_COLOR", L"CLICOLOR_FORCE", L"LC_ALL", L"QUORBIX_IDIOMA"})
+    variables.erase(read);
   std::map<std::string, std::string> settings = {{"LC_ALL", "C.UTF-8"}, {"CLICOLOR_FORCE", "1"}};
   for (const auto& [name, value] : environment) settings[name] = value;
   for (const auto& [name, value] : settings) {

@@ -1,0 +1,235 @@
+// The program in English: the example game's console and reports, the same bytes whichever of
+// the three places (/IDIOMA=, IDIOMA= in QUORBIX.INI, QUORBIX_IDIOMA) asks for it, and no word
+// of the program's Spanish texts left in any English output.
+#include <gtest/gtest.h>
+
+#include <cctype>
+#include <filesystem>
+#include <map>
+#include <string>
+#include <vector>
+
+#include "e2e/run_executable.h"
+#include "testing/golden_files.h"
+
+namespace quorbix::e2e {
+namespace {
+
+const std::filesystem::path kSourceDir = QUORBIX_SOURCE_DIR;
+const std::string kGolden = "tests/golden/example_game_en/";
+using testing::ExpectGoldenFile;
+using testing::ReadSourceFile;
+
+// A copy of examples/game in a temporary directory, its configuration file `ini` of the copy.
+struct ExampleGame {
+  ExampleGame() {
+    std::filesystem::copy(kSourceDir / "examples" / "game", dir.path() / "game");
+    for (const char* report : {"RESULT.TXT", "RESULT.HTM"})
+      std::filesystem::remove(dir.path() / "game" / report);
+  }
+  std::filesystem::path ini() const { return dir.path() / "game" / "QUORBIX.INI"; }
+  TempDirectory dir;
+};
+
+// The three ways to ask for English, each a run of the example game with `options`.
+struct EnglishRun {
+  const char* way;
+  RunResult result;
+  std::string report;
+};
+
+std::vector<EnglishRun> EnglishRuns(std::vector<std::string> options, const char* report) {
+  std::vector<EnglishRun> runs;
+  for (const char* way : {"/IDIOMA=EN", "IDIOMA=EN", "QUORBIX_IDIOMA=EN"}) {
+    ExampleGame game;
+    std::vector<std::string> arguments = {"game"};
+    arguments.insert(arguments.end(), options.begin(), options.end());
+    std::map<std::string, std::string> environment;
+    if (way == std::string("/IDIOMA=EN")) arguments.push_back("/idioma=en");
+    if (way == std::string("IDIOMA=EN"))
+      WriteFile(game.ini(), "idioma = en\r\n" + ReadFile(game.ini()));
+    if (way == std::string("QUORBIX_IDIOMA=EN")) environment["QUORBIX_IDIOMA"] = "EN";
+    RunResult result = RunQuorbix(arguments, game.dir.path(), environment);
+    runs.push_back({way, result, ReadFile(game.dir.path() / "game" / report)});
+  }
+  return runs;
+}
+
+TEST(EnglishEndToEnd, TextReportAndConsoleTheSameEachWay) {
+  for (const EnglishRun& run : EnglishRuns({}, "RESULT.TXT")) {
+    SCOPED_TRACE(run.way);
+    EXPECT_EQ(run.result.status, 0);
+    EXPECT_EQ(run.result.errors, "");
+    ExpectGoldenFile(run.report, kGolden + "RESULT.TXT");
+    ExpectGoldenFile(run.result.output, kGolden + "console_text.ansi");
+  }
+}
+
+TEST(EnglishEndToEnd, HtmlReportAndConsoleTheSameEachWay) {
+  for (const EnglishRun& run : EnglishRuns({"/HTML"}, "RESULT.HTM")) {
+    SCOPED_TRACE(run.way);
+    EXPECT_EQ(run.result.status, 0);
+    ExpectGoldenFile(run.report, kGolden + "RESULT.HTM");
+    ExpectGoldenFile(run.result.output, kGolden + "console_html.ansi");
+  }
+}
+
+// The table keeps its form: every line of the English report is as long as the Spanish one.
+TEST(EnglishEndToEnd, TheReportKeepsItsLayout) {
+  const std::vector<std::string> spanish =
+      testing::SplitLines(ReadSourceFile("tests/golden/example_game/RESULT.TXT"));
+  const std::vector<std::string> english =
+      testing::SplitLines(ReadSourceFile(kGolden + "RESULT.TXT"));
+  ASSERT_EQ(english.size(), spanish.size());
+  for (std::size_t i = 0; i < english.size(); ++i) EXPECT_EQ(english[i].size(), spanish[i].size());
+}
+
+// The command line overrides the file, which overrides the environment; a value no language
+// has is a warning, which strict mode makes error 9, and the texts stay Spanish.
+TEST(EnglishEndToEnd, ThePlacesTakeTurnsAndAnUnknownValueIsAWarning) {
+  const std::string spanish = ReadSourceFile("tests/golden/example_game/console_text.ansi");
+  const std::string english = ReadSourceFile(kGolden + "console_text.ansi");
+  struct Case {
+    const char* name;
+    std::vector<std::string> options;
+    const char* setting;      // the file's line, or nullptr
+    const char* environment;  // QUORBIX_IDIOMA, or nullptr
+    const std::string& console;
+    const char* errors;
+  };
+  const Case cases[] = {
+      {"the command line over the file", {"/IDIOMA=ES"}, "IDIOMA=EN", nullptr, spanish, ""},
+      {"the file over the environment", {}, "IDIOMA=ES", "EN", spanish, ""},
+      {"a blank value gives way", {"/IDIOMA="}, "IDIOMA=", "EN", english, ""},
+      {"an unknown value",
+       {"/IDIOMA=FR"},
+       nullptr,
+       "EN",
+       spanish,
+       "quorbix: el idioma FR no es uno de los del programa (ES, EN): los textos quedan en "
+       "español\n"},
+      {"an unknown host default",
+       {},
+       nullptr,
+       "english",
+       spanish,
+       "quorbix: el idioma english no es uno de los del programa (ES, EN): los textos quedan en "
+       "español\n"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    ExampleGame game;
+    std::vector<std::string> arguments = {"game"};
+    arguments.insert(arguments.end(), c.options.begin(), c.options.end());
+    if (c.setting != nullptr)
+      WriteFile(game.ini(), std::string(c.setting) + "\r\n" + ReadFile(game.ini()));
+    std::map<std::string, std::string> environment;
+    if (c.environment != nullptr) environment["QUORBIX_IDIOMA"] = c.environment;
+    const RunResult result = RunQuorbix(arguments, game.dir.path(), environment);
+    EXPECT_EQ(result.status, 0);
+    EXPECT_EQ(result.output, c.console);
+    EXPECT_EQ(result.errors, c.errors);
+    arguments.push_back("/ESTRICTO");
+    EXPECT_EQ(RunQuorbix(arguments, game.dir.path(), environment).status,
+              std::string(c.errors).empty() ? 0 : 9);
+  }
+}
+
+// Data stays data: the CSV and the history are the same bytes in both languages, and a history
+// written in English is read in Spanish.
+TEST(EnglishEndToEnd, TheCsvAndTheHistoryAreTheSameInBothLanguages) {
+  const std::vector<std::string> options = {"game", "/CSV", "/HIST=HISTORIA.CSV", "/NP=Orion"};
+  ExampleGame spanish;
+  ExampleGame english;
+  ASSERT_EQ(RunQuorbix(options, spanish.dir.path()).status, 0);
+  ASSERT_EQ(RunQuorbix(options, english.dir.path(), {{"QUORBIX_IDIOMA", "EN"}}).status, 0);
+  for (const char* file : {"RESULT.CSV", "HISTORIA.CSV"}) {
+    EXPECT_EQ(ReadFile(english.dir.path() / "game" / file),
+              ReadFile(spanish.dir.path() / "game" / file))
+        << file;
+  }
+  const RunResult again = RunQuorbix(options, english.dir.path());
+  EXPECT_EQ(again.status, 0) << again.errors;
+  EXPECT_EQ(ReadFile(english.dir.path() / "game" / "HISTORIA.CSV"),
+            ReadFile(spanish.dir.path() / "game" / "HISTORIA.CSV"));
+}
+
+// Words of the program's Spanish texts that no English text holds.
+const char* const kSpanishWords[] = {
+    "turno",      "recuento", "planetas", "para",      "leyendo",   "sectores", "rectangulos",
+    "directorio", "partida",  "mapa",     "resultado", "completar", "contando", "generando",
+    "informe",    "datos",    "archivos", "aviso",     "nombre",    "ayuda",    "opciones",
+    "uso",        "estados",  "salida",   "ejemplos",  "archivo",   "falta",    "encuentra",
+    "de",         "el",       "la",       "los",       "las",       "en",       "por",
+    "con",        "una",      "un",       "se",        "es",        "sin",      "que"};
+
+// The Spanish words found in `text`, whole words in any letter case. Keys, codes and names
+// written in capitals (MAPA=, ES, [SECTORES]) are data, the same in every language.
+std::vector<std::string> SpanishWordsIn(const std::string& text) {
+  std::vector<std::string> found;
+  std::string word;
+  bool capitals = true;
+  const auto check = [&] {
+    for (const char* spanish : kSpanishWords) {
+      if (word == spanish && !capitals) found.push_back(word);
+    }
+    word.clear();
+    capitals = true;
+  };
+  for (const char c : text) {
+    if (std::isalpha(static_cast<unsigned char>(c))) {
+      capitals = capitals && std::isupper(static_cast<unsigned char>(c));
+      word += static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    } else {
+      check();
+    }
+  }
+  check();
+  return found;
+}
+
+// A game whose own texts say nothing Spanish (no name, no race names, no comments, no planets
+// to complete), so that every word of its outputs is the program's: the warning blocks appear
+// too. Then the help screens and an error block.
+TEST(EnglishEndToEnd, NoSpanishWordOfTheProgramsOwnTextsIsLeft) {
+  ExampleGame game;
+  std::string ini = ReadFile(game.ini());
+  std::string neutral;
+  bool comments = false;
+  for (std::size_t start = 0; start < ini.size();) {
+    const std::size_t end = ini.find("\r\n", start) + 2;
+    const std::string line = ini.substr(start, end - start);
+    start = end;
+    const bool setting = line.starts_with("NOMPARTIDA") || line.starts_with("RAZA") ||
+                         line.starts_with("NUMPLAN") || line.starts_with(";");
+    if (!comments && !setting) neutral += line;
+    if (line.starts_with("[COMENTARIOS]")) comments = true;
+  }
+  WriteFile(game.ini(), neutral);
+  const std::map<std::string, std::string> english = {{"QUORBIX_IDIOMA", "EN"}};
+  std::vector<std::pair<std::string, std::string>> outputs;
+  for (const char* option : {"/CSV", "/HTML"}) {
+    const RunResult run = RunQuorbix({"game", option}, game.dir.path(), english);
+    EXPECT_EQ(run.status, 0);
+    outputs.emplace_back(std::string("console ") + option, run.output);
+  }
+  outputs.emplace_back("RESULT.TXT", ReadFile(game.dir.path() / "game" / "RESULT.TXT"));
+  outputs.emplace_back("RESULT.HTM", ReadFile(game.dir.path() / "game" / "RESULT.HTM"));
+  for (const char* word : {"/?", "--help", "--version"}) {
+    outputs.emplace_back(word, RunQuorbix({word}, game.dir.path(), english).output);
+  }
+  const RunResult noMap = RunQuorbix({"game", "/M=NINGUNO.DAT"}, game.dir.path(), english);
+  EXPECT_EQ(noMap.status, 4);
+  outputs.emplace_back("error 4", noMap.output);
+  ASSERT_NE(outputs[0].second.find("Warning 001:"), std::string::npos) << outputs[0].second;
+  ASSERT_NE(noMap.output.find("The map is not found"), std::string::npos) << noMap.output;
+  for (const auto& [name, text] : outputs) {
+    SCOPED_TRACE(name);
+    EXPECT_EQ(SpanishWordsIn(text), std::vector<std::string>()) << text;
+    // Nothing but ASCII: no accented letter of a Spanish text.
+    for (const char c : text) ASSERT_LT(static_cast<unsigned char>(c), 0x80) << text;
+  }
+}
+
+}  // namespace
+}  // namespace quorbix::e2e
