@@ -16,7 +16,8 @@ constexpr std::size_t kSettingColumn = 20;
 constexpr std::size_t kMeaningIndent = 4;
 // Windows has no manual pages: its package has LEAME.TXT beside the program instead.
 #ifdef _WIN32
-constexpr std::string_view kMoreHelp = TextId("Más en LEAME.TXT, junto a quorbix.exe, y en el README.");
+constexpr std::string_view kMoreHelp =
+    TextId("Más en LEAME.TXT, junto a quorbix.exe, y en el README.");
 #else
 constexpr std::string_view kMoreHelp = TextId("Más en el manual (man quorbix) y en el README.");
 #endif
