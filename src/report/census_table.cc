@@ -78,7 +78,7 @@ const auto Line = [&](const std::string& text) { out.WriteLine(text); };
   }
   const int needed = input.settings.planetsToComplete;
   const int highest = input.sectors.highestSector;
-  Line(std::string(highest <= kMostUnfoldedSectors ? "<details open>" : "<details>") +
+  Line(std::string(highest <= kMostUnfoldedSectors ? "<details open=\"open\">" : "<details>") +
        "<summary>La tabla de " + Plural(highest, "sector", "sectores") + "</summary>");
   StartTable(out, "censo", "Planetas de cada raza en cada sector en el turno " +
                           Integer(input.census.turn) + "; ★ marca un sector completado.",

@@ -47,6 +47,8 @@ std::string Moves(std::initializer_list<std::pair<double, double>> points, bool 
 
 bool IsHollowMarker(int race) { return race > 5; }
 
+bool IsCircleMarker(int race) { return ShapeOf(race) == MarkerShape::kCircle; }
+
 std::string MarkerPaint(int race, double radius) {
   const std::string colour(RaceColour(race));
   const std::string ground(kMapBackground);

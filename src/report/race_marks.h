@@ -12,6 +12,8 @@ namespace quorbix {
 // The path of race `race`'s marker relative to its centre ("m...", to follow "Mx y"), of
 // `radius` in the drawing's units: five shapes filled, the same five hollow, and a cross.
 std::string MarkerPathFromCentre(int race, double radius);
+// Circle markers, which a picture may draw as circles.
+bool IsCircleMarker(int race);
 // Hollow markers and the cross are drawn by their outline alone; the others are filled.
 bool IsHollowMarker(int race);
 // The paint of race `race`'s markers of `radius` on the dark ground, as attributes with the

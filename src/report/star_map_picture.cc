@@ -109,7 +109,7 @@ constexpr double kSmallestShownText = 9;
 constexpr double kNumberedSide = 40;
 constexpr double kNumberSize = 16;
 constexpr double kCornerNumberSize = 12;
-constexpr double kLargestShortName = 40;
+constexpr double kLargestShortName = 30;
 constexpr double kSmallestShortName = 7;
 
 // The characters of CP850 text, each one byte.
@@ -311,11 +311,16 @@ class PictureWriter {
       const double radius = (owner == 0 ? kUnownedRadius : kOwnedRadius) * unit_;
       line_ << "<g" << MarkerPaint(race, radius) << ">";
       line_.End();
-      // What follows the position, the same for every planet of the owner.
-      const std::string end = MarkerPathFromCentre(race, radius) + "\"/>";
+      // What follows the position, the same for every planet of the owner: a circle's radius,
+      // or the rest of another shape's path.
+      const bool circle = IsCircleMarker(race);
+      const std::string start = circle ? "<circle cx=\"" : "<path d=\"M";
+      const std::string middle = circle ? "\" cy=\"" : " ";
+      const std::string end = circle ? "\" r=\"" + std::string(Pixels(radius / unit_).View()) + "\"/>"
+                                     : MarkerPathFromCentre(race, radius) + "\"/>";
       for (int k = firstOf[owner]; k < firstOf[owner + 1]; ++k) {
         const Dot& dot = *ordered[static_cast<std::size_t>(k)];
-        line_ << "<path d=\"M" << dot.x << " " << dot.y << end;
+        line_ << start << dot.x << middle << dot.y << end;
         line_.End();
       }
       line_.Write("</g>");
