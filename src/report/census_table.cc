@@ -82,7 +82,7 @@ const auto Line = [&](const std::string& text) { out.WriteLine(text); };
        "<summary>La tabla de " + Plural(highest, "sector", "sectores") + "</summary>");
   StartTable(out, "censo", "Planetas de cada raza en cada sector en el turno " +
                           Integer(input.census.turn) + "; ★ marca un sector completado.",
-             "Planetas por sector", TableBox::kWideAndTall);
+             "Tabla de planetas por sector", TableBox::kWideAndTall);
   Line("<thead>");
   std::string head = "<tr><th scope=\"col\">Sector</th>";
   for (const int race : races)

@@ -43,15 +43,16 @@ std::string Plural(long long count, std::string_view one, std::string_view many)
 void StartTable(ReportFileWriter& out, std::string_view kind, const std::string& caption,
                 const std::string& regionName, TableBox box) {
   out.WriteLine("<p class=\"nota\" aria-hidden=\"true\">" + caption + "</p>");
-  out.WriteLine(std::string("<div class=\"marco") + (box == TableBox::kWideAndTall ? " alto" : "") +
-                "\" role=\"region\" aria-label=\"" + regionName + "\" tabindex=\"0\">");
+  out.WriteLine(std::string("<section class=\"marco") +
+                (box == TableBox::kWideAndTall ? " alto" : "") + "\" aria-label=\"" + regionName +
+                "\" tabindex=\"0\">");
   out.WriteLine("<table class=\"" + std::string(kind) + "\">");
   out.WriteLine("<caption class=\"oculto\">" + caption + "</caption>");
 }
 
 void EndTable(ReportFileWriter& out) {
   out.WriteLine("</table>");
-  out.WriteLine("</div>");
+  out.WriteLine("</section>");
 }
 
 }  // namespace quorbix

@@ -26,8 +26,9 @@ inline std::string Swatch() { return "<span class=\"muestra\"></span>"; }
 // row and first column then stay in view).
 enum class TableBox { kWide, kWideAndTall };
 
-// Starts a table in its box, which scrolls on a narrow screen and is a named region that takes
-// the keyboard's focus, so that it scrolls without a pointer too. The caption is for the readers
+// Starts a table in its box, which scrolls on a narrow screen and is a named region (a section
+// named `regionName`, which no other landmark of the page may share) that takes the keyboard's
+// focus, so that it scrolls without a pointer too. The caption is for the readers
 // that announce it; the same text is shown above the box, where it does not scroll. Positioned,
 // the box holds the hidden texts of its cells, which would otherwise widen the page itself.
 // The table and its box end with EndTable.

@@ -163,7 +163,7 @@ void WriteChartTable(const PastTurns& turns, const Scale& scale, const ChartKind
   StartTable(out, "datos\" data-grafico=\"" + std::string(kind.id),
              std::string(kind.title) + ": cada turno en una fila, cada raza en una columna; "
              "\xE2\x80\x93 es un turno sin archivos de la raza.",
-             "Datos: " + std::string(kind.title), TableBox::kWideAndTall);
+             "Tabla de datos: " + std::string(kind.title), TableBox::kWideAndTall);
   std::string head = "<thead><tr><th scope=\"col\">Turno</th>";
   for (const auto& [race, name] : names)
     head += "<th scope=\"col\" class=\"r" + Integer(race) + "\">" + Swatch() + ToXmlText(name) +

@@ -115,7 +115,7 @@ TEST(StandingsPage, IsOneAccessibleDocumentWithoutAnythingFromOutside) {
     }
     // Every scrolling box is a named region that takes the keyboard's focus.
     if (HasClass(e, "marco")) {
-      EXPECT_EQ(e.Attribute("role"), "region");
+      EXPECT_EQ(e.name, "section");
       EXPECT_NE(e.Attribute("aria-label"), "");
       EXPECT_EQ(e.Attribute("tabindex"), "0");
     }

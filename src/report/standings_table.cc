@@ -59,7 +59,7 @@ void WriteStandingsSection(const ReportInput& input, const PageFigures& figures,
   StartTable(out, "clasificacion",
              "Sectores completados y planetas en sectores de cada raza" +
                  (previous ? ", con el cambio " + since : std::string()) + ".",
-             "Clasificación", TableBox::kWide);
+             "Tabla de la clasificación", TableBox::kWide);
   line("<thead>");
   std::string head =
       "<tr><th scope=\"col\">Puesto</th><th scope=\"col\" class=\"texto\">Raza</th>"
