@@ -103,7 +103,7 @@ Extent MapExtent(const ReportInput& input, const std::vector<DrawnRectangle>& re
 // The size of the page's map on a phone, in pixels: its texts that would show smaller than
 // kSmallestShownText there are marked to be left out on narrow screens.
 constexpr double kPhoneDrawingWidth = 350;
-constexpr double kSmallestShownText = 9;
+constexpr double kSmallestShownText = 8.8;
 // The least side of a sector, in pixels, that its number is written in: in smaller ones the
 // number would cover its planets.
 constexpr double kNumberedSide = 40;
@@ -369,7 +369,7 @@ class PictureWriter {
         names += facts_.shortNames[static_cast<std::size_t>(race)];
       }
       const double size = std::min({kLargestShortName, height * 0.5,
-                                    width * 0.9 / (0.68 * std::max(1.0, CharactersOf(names)))});
+                                    width * 0.92 / (0.68 * std::max(1.0, CharactersOf(names)))});
       if (size >= kSmallestShortName) Label(centreX, centreY, size, "middle", ToXmlText(names));
       if (numbered && height >= size + 2.4 * kCornerNumberSize) {
         Label(r.x1 + 4 * unit_, -r.y1 + (kCornerNumberSize + 3) * unit_, kCornerNumberSize,

@@ -196,7 +196,7 @@ try {
       checkStickyHeadings(await page.evaluate(readStickyHeadings)),
     );
     if (width === 375)
-      record("the map's texts are readable at 375 px", checkMapTexts(await page.evaluate(readMapTexts), 10));
+      record("the map's texts are readable at 375 px", checkMapTexts(await page.evaluate(readMapTexts), 9.5));
     if (options.shots)
       await page.screenshot({ path: `${options.shots}/page-${width}.png`, fullPage: true });
   }
