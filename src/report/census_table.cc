@@ -64,7 +64,7 @@ class PlainCells {
 }  // namespace
 
 void WriteCensusSection(const ReportInput& input, ReportFileWriter& out) {
-const auto Line = [&](const std::string& text) { out.WriteLine(text); };
+  const auto Line = [&](const std::string& text) { out.WriteLine(text); };
   Line("<section aria-labelledby=\"censo\">");
   Line("<h2 id=\"censo\">Planetas por sector</h2>");
   std::vector<int> races;
@@ -80,14 +80,15 @@ const auto Line = [&](const std::string& text) { out.WriteLine(text); };
   const int highest = input.sectors.highestSector;
   Line(std::string(highest <= kMostUnfoldedSectors ? "<details open=\"open\">" : "<details>") +
        "<summary>La tabla de " + Plural(highest, "sector", "sectores") + "</summary>");
-  StartTable(out, "censo", "Planetas de cada raza en cada sector en el turno " +
-                          Integer(input.census.turn) + "; ★ marca un sector completado.",
+  StartTable(out, "censo",
+             "Planetas de cada raza en cada sector en el turno " + Integer(input.census.turn) +
+                 "; ★ marca un sector completado.",
              "Tabla de planetas por sector", TableBox::kWideAndTall);
   Line("<thead>");
   std::string head = "<tr><th scope=\"col\">Sector</th>";
   for (const int race : races)
-    head += "<th scope=\"col\" class=\"r" + Integer(race) + "\">" + Swatch() + ToXmlText(RaceHeading(input, race)) +
-            "</th>";
+    head += "<th scope=\"col\" class=\"r" + Integer(race) + "\">" + Swatch() +
+            ToXmlText(RaceHeading(input, race)) + "</th>";
   Line(head + "</tr>");
   Line("</thead>");
   Line("<tbody>");

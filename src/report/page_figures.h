@@ -25,6 +25,7 @@ struct PageFigures {
 PageFigures MakePageFigures(const ReportInput& input, const PastTurns& otherTurns);
 
 // Ranked: more sectors first, then more planets, then the lower race number.
-bool RanksBefore(const std::pair<int, const RaceTurn*>& a, const std::pair<int, const RaceTurn*>& b);
+bool RanksBefore(const std::pair<int, const RaceTurn*>& a,
+                 const std::pair<int, const RaceTurn*>& b);
 
 }  // namespace quorbix

@@ -18,7 +18,7 @@ struct RaceTurn {
   std::vector<int> sectors;  // completed, ascending
   long long planets = 0;     // in all sectors, as the report's total
 };
-using TurnFigures = std::map<int, RaceTurn>;               // by race
+using TurnFigures = std::map<int, RaceTurn>;            // by race
 using PastTurns = std::map<std::int16_t, TurnFigures>;  // by turn
 
 // Adds one census row of the history to `turns`. Rows of a turn come sorted by sector.

@@ -65,7 +65,8 @@ struct Scale {
 };
 
 // Every race of the charted turns, with its latest name.
-std::map<int, std::string> RaceNames(const PastTurns& turns, const std::vector<std::int16_t>& drawn) {
+std::map<int, std::string> RaceNames(const PastTurns& turns,
+                                     const std::vector<std::int16_t>& drawn) {
   std::map<int, std::string> names;
   for (const std::int16_t turn : drawn) {
     for (const auto& [race, figures] : turns.at(turn)) names[race] = figures.name;
@@ -83,7 +84,8 @@ std::string Axes(const Scale& scale) {
             "\"/><text x=\"" + Number(kPlotLeft - 5) + "\" y=\"" + Number(scale.Y(value) + 4) +
             "\" text-anchor=\"end\">" + Integer(value) + "</text>";
   }
-  for (const int turn : {static_cast<int>(scale.turns.front()), static_cast<int>(scale.turns.back())}) {
+  for (const int turn :
+       {static_cast<int>(scale.turns.front()), static_cast<int>(scale.turns.back())}) {
     const std::string x = Number(scale.X(turn));
     axes += "<line x1=\"" + x + "\" x2=\"" + x + "\" y1=\"" + Number(kPlotBottom) + "\" y2=\"" +
             Number(kPlotBottom + 4) + "\" stroke=\"" + std::string(kMapOutline) + "\"/><text x=\"" +
@@ -127,20 +129,21 @@ void WriteRaceChart(const PastTurns& turns, const Scale& scale, const ChartKind&
   }
   endLine();
   const bool stopped = lastTurn != scale.turns.back();
-  const std::string label =
-      ToXmlText(name) + ": " + Plural(lastValue, kind.one, kind.unit) + " en el turno " +
-      Integer(lastTurn) + (stopped ? ", su último" : "") + "; el máximo, " + Integer(highest) + ".";
+  const std::string label = ToXmlText(name) + ": " + Plural(lastValue, kind.one, kind.unit) +
+                            " en el turno " + Integer(lastTurn) + (stopped ? ", su último" : "") +
+                            "; el máximo, " + Integer(highest) + ".";
   out.WriteLine("<li><figure>");
   out.WriteLine("<figcaption class=\"r" + Integer(race) + "\">" + Swatch() + ToXmlText(name) +
-                (stopped ? " <span class=\"nota\">(sin turno desde el " + Integer(lastTurn) +
-                               ")</span>"
-                         : "") +
+                (stopped
+                     ? " <span class=\"nota\">(sin turno desde el " + Integer(lastTurn) + ")</span>"
+                     : "") +
                 "</figcaption>");
-  out.WriteLine("<svg xmlns=\"http://www.w3.org/2000/svg\" role=\"img\" class=\"grafico\" "
-                "data-grafico=\"" + std::string(kind.id) + "\" data-raza=\"" + Integer(race) +
-                "\" viewBox=\"0 0 " + Number(kChartWidth) + " " + Number(kChartHeight) +
-                "\" aria-label=\"" + label +
-                "\" font-family=\"DejaVu Sans, Verdana, Arial, sans-serif\">");
+  out.WriteLine(
+      "<svg xmlns=\"http://www.w3.org/2000/svg\" role=\"img\" class=\"grafico\" "
+      "data-grafico=\"" +
+      std::string(kind.id) + "\" data-raza=\"" + Integer(race) + "\" viewBox=\"0 0 " +
+      Number(kChartWidth) + " " + Number(kChartHeight) + "\" aria-label=\"" + label +
+      "\" font-family=\"DejaVu Sans, Verdana, Arial, sans-serif\">");
   out.WriteLine("<rect width=\"100%\" height=\"100%\" fill=\"" + std::string(kMapBackground) +
                 "\"/>");
   out.WriteLine(axes);
@@ -161,8 +164,9 @@ void WriteChartTable(const PastTurns& turns, const Scale& scale, const ChartKind
   out.WriteLine("<details>");
   out.WriteLine("<summary>Los datos del gráfico: " + std::string(kind.title) + "</summary>");
   StartTable(out, "datos\" data-grafico=\"" + std::string(kind.id),
-             std::string(kind.title) + ": cada turno en una fila, cada raza en una columna; "
-             "\xE2\x80\x93 es un turno sin archivos de la raza.",
+             std::string(kind.title) +
+                 ": cada turno en una fila, cada raza en una columna; "
+                 "\xE2\x80\x93 es un turno sin archivos de la raza.",
              "Tabla de datos: " + std::string(kind.title), TableBox::kWideAndTall);
   std::string head = "<thead><tr><th scope=\"col\">Turno</th>";
   for (const auto& [race, name] : names)
@@ -220,10 +224,11 @@ void WriteChartsSection(const PageFigures& figures, ReportFileWriter& out) {
   if (figures.turns.size() < 2) return;
   out.WriteLine("<section aria-labelledby=\"evolucion\">");
   out.WriteLine("<h2 id=\"evolucion\">Evolución</h2>");
-  WriteChartKind(figures.turns,
-                 ChartKind{"sectores", "Sectores completados por turno", "sectores", "sector",
-                           [](const RaceTurn& t) { return static_cast<long long>(t.sectors.size()); }},
-                 out);
+  WriteChartKind(
+      figures.turns,
+      ChartKind{"sectores", "Sectores completados por turno", "sectores", "sector",
+                [](const RaceTurn& t) { return static_cast<long long>(t.sectors.size()); }},
+      out);
   WriteChartKind(figures.turns,
                  ChartKind{"planetas", "Planetas en sectores por turno", "planetas", "planeta",
                            [](const RaceTurn& t) { return t.planets; }},

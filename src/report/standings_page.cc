@@ -57,7 +57,8 @@ void WriteMapSection(const ReportInput& input, ReportFileWriter& out) {
   const StarMapFacts facts = ReadStarMapFacts(input);
   out.WriteLine("<section aria-labelledby=\"mapa\">");
   out.WriteLine("<h2 id=\"mapa\">Mapa</h2>");
-  out.WriteLine("<p class=\"resumen\" id=\"mapa-resumen\">" + StarMapSummary(input, facts) + "</p>");
+  out.WriteLine("<p class=\"resumen\" id=\"mapa-resumen\">" + StarMapSummary(input, facts) +
+                "</p>");
   out.WriteLine("<figure>");
   WriteStarMapDrawing(input, facts, StarMapFrame{false, "mapa-resumen"}, out);
   out.WriteLine(

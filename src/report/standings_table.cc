@@ -91,7 +91,8 @@ void WriteStandingsSection(const ReportInput& input, const PageFigures& figures,
     for (const auto& [race, before] : *previous) {
       if (now.contains(race)) continue;
       line("<tr class=\"sin-turno r" + Integer(race) +
-           "\"><td>\xE2\x80\x93</td><th scope=\"row\">" + Swatch() + ToXmlText(RaceHeading(input, race)) +
+           "\"><td>\xE2\x80\x93</td><th scope=\"row\">" + Swatch() +
+           ToXmlText(RaceHeading(input, race)) +
            "</th><td colspan=\"5\">sin turno: no envió archivos (en el turno " +
            Integer(figures.previousTurn) + ", " +
            Plural(static_cast<long long>(before.sectors.size()), "sector", "sectores") + " y " +

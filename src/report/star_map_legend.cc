@@ -31,13 +31,14 @@ std::string Int(long long value) { return std::to_string(value); }
 // marker and a short name.
 std::string SwatchDrawing(RaceSet races, int marker, std::string_view name) {
   std::string fill;
-  std::string drawing = "<rect width=\"" + Num(kSwatchWidth) + "\" height=\"" +
-                        Num(kSwatchHeight) + "\" fill=\"" + std::string(kMapBackground) + "\"/>";
+  std::string drawing = "<rect width=\"" + Num(kSwatchWidth) + "\" height=\"" + Num(kSwatchHeight) +
+                        "\" fill=\"" + std::string(kMapBackground) + "\"/>";
   if (races != 0 && !HoldsSeveral(races)) {
     fill = std::string(RaceColour(std::countr_zero(races)));
   } else if (races != 0) {
-    drawing += "<defs><pattern id=\"rayas-leyenda\" patternUnits=\"userSpaceOnUse\" "
-               "patternTransform=\"rotate(45)\" width=\"12\" height=\"12\">";
+    drawing +=
+        "<defs><pattern id=\"rayas-leyenda\" patternUnits=\"userSpaceOnUse\" "
+        "patternTransform=\"rotate(45)\" width=\"12\" height=\"12\">";
     int k = 0;
     for (int race = 1; race <= kRaceCount && k < 2; ++race) {
       if (!Holds(races, race)) continue;
@@ -97,7 +98,8 @@ bool AnySeveral(const StarMapFacts& facts) {
 }  // namespace
 
 double SvgLegendHeight(const StarMapFacts& facts) {
-  return 30 + kRowHeight * (std::popcount(facts.present) + 1) + (AnySeveral(facts) ? kRowHeight : 0);
+  return 30 + kRowHeight * (std::popcount(facts.present) + 1) +
+         (AnySeveral(facts) ? kRowHeight : 0);
 }
 
 void WriteSvgLegend(const ReportInput& input, const StarMapFacts& facts, double left, double top,
@@ -139,8 +141,8 @@ void WriteHtmlLegend(const ReportInput& input, const StarMapFacts& facts, Report
     if (!Holds(facts.present, race)) continue;
     out.WriteLine("<li>" + svg +
                   SwatchDrawing(One(race), race, facts.shortNames[static_cast<std::size_t>(race)]) +
-                  "</svg><span><strong>" + NameWithShort(input, facts, race) + "</strong>: " +
-                  Figures(input, facts, race) + "</span></li>");
+                  "</svg><span><strong>" + NameWithShort(input, facts, race) +
+                  "</strong>: " + Figures(input, facts, race) + "</span></li>");
   }
   out.WriteLine("<li>" + svg + SwatchDrawing(0, 0, "") +
                 "</svg><span>Planeta sin dueño</span></li>");

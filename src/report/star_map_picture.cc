@@ -190,11 +190,7 @@ class PictureWriter {
   }
 
   void WriteMap(double left, double top) {
-    (line_ << "<svg")
-            .Set("x", left)
-            .Set("y", top)
-            .Set("width", mapWidth_)
-            .Set("height", mapHeight_)
+    (line_ << "<svg").Set("x", left).Set("y", top).Set("width", mapWidth_).Set("height", mapHeight_)
         << " viewBox=\"" << extent_.left << " " << extent_.top << " " << extent_.width << " "
         << extent_.height << "\">";
     line_.End();
@@ -316,8 +312,9 @@ class PictureWriter {
       const bool circle = IsCircleMarker(race);
       const std::string start = circle ? "<circle cx=\"" : "<path d=\"M";
       const std::string middle = circle ? "\" cy=\"" : " ";
-      const std::string end = circle ? "\" r=\"" + std::string(Pixels(radius / unit_).View()) + "\"/>"
-                                     : MarkerPathFromCentre(race, radius) + "\"/>";
+      const std::string end = circle
+                                  ? "\" r=\"" + std::string(Pixels(radius / unit_).View()) + "\"/>"
+                                  : MarkerPathFromCentre(race, radius) + "\"/>";
       for (int k = firstOf[owner]; k < firstOf[owner + 1]; ++k) {
         const Dot& dot = *ordered[static_cast<std::size_t>(k)];
         line_ << start << dot.x << middle << dot.y << end;
@@ -372,8 +369,8 @@ class PictureWriter {
                                     width * 0.92 / (0.68 * std::max(1.0, CharactersOf(names)))});
       if (size >= kSmallestShortName) Label(centreX, centreY, size, "middle", ToXmlText(names));
       if (numbered && height >= size + 2.4 * kCornerNumberSize) {
-        Label(r.x1 + 4 * unit_, -r.y1 + (kCornerNumberSize + 3) * unit_, kCornerNumberSize,
-              "start", std::to_string(sector));
+        Label(r.x1 + 4 * unit_, -r.y1 + (kCornerNumberSize + 3) * unit_, kCornerNumberSize, "start",
+              std::to_string(sector));
       }
     }
     line_.Write("</g>");

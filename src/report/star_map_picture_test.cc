@@ -9,10 +9,10 @@
 #include <vector>
 
 #include "base/cp850.h"
-#include "state/error_blocks.h"
-#include "testing/report_fixture.h"
 #include "report/race_marks.h"
 #include "report/star_map_legend.h"
+#include "state/error_blocks.h"
+#include "testing/report_fixture.h"
 #include "testing/xml_document.h"
 
 namespace quorbix {
@@ -46,7 +46,8 @@ const XmlElement& MapOf(const XmlElement& root) {
 std::map<std::string, int> DotsByColour(const XmlElement& map) {
   std::map<std::string, int> dots;
   VisitElements(map, [&](const XmlElement& e, const XmlElement& parent) {
-    if (e.name == "path" || e.name == "circle") ++dots[e.Attribute("fill", parent.Attribute("fill"))];
+    if (e.name == "path" || e.name == "circle")
+      ++dots[e.Attribute("fill", parent.Attribute("fill"))];
   });
   return dots;
 }
@@ -317,7 +318,8 @@ TEST(StarMapPicture, ShortNamesAreShortAndTellThePresentRacesApart) {
     }
     const auto shortNames = RaceShortNames(f.Input());
     std::vector<std::string> got;
-    for (const auto& [race, name] : c.names) got.push_back(shortNames[static_cast<std::size_t>(race)]);
+    for (const auto& [race, name] : c.names)
+      got.push_back(shortNames[static_cast<std::size_t>(race)]);
     EXPECT_EQ(got, c.shortNames);
     EXPECT_EQ(shortNames[5], "");  // absent
   }
