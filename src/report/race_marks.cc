@@ -2,7 +2,7 @@
 
 #include <algorithm>
 #include <cctype>
-#include <sstream>
+#include <string_view>
 #include <string>
 #include <vector>
 
@@ -96,9 +96,13 @@ std::array<std::string, kRaceCount + 1> RaceShortNames(const ReportInput& input)
   for (int race = 1; race <= kRaceCount; ++race) {
     if (!IsRacePresent(input, race)) continue;
     const std::string heading = RaceHeading(input, race);
-    std::istringstream words(heading);
-    std::vector<std::string> parts;
-    for (std::string word; words >> word;) parts.push_back(word);
+    std::vector<std::string_view> parts;  // the words
+    const std::string_view text = heading;
+    for (std::size_t at = 0; at < text.size();) {
+      const std::size_t end = std::min(text.find(' ', at), text.size());
+      if (end > at) parts.push_back(text.substr(at, end - at));
+      at = end + 1;
+    }
     std::string& name = names[static_cast<std::size_t>(race)];
     if (heading.size() <= 4 || parts.empty()) {
       name = heading;
