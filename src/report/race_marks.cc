@@ -2,8 +2,8 @@
 
 #include <algorithm>
 #include <cctype>
-#include <string_view>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "report/race_palette.h"

@@ -124,7 +124,9 @@ TEST(StandingsPage, IsOneAccessibleDocumentWithoutAnythingFromOutside) {
     EXPECT_NE(e.name, "link");
     EXPECT_NE(e.name, "img");
     EXPECT_EQ(e.Attribute("src"), "") << e.name;
-    if (e.Attribute("href") != "") EXPECT_TRUE(texts.contains(e.Attribute("href").substr(1)));
+    if (e.Attribute("href") != "") {
+      EXPECT_TRUE(texts.contains(e.Attribute("href").substr(1)));  // a link within the page
+    }
   });
   // The standings, the census, and each chart's figures.
   EXPECT_EQ(tables, 4);

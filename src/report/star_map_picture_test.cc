@@ -117,7 +117,7 @@ TEST(StarMapPicture, DrawsPlanetsInTheirOwnersColoursAndFillsCompletedSectors) {
   // its marker's shape.
   bool found = false;
   std::set<std::string> shapes;
-  VisitElements(map, [&](const XmlElement& e, const XmlElement& parent) {
+  VisitElements(map, [&](const XmlElement& e, const XmlElement&) {
     found =
         found || (e.name == "circle" && e.Attribute("cx") == "25" && e.Attribute("cy") == "-15");
     if (e.name == "circle") shapes.insert("circle");
