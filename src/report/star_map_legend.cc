@@ -127,7 +127,7 @@ void WriteSvgLegend(const ReportInput& input, const StarMapFacts& facts, double 
         NameWithShort(input, facts, race), Figures(input, facts, race));
   }
   row(0, 0, "", "Sin dueño", "");
-  if (AnySeveral(facts)) row(facts.present, -1, "", "Varias razas", "un sector de todas, a rayas");
+  if (AnySeveral(facts)) row(facts.present, -1, "", "Varias razas", "sector compartido, a rayas");
   line.Write("</g>");
 }
 
