@@ -5,6 +5,7 @@
 
 #include "base/text_helpers.h"
 #include "report/count_cell.h"
+#include "report/page_text.h"
 #include "report/race_marks.h"
 #include "report/race_palette.h"
 #include "report/text_report.h"
@@ -24,8 +25,6 @@ std::string Num(double value) {
   return std::string(text.data(), PutXmlNumber(text.data(), value));
 }
 
-std::string Int(long long value) { return std::to_string(value); }
-
 // The drawing of a swatch, kSwatchWidth by kSwatchHeight at the origin: the ground, the fill of
 // `races` completing a sector (one race's colour, or the stripes of several), `marker`'s
 // marker and a short name.
@@ -42,7 +41,7 @@ std::string SwatchDrawing(RaceSet races, int marker, std::string_view name) {
     int k = 0;
     for (int race = 1; race <= kRaceCount && k < 2; ++race) {
       if (!Holds(races, race)) continue;
-      drawing += "<rect x=\"" + Int(6 * k++) + "\" width=\"6\" height=\"12\" fill=\"" +
+      drawing += "<rect x=\"" + Integer(6 * k++) + "\" width=\"6\" height=\"12\" fill=\"" +
                  std::string(RaceColour(race)) + "\"/>";
     }
     drawing += "</pattern></defs>";
@@ -68,7 +67,7 @@ RaceSet One(int race) { return static_cast<RaceSet>(1u << race); }
 // "123 planetas, 3 sectores".
 std::string Figures(const ReportInput& input, const StarMapFacts& facts, int race) {
   const int completed = facts.completedSectors[static_cast<std::size_t>(race)];
-  return CountDigits(RaceTotal(input, race)) + " planetas, " + Int(completed) +
+  return CountDigits(RaceTotal(input, race)) + " planetas, " + Integer(completed) +
          (completed == 1 ? " sector" : " sectores");
 }
 
@@ -77,15 +76,6 @@ std::string NameWithShort(const ReportInput& input, const StarMapFacts& facts, i
   const std::string name = RaceHeading(input, race);
   const std::string& shortName = facts.shortNames[static_cast<std::size_t>(race)];
   return ToXmlText(name) + (shortName == name ? "" : " (" + ToXmlText(shortName) + ")");
-}
-
-std::string ListOf(const std::vector<int>& numbers) {
-  std::string list;
-  for (std::size_t k = 0; k < numbers.size(); ++k) {
-    if (k > 0) list += k + 1 == numbers.size() ? " y " : ", ";
-    list += Int(numbers[k]);
-  }
-  return list;
 }
 
 bool AnySeveral(const StarMapFacts& facts) {
@@ -158,8 +148,9 @@ std::string StarMapSummary(const ReportInput& input, const StarMapFacts& facts) 
   std::string text;
   int sectors = 0;
   for (const RaceSet races : facts.completing) sectors += races != 0 ? 1 : 0;
-  if (sectors == 0) return "Ningún sector completado en el turno " + Int(input.census.turn) + ".";
-  text = "Sectores completados en el turno " + Int(input.census.turn) + ":";
+  if (sectors == 0)
+    return "Ningún sector completado en el turno " + Integer(input.census.turn) + ".";
+  text = "Sectores completados en el turno " + Integer(input.census.turn) + ":";
   bool first = true;
   for (int race = 1; race <= kRaceCount; ++race) {
     std::vector<int> which;

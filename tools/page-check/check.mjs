@@ -13,7 +13,7 @@ import { resolve } from "node:path";
 import { pathToFileURL } from "node:url";
 import { parseArgs } from "node:util";
 import { HtmlValidate } from "html-validate";
-import { openPage, startBrowser } from "./browser.mjs";
+import { emulateScheme, openPage, startBrowser } from "./browser.mjs";
 import {
   checkCensusTable,
   checkCharts,
@@ -95,18 +95,10 @@ async function validate() {
   );
 }
 
+// The widths the page is read at (the smallest phones, a common phone, a desktop), and the
+// colour schemes.
 const kWidths = [320, 375, 1280];
 const kSchemes = ["light", "dark", "forced"];
-// The media features of a scheme: the page's light or dark one, or the system's forced colours.
-// (Puppeteer's own emulation knows no forced colours: Chromium's protocol is asked directly.)
-async function emulateScheme(page, scheme) {
-  const features =
-    scheme === "forced"
-      ? [{ name: "forced-colors", value: "active" }]
-      : [{ name: "prefers-color-scheme", value: scheme }];
-  const session = await page.createCDPSession();
-  await session.send("Emulation.setEmulatedMedia", { features });
-}
 
 // axe-core's serious and critical violations in the page as it is shown, light, dark or in
 // forced colours, in a window `width` pixels wide (on a phone the tables scroll in their boxes),

@@ -4,7 +4,7 @@
 // what the page says without colour.
 import { resolve } from "node:path";
 import { pathToFileURL } from "node:url";
-import { openPage, startBrowser } from "./browser.mjs";
+import { emulateScheme, openPage, startBrowser } from "./browser.mjs";
 
 const [pagePath, png, width, scheme = "light", grey = "", top = "0", height = ""] =
   process.argv.slice(2);
@@ -12,12 +12,7 @@ const started = await startBrowser();
 try {
   const url = pathToFileURL(resolve(pagePath)).href;
   const { page } = await openPage(started.browser, url, { width: Number(width), scripts: true });
-  const features =
-    scheme === "forced"
-      ? [{ name: "forced-colors", value: "active" }]
-      : [{ name: "prefers-color-scheme", value: scheme }];
-  const session = await page.createCDPSession();
-  await session.send("Emulation.setEmulatedMedia", { features });
+  await emulateScheme(page, scheme);
   if (grey === "grey") await page.addStyleTag({ content: "html{filter:grayscale(1)}" });
   const options = { path: png, fullPage: !height };
   if (height) delete options.fullPage;
