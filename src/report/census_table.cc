@@ -61,38 +61,11 @@ class PlainCells {
   std::vector<std::string> cells_;
 };
 
-}  // namespace
-
-void WriteCensusSection(const ReportInput& input, ReportFileWriter& out) {
-  const auto Line = [&](const std::string& text) { out.WriteLine(text); };
-  Line("<section aria-labelledby=\"censo\">");
-  Line("<h2 id=\"censo\">Planetas por sector</h2>");
-  std::vector<int> races;
-  for (int race = 1; race <= kRaceCount; ++race) {
-    if (IsRacePresent(input, race)) races.push_back(race);
-  }
-  if (races.empty()) {
-    Line("<p>Sin datos: ninguna raza ha enviado su turno.</p>");
-    Line("</section>");
-    return;
-  }
+// The body's rows, a sector in each: thousands of cells in a large game, each put from pieces
+// made once.
+void WriteCensusRows(const ReportInput& input, const std::vector<int>& races,
+                     ReportFileWriter& out) {
   const int needed = input.settings.planetsToComplete;
-  const int highest = input.sectors.highestSector;
-  Line(std::string(highest <= kMostUnfoldedSectors ? "<details open=\"open\">" : "<details>") +
-       "<summary>La tabla de " + Plural(highest, "sector", "sectores") + "</summary>");
-  StartTable(out, "censo",
-             "Planetas de cada raza en cada sector en el turno " + Integer(input.census.turn) +
-                 "; ★ marca un sector completado.",
-             "Tabla de planetas por sector", TableBox::kWideAndTall);
-  Line("<thead>");
-  std::string head = "<tr><th scope=\"col\">Sector</th>";
-  for (const int race : races)
-    head += "<th scope=\"col\" class=\"r" + Integer(race) + "\">" + Swatch() +
-            ToXmlText(RaceHeading(input, race)) + "</th>";
-  Line(head + "</tr>");
-  Line("</thead>");
-  Line("<tbody>");
-  // Thousands of cells in a large game: each put from pieces made once.
   std::vector<std::string> completedStart;
   for (const int race : races)
     completedStart.push_back("<td class=\"hecho r" + Integer(race) + "\">★ ");
@@ -122,27 +95,63 @@ void WriteCensusSection(const ReportInput& input, ReportFileWriter& out) {
     row.Put("</tr>");
     out.WriteLine(row.View());
   }
-  Line("</tbody>");
-  Line("<tfoot>");
-  std::string totals = "<tr><th scope=\"row\">Total</th>";
-  for (const int race : races) totals += "<td>" + CountDigits(RaceTotal(input, race)) + "</td>";
-  Line(totals + "</tr>");
-  Line("</tfoot>");
-  EndTable(out);
-  Line("</details>");
-  Line("<ul class=\"leyenda\">");
-  // The mark drawn in the colour of a race that completes a sector, or else of the first race.
+}
+
+// The legend under the table, its mark in the colour of the first race that completes a sector
+// (or else of the first race): a colour the game has.
+void WriteCensusLegend(const ReportInput& input, const std::vector<int>& races,
+                       ReportFileWriter& out) {
+  const int needed = input.settings.planetsToComplete;
   int shown = races.front();
   for (int sector = input.sectors.highestSector; sector >= 1; --sector) {
     for (auto race = races.rbegin(); race != races.rend(); ++race) {
       if (CompletesSector(input.census.counts[sector][*race], needed)) shown = *race;
     }
   }
-  Line("<li><span class=\"hecho r" + Integer(shown) + "\">★ " + Integer(needed) +
-       "</span> sector completado: " + Plural(needed, "planeta", "planetas") +
-       " o más de la raza, sobre el color de la raza</li>");
-  Line("<li>Un planeta cuenta en cada sector que lo contiene.</li>");
-  Line("</ul>");
+  out.WriteLine("<ul class=\"leyenda\">");
+  out.WriteLine("<li><span class=\"hecho r" + Integer(shown) + "\">★ " + Integer(needed) +
+                "</span> sector completado: " + Plural(needed, "planeta", "planetas") +
+                " o más de la raza, sobre el color de la raza</li>");
+  out.WriteLine("<li>Un planeta cuenta en cada sector que lo contiene.</li>");
+  out.WriteLine("</ul>");
+}
+
+}  // namespace
+
+void WriteCensusSection(const ReportInput& input, ReportFileWriter& out) {
+  const auto Line = [&](const std::string& text) { out.WriteLine(text); };
+  Line("<section aria-labelledby=\"censo\">");
+  Line("<h2 id=\"censo\">Planetas por sector</h2>");
+  std::vector<int> races;
+  for (int race = 1; race <= kRaceCount; ++race) {
+    if (IsRacePresent(input, race)) races.push_back(race);
+  }
+  if (races.empty()) {
+    Line("<p>Sin datos: ninguna raza ha enviado su turno.</p>");
+    Line("</section>");
+    return;
+  }
+  const int highest = input.sectors.highestSector;
+  Line(std::string(highest <= kMostUnfoldedSectors ? "<details open=\"open\">" : "<details>") +
+       "<summary>La tabla de " + Plural(highest, "sector", "sectores") + "</summary>");
+  StartTable(out, "censo",
+             "Planetas de cada raza en cada sector en el turno " + Integer(input.census.turn) +
+                 "; ★ marca un sector completado.",
+             "Tabla de planetas por sector", TableBox::kWideAndTall);
+  std::string head = "<thead><tr><th scope=\"col\">Sector</th>";
+  for (const int race : races)
+    head += "<th scope=\"col\" class=\"r" + Integer(race) + "\">" + Swatch() +
+            ToXmlText(RaceHeading(input, race)) + "</th>";
+  Line(head + "</tr></thead>");
+  Line("<tbody>");
+  WriteCensusRows(input, races, out);
+  Line("</tbody>");
+  std::string totals = "<tfoot><tr><th scope=\"row\">Total</th>";
+  for (const int race : races) totals += "<td>" + CountDigits(RaceTotal(input, race)) + "</td>";
+  Line(totals + "</tr></tfoot>");
+  EndTable(out);
+  Line("</details>");
+  WriteCensusLegend(input, races, out);
   Line("</section>");
 }
 

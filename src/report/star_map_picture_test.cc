@@ -297,6 +297,29 @@ TEST(StarMapPicture, OddGeometryStillMakesAPicture) {
   }
 }
 
+// The game's name, however long, fits the picture's width and stays above the turn.
+TEST(StarMapPicture, TheTitleNeverCoversTheTurn) {
+  for (const std::size_t length : {5u, 60u, 69u}) {
+    SmallGame game;
+    game.settings.gameName = std::string(length, 'W');
+    const XmlElement root = Picture(game.Input());
+    const XmlElement* title = nullptr;
+    const XmlElement* turn = nullptr;
+    for (const XmlElement& e : root.children) {
+      if (e.name == "text" && e.text == game.settings.gameName) title = &e;
+      if (e.name == "text" && e.text == "Turno: 25") turn = &e;
+    }
+    ASSERT_NE(title, nullptr);
+    ASSERT_NE(turn, nullptr);
+    const double size = std::stod(title->Attribute("font-size"));
+    EXPECT_LE(size * 0.62 * static_cast<double>(length), 960.0) << length;
+    // The turn's line starts below the title's lowest point.
+    EXPECT_GT(std::stod(turn->Attribute("y")) - std::stod(turn->Attribute("font-size")),
+              std::stod(title->Attribute("y")) + size * 0.25)
+        << length;
+  }
+}
+
 TEST(StarMapPicture, ShortNamesAreShortAndTellThePresentRacesApart) {
   struct Case {
     std::vector<std::pair<int, std::string>> names;  // as the configuration gives them
