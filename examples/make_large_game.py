@@ -5,8 +5,8 @@ The game: all 11 races, each named with 13 characters, on the standard 500-plane
 (examples/game/XYPLAN.DAT), 255 sectors in a 16 x 16 grid (the last cell joins sector 255) and
 two planets to complete a sector. Its history holds 36 turns, 7 to 42, each written by a run of
 the program given (with /HIST), so that the rows are exactly the program's own. Race 4 stops
-sending its turns after turn 30; races 10 and 11 hold the same figures in most turns. The same
-bytes every time: the script uses its own pseudo-random generator.
+sending its turns after turn 30. The same bytes every time: the script uses its own
+pseudo-random generator.
 
 Usage: python3 examples/make_large_game.py QUORBIX-PROGRAM FOLDER
   leaves FOLDER/GRANDE (the game at turn 42, HISTORIA.CSV beside it)
