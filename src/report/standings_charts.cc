@@ -105,8 +105,8 @@ void WriteRaceChart(const PastTurns& turns, const Scale& scale, const ChartKind&
   long long lastValue = 0, highest = 0;
   const auto endLine = [&] {
     if (points.find(' ') != std::string::npos) {
-      lines += "<polyline fill=\"none\" stroke-width=\"2.2\" stroke-linejoin=\"round\" points=\"" +
-               points + "\"/>";
+      lines += "<polyline fill=\"none\" stroke=\"" + colour +
+               "\" stroke-width=\"2.2\" stroke-linejoin=\"round\" points=\"" + points + "\"/>";
     }
     points.clear();
   };
@@ -121,8 +121,7 @@ void WriteRaceChart(const PastTurns& turns, const Scale& scale, const ChartKind&
     const std::string x = Number(scale.X(turn)), y = Number(scale.Y(value));
     points += (points.empty() ? "" : " ") + x + "," + y;
     dots += "<circle cx=\"" + x + "\" cy=\"" + y + "\" r=\"" + Number(kDotRadius) +
-            "\" stroke=\"none\" data-turno=\"" + Integer(turn) + "\" data-valor=\"" +
-            Integer(value) + "\"/>";
+            "\" data-turno=\"" + Integer(turn) + "\" data-valor=\"" + Integer(value) + "\"/>";
     lastTurn = turn;
     lastValue = value;
     highest = std::max(highest, value);
@@ -148,8 +147,8 @@ void WriteRaceChart(const PastTurns& turns, const Scale& scale, const ChartKind&
                 "\"/>");
   out.WriteLine(axes);
   const double x = scale.X(lastTurn), y = scale.Y(lastValue);
-  out.WriteLine("<g class=\"serie\" data-raza=\"" + Integer(race) + "\" fill=\"" + colour +
-                "\" stroke=\"" + colour + "\">" + lines + dots + "</g>");
+  out.WriteLine("<g class=\"serie\" data-raza=\"" + Integer(race) + "\" fill=\"" + colour + "\">" +
+                lines + dots + "</g>");
   out.WriteLine(MarkerElement(race, x, y, kLastMarkerRadius) + "<text x=\"" + Number(x + 8) +
                 "\" y=\"" + Number(std::max(y, kPlotTop + 4) + 4.5) +
                 "\" font-size=\"13\" font-weight=\"bold\" fill=\"" + colour + "\">" +

@@ -60,7 +60,11 @@ void WriteMapSection(const ReportInput& input, ReportFileWriter& out) {
   out.WriteLine("<p class=\"resumen\" id=\"mapa-resumen\">" + StarMapSummary(input, facts) +
                 "</p>");
   out.WriteLine("<figure>");
+  // On a phone the map keeps a width its texts can be read at, and scrolls sideways in its box.
+  out.WriteLine(
+      "<section class=\"marco mapa-marco\" aria-label=\"Dibujo del mapa\" tabindex=\"0\">");
   WriteStarMapDrawing(input, facts, StarMapFrame{false, "mapa-resumen"}, out);
+  out.WriteLine("</section>");
   out.WriteLine(
       "<figcaption>Cada planeta con la forma y el color de su dueño; cada sector completado, "
       "relleno del color de la raza (a rayas cuando son varias) y con su nombre "

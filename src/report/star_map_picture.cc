@@ -100,10 +100,11 @@ Extent MapExtent(const ReportInput& input, const std::vector<DrawnRectangle>& re
                 height + 2 * margin};
 }
 
-// The size of the page's map on a phone, in pixels: its texts that would show smaller than
-// kSmallestShownText there are marked to be left out on narrow screens.
-constexpr double kPhoneDrawingWidth = 350;
-constexpr double kSmallestShownText = 8.8;
+// The width of the page's map on a phone, in pixels (the style sheet's least width, 30rem): its
+// texts that would show smaller than kSmallestShownText there are marked to be left out on
+// narrow screens.
+constexpr double kPhoneDrawingWidth = 480;
+constexpr double kSmallestShownText = 9;
 // The least side of a sector, in pixels, that its number is written in: in smaller ones the
 // number would cover its planets.
 constexpr double kNumberedSide = 40;
