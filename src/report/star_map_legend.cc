@@ -150,7 +150,7 @@ std::string StarMapSummary(const ReportInput& input, const StarMapFacts& facts) 
   for (const RaceSet races : facts.completing) sectors += races != 0 ? 1 : 0;
   if (sectors == 0)
     return "Ningún sector completado en el turno " + Integer(input.census.turn) + ".";
-  text = "Sectores completados en el turno " + Integer(input.census.turn) + ":";
+  text = "Sectores completados en el turno " + Integer(input.census.turn) + ".";
   bool first = true;
   for (int race = 1; race <= kRaceCount; ++race) {
     std::vector<int> which;
@@ -158,7 +158,7 @@ std::string StarMapSummary(const ReportInput& input, const StarMapFacts& facts) 
       if (Holds(facts.completing[sector], race)) which.push_back(static_cast<int>(sector));
     }
     if (which.empty()) continue;
-    text += std::string(first ? " " : "; ") + ToXmlText(RaceHeading(input, race)) + ", " +
+    text += std::string(first ? " " : ". ") + ToXmlText(RaceHeading(input, race)) + ": " +
             ListOf(which);
     first = false;
   }

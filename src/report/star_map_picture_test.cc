@@ -370,7 +370,7 @@ TEST(StarMapPicture, OnThePageTheMapIsNamedByItsTextAlternative) {
   });
   EXPECT_GE(small, 1);  // the numbers of sectors 1 to 3 would be too small on a phone
   EXPECT_EQ(StarMapSummary(game.Input(), facts),
-            "Sectores completados en el turno 25: Fed, 1; Liz, 1; Pri, 2. Los demás sectores, "
+            "Sectores completados en el turno 25. Fed: 1. Liz: 1. Pri: 2. Los demás sectores, "
             "sin completar.");
 }
 

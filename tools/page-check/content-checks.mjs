@@ -367,7 +367,7 @@ export function checkMapAlternative(alternative, census) {
     const sectors = census
       .filter((row) => row.race === race && row.completed && row.turn === turn)
       .map((row) => row.sector);
-    if (sectors.length && !alternative.text.includes(`${name}, ${listOf(sectors)}`))
+    if (sectors.length && !alternative.text.includes(`${name}: ${listOf(sectors)}.`))
       failures.push(`the map's alternative does not say ${name} completed ${listOf(sectors)}`);
   }
   if (!census.some((row) => row.completed) && !/Ningún sector/.test(alternative.text))

@@ -288,7 +288,7 @@ test("each fault is caught", () => {
 // fault.
 const alternative = () => ({
   role: "img",
-  text: "Sectores completados en el turno 42: Fed, 1; Pájaro, 2. Los demás sectores, sin completar.",
+  text: "Sectores completados en el turno 42. Fed: 1. Pájaro: 2. Los demás sectores, sin completar.",
 });
 const chartTables = () =>
   ["sectores", "planetas"].map((kind) => ({
@@ -339,7 +339,7 @@ test("the map's alternative, the charts' tables and the layout: right passes, ea
   assert.deepEqual(check(right()), []);
   const cases = [
     ["the map named by nothing", (p) => (p.alternative.text = ""), /no text alternative/],
-    ["a completed sector left unsaid", (p) => (p.alternative.text = "Fed, 1."), /Pájaro completed 2/],
+    ["a completed sector left unsaid", (p) => (p.alternative.text = "Fed: 1."), /Pájaro completed 2/],
     ["no map", (p) => (p.alternative = null), /no map/],
     ["a table's figure", (p) => (p.tables[1].rows[0].cells[2] = "6"), /planetas table, turn 41/],
     ["a turn not sent shown as a figure", (p) => (p.tables[0].rows[1].cells[1] = "0"), /turn 42/],
