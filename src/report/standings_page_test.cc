@@ -10,6 +10,7 @@
 #include "base/cp850.h"
 #include "driver/output_plan.h"
 #include "report/census_csv.h"
+#include "report/census_table.h"
 #include "testing/report_fixture.h"
 #include "testing/xml_document.h"
 
@@ -186,6 +187,12 @@ TEST(StandingsPage, CensusTableMarksCompletedCellsByColourAndText) {
   for (const XmlElement& cell : totals->children.at(0).children) cells.push_back(cell.text);
   EXPECT_EQ(cells, (std::vector<std::string>{"Total", "3", "13", "2"}));
   EXPECT_NE(FindFirst(html, "ul", "leyenda"), nullptr);
+  // A short census shows unfolded, a long one folded, so that what follows is in reach.
+  EXPECT_EQ(FindFirst(html, "details")->Attribute("open"), "open");
+  game.sectors.highestSector = kMostUnfoldedSectors + 1;
+  const XmlElement longer = Parse(BuildStandingsPage(game.Input(), game.Past()));
+  EXPECT_EQ(FindFirst(longer, "details")->Attribute("open"), "");
+  EXPECT_EQ(BodyRows(*FindFirst(longer, "table", "censo")).size(), 61u);
 }
 
 // Each chart's markers, as "race:turn=value", in document order.
