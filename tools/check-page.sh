@@ -1,9 +1,13 @@
 #!/usr/bin/env bash
-# Checks the example game's standings page in a real browser, once without a history and once
-# with one: the HTML validator, then headless Chromium reading the page as it built it (the
-# census table against the census CSV of the same run, the standings against the text report,
-# the charts against the history), axe-core's accessibility check in light and dark, no request
-# leaving the page, no script, and the layout at 375 and 1280 pixels (tools/page-check).
+# Checks the standings page in a real browser: the example game's once without a history and
+# once with one, and a large game's (11 races of 13-character names, 255 sectors, 36 turns of
+# history, made by examples/make_large_game.py in a temporary folder). The HTML validator, then
+# headless Chromium reading the page as it built it (the census table against the census CSV of
+# the same run, the standings against the text report, the charts and their tables against the
+# history, the map's text alternative against the census), axe-core's accessibility check, the
+# layout, the headings kept in view in scrolled tables and the named scrolling regions at 320,
+# 375 and 1280 pixels in light, dark and forced colours, no request leaving the page and no
+# script (tools/page-check).
 #
 #   tools/check-page.sh                 uses the dev preset; QUORBIX_PRESET chooses another
 #   tools/check-page.sh --shots FOLDER  also saves each page's screenshots at both widths there
@@ -44,23 +48,31 @@ quorbix="$root/build/$preset/quorbix"
 work="$(mktemp -d)"
 trap 'rm -rf "$work"' EXIT
 status=0
-# $1: a name for the run; the rest: the options beside the page's and the census file's.
+# $1: a name for the run; the rest: the options beside the page's and the census file's. The
+# game is the example's unless the folder is there already.
 check_run() {
   local name="$1"
   shift
   local game="$work/$name"
-  cp -r examples/game "$game"
-  (cd "$work" && NO_COLOR=1 "$quorbix" "$name" /WEB /CSV "$@" >/dev/null)
-  iconv -f CP850 -t UTF-8 "$game/RESULT.TXT" >"$work/$name.txt"
-  local history=() shot=()
+  [[ -d "$game" ]] || cp -r examples/game "$game"
+  (cd "$work" && NO_COLOR=1 "$quorbix" "$name" /WEB /CSV "$@" >/dev/null 2>"$work/$name.err")
+  local history=() shot=() report=()
   [[ $# -gt 0 ]] && history=(--history "$game/HISTORIA.CSV")
+  # A text report that cuts race columns (a warning says so) cannot stand for the census.
+  if [[ ! -s "$work/$name.err" ]]; then
+    iconv -f CP850 -t UTF-8 "$game/RESULT.TXT" >"$work/$name.txt"
+    report=(--report "$work/$name.txt")
+  fi
   if [[ -n "$shots" ]]; then
     mkdir -p "$shots/$name"
     shot=(--shots "$shots/$name")
   fi
   node "$checker/check.mjs" --label "$name" --page "$game/RESULT.HTML" --census "$game/RESULT.CSV" \
-    --report "$work/$name.txt" "${history[@]}" "${shot[@]}" || status=1
+    "${report[@]}" "${history[@]}" "${shot[@]}" || status=1
 }
 check_run sin-historial
 check_run con-historial /HIST=HISTORIA.CSV
+python3 examples/make_large_game.py "$quorbix" "$work"
+mv "$work/GRANDE" "$work/grande"
+check_run grande /HIST=HISTORIA.CSV
 exit "$status"

@@ -14,7 +14,7 @@ cmake --preset "$preset" >/dev/null
 cmake --build --preset "$preset" --target quorbix -j "$(nproc)" >/dev/null
 quorbix="$(pwd)/build/$preset/quorbix"
 # The race colours stay distinct for the common colour blindnesses.
-python3 tools/check-palette.py >/dev/null
+python3 tools/check-palette.py
 
 work="$(mktemp -d)"
 trap 'rm -rf "$work"' EXIT

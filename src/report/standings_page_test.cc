@@ -3,12 +3,14 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <map>
 #include <string>
 #include <vector>
 
 #include "base/cp850.h"
 #include "driver/output_plan.h"
 #include "report/census_csv.h"
+#include "report/census_table.h"
 #include "testing/report_fixture.h"
 #include "testing/xml_document.h"
 
@@ -90,6 +92,10 @@ TEST(StandingsPage, IsOneAccessibleDocumentWithoutAnythingFromOutside) {
   EXPECT_EQ(html.name, "html");
   EXPECT_EQ(html.Attribute("lang"), "es");
   int tables = 0, charts = 0;
+  std::map<std::string, std::string> texts;  // of the elements with an id
+  VisitElements(html, [&](const XmlElement& e, const XmlElement&) {
+    if (e.Attribute("id") != "") texts[e.Attribute("id")] = e.text;
+  });
   VisitElements(html, [&](const XmlElement& e, const XmlElement& parent) {
     if (e.name == "table") {
       ++tables;
@@ -99,19 +105,34 @@ TEST(StandingsPage, IsOneAccessibleDocumentWithoutAnythingFromOutside) {
     if (e.name == "th") {
       EXPECT_NE(e.Attribute("scope"), "") << parent.name;
     }
+    // Each picture has a short name of its own, or the text it is named by.
     if (e.name == "svg" && e.Attribute("role") == "img") {
       ++charts;
-      EXPECT_EQ(e.children.at(0).name, "title");
-      EXPECT_EQ(e.children.at(1).name, "desc");
+      const std::string name = e.Attribute("aria-label") != ""
+                                   ? e.Attribute("aria-label")
+                                   : texts[e.Attribute("aria-labelledby")];
+      EXPECT_NE(name, "");
+      EXPECT_LT(name.size(), 200u) << name;
+    }
+    // Every scrolling box is a named region that takes the keyboard's focus.
+    if (HasClass(e, "marco")) {
+      EXPECT_EQ(e.name, "section");
+      EXPECT_NE(e.Attribute("aria-label"), "");
+      EXPECT_EQ(e.Attribute("tabindex"), "0");
     }
     // Nothing is fetched and nothing runs.
     EXPECT_NE(e.name, "script");
     EXPECT_NE(e.name, "link");
     EXPECT_NE(e.name, "img");
-    for (const char* key : {"src", "href"}) EXPECT_EQ(e.Attribute(key), "") << e.name;
+    EXPECT_EQ(e.Attribute("src"), "") << e.name;
+    if (e.Attribute("href") != "") {
+      EXPECT_TRUE(texts.contains(e.Attribute("href").substr(1)));  // a link within the page
+    }
   });
-  EXPECT_EQ(tables, 2);
-  EXPECT_EQ(charts, 2);
+  // The standings, the census, and each chart's figures.
+  EXPECT_EQ(tables, 4);
+  // The map, and a chart per race of the turns (1, 2, 4 and 5) of each kind.
+  EXPECT_EQ(charts, 9);
   const std::string page = Joined(lines);
   EXPECT_EQ(page.find("url("), page.find("url(#"));  // only the map's own patterns
   EXPECT_NE(page.find("prefers-color-scheme:dark"), std::string::npos);
@@ -166,6 +187,12 @@ TEST(StandingsPage, CensusTableMarksCompletedCellsByColourAndText) {
   for (const XmlElement& cell : totals->children.at(0).children) cells.push_back(cell.text);
   EXPECT_EQ(cells, (std::vector<std::string>{"Total", "3", "13", "2"}));
   EXPECT_NE(FindFirst(html, "ul", "leyenda"), nullptr);
+  // A short census shows unfolded, a long one folded, so that what follows is in reach.
+  EXPECT_EQ(FindFirst(html, "details")->Attribute("open"), "open");
+  game.sectors.highestSector = kMostUnfoldedSectors + 1;
+  const XmlElement longer = Parse(BuildStandingsPage(game.Input(), game.Past()));
+  EXPECT_EQ(FindFirst(longer, "details")->Attribute("open"), "");
+  EXPECT_EQ(BodyRows(*FindFirst(longer, "table", "censo")).size(), 61u);
 }
 
 // Each chart's markers, as "race:turn=value", in document order.
@@ -190,13 +217,23 @@ TEST(StandingsPage, ChartsFollowTheHistoryWithAGapForATurnNotSent) {
   EXPECT_EQ(
       ChartPoints(html, "planetas"),
       (std::vector<std::string>{"1:24=5", "1:25=3", "2:24=4", "2:25=13", "4:24=1", "5:25=2"}));
-  // Each race's name beside its line, as the history gives it.
-  std::vector<std::string> labels;
-  VisitElements(*FindFirst(html, "svg", "grafico"), [&](const XmlElement& e, const XmlElement&) {
-    if (e.name == "text" && e.Attribute("stroke") == "none") labels.push_back(e.text);
+  // Each race's chart named as the history gives it; race 4, which stopped, says when.
+  std::vector<std::string> names;
+  VisitElements(*FindFirst(html, "ul", "multiples"), [&](const XmlElement& e, const XmlElement&) {
+    if (e.name == "svg") names.push_back(e.Attribute("aria-label"));
   });
-  std::sort(labels.begin(), labels.end());
-  EXPECT_EQ(labels, (std::vector<std::string>{"Fascista \xC3\xB1", "Fed", "Liz", "Pri"}));
+  EXPECT_EQ(names, (std::vector<std::string>{
+                       "Fed: 1 sector en el turno 25; el máximo, 1.",
+                       "Liz: 1 sector en el turno 25; el máximo, 1.",
+                       "Fascista \xC3\xB1: 0 sectores en el turno 24, su último; el máximo, 0.",
+                       "Pri: 0 sectores en el turno 25; el máximo, 0."}));
+  // The same figures in a table, a turn in each row; a dash where a race sent no turn.
+  const XmlElement* table = FindFirst(html, "table", "datos");
+  ASSERT_NE(table, nullptr);
+  EXPECT_EQ(table->Attribute("data-grafico"), "sectores");
+  const std::vector<std::vector<std::string>> rows = {{"24", "1", "0", "0", "\xE2\x80\x93"},
+                                                      {"25", "1", "1", "\xE2\x80\x93", "0"}};
+  EXPECT_EQ(BodyRows(*table), rows);
   // A line only where a race has two turns in a row.
   int lines = 0;
   VisitElements(html,
@@ -217,8 +254,8 @@ TEST(StandingsPage, TextFromTheConfigurationIsShownNotObeyed) {
     EXPECT_NE(e.name, "script");
     seen += e.text == shown || e.text == shown + " \xE2\x80\x93 Turno 25";
   });
-  // The title, the heading, the standings, the census heading, the map's title, its legend and
-  // the comment.
+  // The title, the heading, the standings, the census heading, the charts' names and tables'
+  // headings and the comment.
   EXPECT_GE(seen, 6);
 }
 

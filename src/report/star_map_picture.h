@@ -1,5 +1,6 @@
 // The star-map picture: an SVG beside the report that draws the planets in their owners'
-// colours, the sectors with their numbers, the completed sectors filled, a title and a legend.
+// colours and marker shapes, the sectors with their numbers, the completed sectors filled and
+// named by their races' short names, a title and a legend.
 #pragma once
 
 #include <string>
@@ -7,22 +8,25 @@
 #include <vector>
 
 #include "platform/file_system.h"
+#include "report/race_palette.h"
+#include "report/star_map_facts.h"
 #include "state/run_values.h"
 
 namespace quorbix {
 
-// The dark ground the race colours were chosen for, its outlines and its text: the picture's,
-// and the standings page's charts.
-inline constexpr std::string_view kMapBackground = "#0B1020";
-inline constexpr std::string_view kMapOutline = "#7F8CA8";
-inline constexpr std::string_view kMapText = "#C9CED8";
+// How the drawing is framed: the picture's own, with the game's name, the turn and the legend,
+// or the standings page's, the map alone (the page says the rest in its text), its text
+// alternative the page's element `labelId`.
+struct StarMapFrame {
+  bool withTitleAndLegend = true;
+  std::string labelId;
+};
 
-// The colour of race 1 to 11's planets, and of planets no counted race owns (race 0).
-std::string_view RaceColour(int race);
-
-// The drawing alone, the <svg> element with the title, the map and the legend, as UTF-8 lines:
-// the picture's file and the standings page both show it.
+// The drawing alone, the <svg> element, as UTF-8 lines: the picture's file and the standings
+// page both show it. The first form is the picture's frame.
 void WriteStarMapDrawing(const ReportInput& input, ReportFileWriter& out);
+void WriteStarMapDrawing(const ReportInput& input, const StarMapFacts& facts,
+                         const StarMapFrame& frame, ReportFileWriter& out);
 
 // The lines of the picture, UTF-8 text.
 std::vector<std::string> BuildStarMapPicture(const ReportInput& input);

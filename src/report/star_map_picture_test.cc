@@ -9,6 +9,8 @@
 #include <vector>
 
 #include "base/cp850.h"
+#include "report/race_marks.h"
+#include "report/star_map_legend.h"
 #include "state/error_blocks.h"
 #include "testing/report_fixture.h"
 #include "testing/xml_document.h"
@@ -39,13 +41,25 @@ const XmlElement& MapOf(const XmlElement& root) {
   throw testing::XmlError("no map");
 }
 
-// The fill of each planet dot on the map, counted.
+// The fill of each planet's marker on the map (filled markers: those of the races here),
+// counted.
 std::map<std::string, int> DotsByColour(const XmlElement& map) {
   std::map<std::string, int> dots;
   VisitElements(map, [&](const XmlElement& e, const XmlElement& parent) {
-    if (e.name == "circle") ++dots[e.Attribute("fill", parent.Attribute("fill"))];
+    if (e.name == "path" || e.name == "circle")
+      ++dots[e.Attribute("fill", parent.Attribute("fill"))];
   });
   return dots;
+}
+
+// The texts centred on their sector, as "text@x", and the others (numbers in a corner).
+std::vector<std::string> CentredTexts(const XmlElement& map, bool centred = true) {
+  std::vector<std::string> texts;
+  VisitElements(map, [&](const XmlElement& e, const XmlElement&) {
+    if (e.name == "text" && (e.Attribute("text-anchor") == "") == centred)
+      texts.push_back(centred ? e.text + "@" + e.Attribute("x") : e.text);
+  });
+  return texts;
 }
 
 // Every text of the element and below, in document order.
@@ -99,13 +113,18 @@ TEST(StarMapPicture, DrawsPlanetsInTheirOwnersColoursAndFillsCompletedSectors) {
                                                {std::string(RaceColour(5)), 2}};
   EXPECT_EQ(DotsByColour(map), expected);
 
-  // y grows upward on the map: a planet at y = 15 is drawn at -15.
+  // y grows upward on the map: a planet at y = 15 is drawn at -15. Each race's planets have
+  // its marker's shape.
   bool found = false;
+  std::set<std::string> shapes;
   VisitElements(map, [&](const XmlElement& e, const XmlElement&) {
     found =
         found || (e.name == "circle" && e.Attribute("cx") == "25" && e.Attribute("cy") == "-15");
+    if (e.name == "circle") shapes.insert("circle");
+    if (e.name == "path") shapes.insert(e.Attribute("d").substr(e.Attribute("d").find('m'), 4));
   });
   EXPECT_TRUE(found);
+  EXPECT_EQ(shapes.size(), 3u);  // circles (unowned and race 1), and races 2's and 5's shapes
 
   // Filled rectangles: both of sector 1 striped, sector 2 in race 5's colour, none for sector 3.
   std::vector<std::string> fills;
@@ -127,12 +146,10 @@ TEST(StarMapPicture, DrawsPlanetsInTheirOwnersColoursAndFillsCompletedSectors) {
                                              std::string(RaceColour(5))}));
   EXPECT_EQ(outlines, (std::set<std::string>{"0,-100", "50,-100", "200,-100", "0,-200"}));
 
-  // Each number once, the first at the centre of the larger rectangle of sector 1.
-  std::vector<std::string> numbers;
-  VisitElements(map, [&](const XmlElement& e, const XmlElement&) {
-    if (e.name == "text") numbers.push_back(e.text + "@" + e.Attribute("x"));
-  });
-  EXPECT_EQ(numbers, (std::vector<std::string>{"1@125", "2@250", "3@150"}));
+  // At the centre of each sector's larger rectangle, the short names of the races that complete
+  // it, or else its number; the completed ones' numbers in a corner.
+  EXPECT_EQ(CentredTexts(map), (std::vector<std::string>{"Fed/Liz@125", "Pri@250", "3@150"}));
+  EXPECT_EQ(CentredTexts(map, false), (std::vector<std::string>{"1", "2"}));
 
   const std::vector<std::string> texts = Texts(root);
   EXPECT_EQ(texts.front(), "Orion - Turno: 25");
@@ -183,7 +200,11 @@ TEST(StarMapPicture, HostileTextStaysText) {
     const XmlElement root = Picture(game.Input());
     const std::vector<std::string> texts = Texts(root);
     EXPECT_EQ(texts.front(), c.shown + " - Turno: 25");
-    EXPECT_EQ(std::count(texts.begin(), texts.end(), c.shown), 2);  // the title and the legend
+    EXPECT_EQ(std::count(texts.begin(), texts.end(), c.shown), 1);  // the title
+    // The legend: the name with its short name.
+    EXPECT_EQ(std::count_if(texts.begin(), texts.end(),
+                            [&](const std::string& t) { return t.starts_with(c.shown + " ("); }),
+              1);
   }
 }
 
@@ -201,19 +222,20 @@ TEST(StarMapPicture, SectorNumbersAndStripesWhateverTheOrderOfTheRectangles) {
   f.census.counts[3][10] = 1;
   const XmlElement map = MapOf(Picture(f.Input()));
 
-  std::vector<std::string> numbers;
   std::vector<std::string> patterns;
   std::map<std::string, std::vector<std::string>> stripes;
   std::vector<std::string> fills;
   VisitElements(map, [&](const XmlElement& e, const XmlElement& parent) {
-    if (e.name == "text") numbers.push_back(e.text + "@" + e.Attribute("x"));
     if (e.name == "pattern") patterns.push_back(e.Attribute("id"));
     if (e.name == "rect" && parent.name == "pattern")
       stripes[parent.Attribute("id")].push_back(e.Attribute("fill"));
     if (e.name == "rect" && parent.Attribute("fill-opacity") != "")
       fills.push_back(e.Attribute("x") + ":" + e.Attribute("fill"));
   });
-  EXPECT_EQ(numbers, (std::vector<std::string>{"1@70", "2@45", "3@5"}));
+  // Each sector labelled once, at the centre of its largest rectangle (the first of equals).
+  std::vector<std::string> places;
+  for (const std::string& text : CentredTexts(map)) places.push_back(text.substr(text.find('@')));
+  EXPECT_EQ(places, (std::vector<std::string>{"@70", "@45", "@5"}));
   // The patterns in the order of their names, whatever the order of the sectors.
   EXPECT_EQ(patterns, (std::vector<std::string>{"rayas-1-10", "rayas-1-2"}));
   const std::string c1(RaceColour(1)), c2(RaceColour(2)), c10(RaceColour(10));
@@ -273,6 +295,83 @@ TEST(StarMapPicture, OddGeometryStillMakesAPicture) {
     });
     EXPECT_EQ(outlined, c.outlined) << c.name;
   }
+}
+
+// The game's name, however long, fits the picture's width and stays above the turn.
+TEST(StarMapPicture, TheTitleNeverCoversTheTurn) {
+  for (const std::size_t length : {5u, 60u, 69u}) {
+    SmallGame game;
+    game.settings.gameName = std::string(length, 'W');
+    const XmlElement root = Picture(game.Input());
+    const XmlElement* title = nullptr;
+    const XmlElement* turn = nullptr;
+    for (const XmlElement& e : root.children) {
+      if (e.name == "text" && e.text == game.settings.gameName) title = &e;
+      if (e.name == "text" && e.text == "Turno: 25") turn = &e;
+    }
+    ASSERT_NE(title, nullptr);
+    ASSERT_NE(turn, nullptr);
+    const double size = std::stod(title->Attribute("font-size"));
+    EXPECT_LE(size * 0.62 * static_cast<double>(length), 960.0) << length;
+    // The turn's line starts below the title's lowest point.
+    EXPECT_GT(std::stod(turn->Attribute("y")) - std::stod(turn->Attribute("font-size")),
+              std::stod(title->Attribute("y")) + size * 0.25)
+        << length;
+  }
+}
+
+TEST(StarMapPicture, ShortNamesAreShortAndTellThePresentRacesApart) {
+  struct Case {
+    std::vector<std::pair<int, std::string>> names;  // as the configuration gives them
+    std::vector<std::string> shortNames;             // in race order
+  };
+  const Case cases[] = {
+      {{{1, "Fed"}, {2, "Lagarto"}, {3, "P\xA0jaro"}}, {"Fed", "Lag", "P\xA0j"}},
+      {{{1, "Lagartos_Rojo"}, {2, "aves de presa"}, {3, "Uno_Dos_Tres_Cuatro"}},
+       {"LR", "Adp", "UDT"}},
+      // The same short name twice: the race numbers tell them apart.
+      {{{4, "Rebeldes_Azul"}, {9, "Robots_Azules"}, {11, "Rebeldes"}}, {"RA4", "RA9", "Reb"}},
+  };
+  for (const Case& c : cases) {
+    ReportFixture f;
+    f.Present({});
+    for (const auto& [race, name] : c.names) {
+      f.census.missingRaces[race] = false;
+      f.settings.raceNames[race] = name;
+    }
+    const auto shortNames = RaceShortNames(f.Input());
+    std::vector<std::string> got;
+    for (const auto& [race, name] : c.names)
+      got.push_back(shortNames[static_cast<std::size_t>(race)]);
+    EXPECT_EQ(got, c.shortNames);
+    EXPECT_EQ(shortNames[5], "");  // absent
+  }
+}
+
+// The page's frame: the map alone, named by the page's text, its small texts marked.
+TEST(StarMapPicture, OnThePageTheMapIsNamedByItsTextAlternative) {
+  SmallGame game;
+  for (int k = 0; k < 30; ++k) AddRectangle(game.sectors, 4, 400 + 10 * k, 10, 409 + 10 * k, 0);
+  class Lines : public ReportFileWriter {
+   public:
+    void WriteLine(std::string_view text) override { lines.emplace_back(text); }
+    void Commit() override {}
+    std::vector<std::string> lines;
+  } lines;
+  const StarMapFacts facts = ReadStarMapFacts(game.Input());
+  WriteStarMapDrawing(game.Input(), facts, StarMapFrame{false, "resumen"}, lines);
+  const XmlElement root = ParseXml(Joined(lines.lines));
+  EXPECT_EQ(root.Attribute("role"), "img");
+  EXPECT_EQ(root.Attribute("aria-labelledby"), "resumen");
+  for (const std::string& text : Texts(root)) EXPECT_NE(text, "Orion") << "no title on the page";
+  int small = 0;
+  VisitElements(root, [&](const XmlElement& e, const XmlElement&) {
+    small += e.name == "text" && e.Attribute("class") == "fino";
+  });
+  EXPECT_GE(small, 1);  // the numbers of sectors 1 to 3 would be too small on a phone
+  EXPECT_EQ(StarMapSummary(game.Input(), facts),
+            "Sectores completados en el turno 25. Fed: 1. Liz: 1. Pri: 2. Los demás sectores, "
+            "sin completar.");
 }
 
 }  // namespace

@@ -119,7 +119,13 @@ TEST(ExampleGameEndToEnd, StarMapPicture) {
   using testing::XmlElement;
   const XmlElement root = testing::ParseXml(picture);
   const ExampleCensus census;
-  // The legend: a dot of the race's colour, then the race's name.
+  // A marker's colour: its fill, or its outline when it is hollow (filled with the ground).
+  const auto paintOf = [](const XmlElement& e, const XmlElement& parent) {
+    const std::string fill = e.Attribute("fill", parent.Attribute("fill"));
+    return fill == "#0B1020" || fill == "none" ? e.Attribute("stroke", parent.Attribute("stroke"))
+                                               : fill;
+  };
+  // The legend: a swatch with the race's marker, then the race's name with its short name.
   std::map<std::string, std::string> raceOfColour;
   std::string lastColour;
   const XmlElement* map = nullptr;
@@ -127,10 +133,10 @@ TEST(ExampleGameEndToEnd, StarMapPicture) {
     if (child.name == "svg") map = &child;
   }
   ASSERT_NE(map, nullptr);
-  const auto readLegend = [&](const XmlElement& e, const XmlElement&) {
-    if (e.name == "circle") lastColour = e.Attribute("fill");
-    if (e.name == "text" && !lastColour.empty()) {
-      raceOfColour[lastColour] = e.text;
+  const auto readLegend = [&](const XmlElement& e, const XmlElement& parent) {
+    if (e.name == "path" && parent.Attribute("transform") != "") lastColour = paintOf(e, parent);
+    if (e.name == "text" && parent.Attribute("transform") == "" && !lastColour.empty()) {
+      raceOfColour[lastColour] = e.text.substr(0, e.text.find(" ("));
       lastColour.clear();
     }
   };
@@ -141,7 +147,9 @@ TEST(ExampleGameEndToEnd, StarMapPicture) {
   std::map<std::string, int> filled;
   testing::VisitElements(*map, [&](const XmlElement& e, const XmlElement& parent) {
     const std::string fill = e.Attribute("fill", parent.Attribute("fill"));
-    if (e.name == "circle") ++dots[raceOfColour.count(fill) ? raceOfColour[fill] : fill];
+    const std::string paint = paintOf(e, parent);
+    if (e.name == "circle" || e.name == "path")
+      ++dots[raceOfColour.count(paint) ? raceOfColour[paint] : paint];
     if (e.name == "rect" && parent.attributes.count("fill-opacity") != 0)
       ++filled[raceOfColour.count(fill) ? raceOfColour[fill] : fill];
   });

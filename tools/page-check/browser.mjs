@@ -71,3 +71,15 @@ export async function openPage(browser, url, { width, scripts }) {
   await page.goto(url, { waitUntil: "load" });
   return { page, refused };
 }
+
+// Shows `page` in a colour scheme: "light" or "dark" as the reader's setting, or "forced" for the
+// system's forced colours (which Puppeteer's own emulation does not know: Chromium's protocol
+// is asked directly).
+export async function emulateScheme(page, scheme) {
+  const features =
+    scheme === "forced"
+      ? [{ name: "forced-colors", value: "active" }]
+      : [{ name: "prefers-color-scheme", value: scheme }];
+  const session = await page.createCDPSession();
+  await session.send("Emulation.setEmulatedMedia", { features });
+}

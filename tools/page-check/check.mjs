@@ -1,8 +1,10 @@
 // Checks one standings page in headless Chromium against the outputs of the same run:
 //
-//   node check.mjs --page RESULT.HTML --census RESULT.CSV --report RESULT.TXT(as UTF-8)
+//   node check.mjs --page RESULT.HTML --census RESULT.CSV [--report RESULT.TXT(as UTF-8)]
 //                  [--history HISTORIA.CSV] [--shots FOLDER] [--label TEXT]
 //
+// Without --report (a game whose text report cannot show every race), the census file stands
+// for it. The page is read at 320, 375 and 1280 pixels, in light, dark and forced colours.
 // Prints one line per check ("ok" or "FAIL" with what is wrong), then "N passed, N failed";
 // exits 1 when a check failed or could not run (an error then says why), 2 on a wrong command.
 import { readFileSync } from "node:fs";
@@ -11,16 +13,31 @@ import { resolve } from "node:path";
 import { pathToFileURL } from "node:url";
 import { parseArgs } from "node:util";
 import { HtmlValidate } from "html-validate";
-import { openPage, startBrowser } from "./browser.mjs";
-import { checkCensusTable, checkCharts, checkStandings } from "./content-checks.mjs";
+import { emulateScheme, openPage, startBrowser } from "./browser.mjs";
 import {
+  checkCensusTable,
+  checkCharts,
+  checkChartTables,
+  checkMapAlternative,
+  checkMapTexts,
+  checkScrollRegions,
+  checkStandings,
+  checkStickyHeadings,
+} from "./content-checks.mjs";
+import {
+  openAllDetails,
   readActiveContent,
   readCensusTable,
   readCharts,
+  readChartTables,
   readLayout,
+  readMapAlternative,
+  readMapTexts,
+  readScrollRegions,
   readStandingsTable,
+  readStickyHeadings,
 } from "./page-reading.mjs";
-import { readCensusRows, readTextReport } from "./sources.mjs";
+import { readCensusRows, readTextReport, reportFromCensus } from "./sources.mjs";
 
 const { values: options } = parseArgs({
   options: {
@@ -32,7 +49,7 @@ const { values: options } = parseArgs({
     label: { type: "string", default: "" },
   },
 });
-for (const required of ["page", "census", "report"]) {
+for (const required of ["page", "census"]) {
   if (!options[required]) {
     console.error(`check.mjs: --${required} is missing`);
     process.exit(2);
@@ -40,7 +57,9 @@ for (const required of ["page", "census", "report"]) {
 }
 const pageUrl = pathToFileURL(resolve(options.page)).href;
 const census = readCensusRows(options.census);
-const report = readTextReport(readFileSync(options.report, "utf8"));
+const report = options.report
+  ? readTextReport(readFileSync(options.report, "utf8"))
+  : reportFromCensus(census);
 const history = options.history ? readCensusRows(options.history) : null;
 const axeSource = readFileSync(
   createRequire(import.meta.url).resolve("axe-core/axe.min.js"),
@@ -76,11 +95,18 @@ async function validate() {
   );
 }
 
-// axe-core's serious and critical violations in the page as it is shown, light or dark, in a
-// window `width` pixels wide (on a phone the tables scroll in their boxes).
+// The widths the page is read at (the smallest phones, a common phone, a desktop), and the
+// colour schemes.
+const kWidths = [320, 375, 1280];
+const kSchemes = ["light", "dark", "forced"];
+
+// axe-core's serious and critical violations in the page as it is shown, light, dark or in
+// forced colours, in a window `width` pixels wide (on a phone the tables scroll in their boxes),
+// its folded parts open.
 async function accessibilityFailures(browser, scheme, width) {
   const { page, refused } = await openPage(browser, pageUrl, { width, scripts: true });
-  await page.emulateMediaFeatures([{ name: "prefers-color-scheme", value: scheme }]);
+  await emulateScheme(page, scheme);
+  await page.evaluate(openAllDetails);
   await page.evaluate(axeSource);
   const violations = await page.evaluate(
     async () => (await globalThis.axe.run(document)).violations,
@@ -133,6 +159,11 @@ try {
   });
   record("no script and no embedded document", await page.evaluate(readActiveContent));
   record(
+    "the map has a text alternative that says who completed which sectors",
+    checkMapAlternative(await page.evaluate(readMapAlternative), census),
+  );
+  await page.evaluate(openAllDetails);
+  record(
     "the census table is the census",
     checkCensusTable(await page.evaluate(readCensusTable), census, report),
   );
@@ -141,9 +172,23 @@ try {
     checkStandings(await page.evaluate(readStandingsTable), census, report, history),
   );
   record("the charts are the history", checkCharts(await page.evaluate(readCharts), history));
-  for (const width of [375, 1280]) {
+  record(
+    "the charts' tables are the history",
+    checkChartTables(await page.evaluate(readChartTables), history),
+  );
+  for (const width of kWidths) {
     await page.setViewport({ width, height: 900 });
     record(`the layout at ${width} px`, layoutFailures(await page.evaluate(readLayout), width));
+    record(
+      `every scrolling box is a named region, ${width} px`,
+      checkScrollRegions(await page.evaluate(readScrollRegions)),
+    );
+    record(
+      `headings stay in view in scrolled tables, ${width} px`,
+      checkStickyHeadings(await page.evaluate(readStickyHeadings)),
+    );
+    if (width === 375)
+      record("the map's texts are readable at 375 px", checkMapTexts(await page.evaluate(readMapTexts), 9.5));
     if (options.shots)
       await page.screenshot({ path: `${options.shots}/page-${width}.png`, fullPage: true });
   }
@@ -153,8 +198,8 @@ try {
   );
   await page.close();
 
-  for (const width of [375, 1280]) {
-    for (const scheme of ["light", "dark"]) {
+  for (const width of kWidths) {
+    for (const scheme of kSchemes) {
       record(
         `no serious accessibility violation, ${scheme}, ${width} px`,
         await accessibilityFailures(started.browser, scheme, width),

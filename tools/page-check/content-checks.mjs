@@ -264,6 +264,8 @@ export function checkCharts(charts, history) {
   for (const chart of charts) {
     const where = `chart ${chart.kind}`;
     if (!chart.title || !chart.desc) failures.push(`${where}: no title or description`);
+    const long = (chart.names ?? []).filter((name) => !name || name.length > 200);
+    if (long.length) failures.push(`${where}: ${long.length} charts without a short name`);
     const valueOf = (figures) =>
       chart.kind === "sectores" ? figures.sectors.length : figures.planets;
     if (
@@ -345,4 +347,98 @@ export function checkCharts(charts, history) {
       failures.push(`${where}: no 0 at the foot of the value axis`);
   }
   return failures;
+}
+
+// "3", "3 y 7", "1, 3 y 7", as the page lists numbers.
+const listOf = (numbers) =>
+  numbers.length < 2
+    ? numbers.join("")
+    : `${numbers.slice(0, -1).join(", ")} y ${numbers.at(-1)}`;
+
+// The map's text alternative against the census: the map is a named picture, and its name says
+// which sectors each race completed.
+export function checkMapAlternative(alternative, census) {
+  if (!alternative) return ["no map (svg.mapa)"];
+  const failures = [];
+  if (alternative.role !== "img") failures.push(`the map's role is ${alternative.role}`);
+  if (!alternative.text) return [...failures, "the map has no text alternative"];
+  const turn = census[0]?.turn;
+  for (const { race, name } of racesOf(census)) {
+    const sectors = census
+      .filter((row) => row.race === race && row.completed && row.turn === turn)
+      .map((row) => row.sector);
+    if (sectors.length && !alternative.text.includes(`${name}: ${listOf(sectors)}.`))
+      failures.push(`the map's alternative does not say ${name} completed ${listOf(sectors)}`);
+  }
+  if (!census.some((row) => row.completed) && !/Ningún sector/.test(alternative.text))
+    failures.push(`the map's alternative says sectors are completed: ${alternative.text}`);
+  return failures;
+}
+
+// The charts' tables against the history: one of each kind, a row for each turn and a column
+// for each race, each cell the race's figure or a dash for a turn it sent no files.
+export function checkChartTables(tables, history) {
+  const turns = [...new Set((history ?? []).map((row) => row.turn))].sort((a, b) => a - b);
+  if (turns.length < 2) return tables.length ? [`${tables.length} chart tables with one turn`] : [];
+  const failures = [];
+  const races = racesOf(history);
+  for (const kind of ["sectores", "planetas"]) {
+    const table = tables.find((t) => t.kind === kind);
+    if (!table) {
+      failures.push(`no table of the ${kind} chart`);
+      continue;
+    }
+    if (!same(table.races, races.map((r) => r.name)))
+      failures.push(`${kind} table: races ${table.races.join("|")}, the history has ${races.map((r) => r.name).join("|")}`);
+    if (!same(table.rows.map((row) => Number(row.turn)), turns))
+      failures.push(`${kind} table: turns ${table.rows.map((row) => row.turn)}, the history has ${turns}`);
+    for (const row of table.rows) {
+      const figures = figuresOf(history, Number(row.turn));
+      const want = races.map(({ race }) => {
+        const f = figures.get(race);
+        if (!f) return "–";
+        return String(kind === "sectores" ? f.sectors.length : f.planets);
+      });
+      if (!same(row.cells, want))
+        failures.push(`${kind} table, turn ${row.turn}: ${row.cells.join(" ")}, the history gives ${want.join(" ")}`);
+    }
+  }
+  return failures;
+}
+
+// Every box that scrolls is a named region (a section or role region, with a name) that takes
+// the keyboard's focus.
+export function checkScrollRegions(regions) {
+  return regions
+    .filter((r) => r.role !== "region" || !r.label || r.tabindex !== "0")
+    .map((r) => `${r.what} scrolls without a name (role ${r.role}, label "${r.label}", tabindex ${r.tabindex})`);
+}
+
+// What stays in view once a table's box is scrolled to its far corner: the census table's header
+// row and sector column, the standings' race column.
+export function checkStickyHeadings(sticky) {
+  const failures = [];
+  const inside = (cell, box, side) =>
+    side === "x"
+      ? cell.left >= box.left - 1 && cell.right <= box.right + 1
+      : cell.top >= box.top - 1 && cell.bottom <= box.bottom + 1;
+  for (const [what, table] of Object.entries(sticky)) {
+    if (!table) {
+      failures.push(`no ${what} table`);
+      continue;
+    }
+    if (table.scrolledDown > 0 && !inside(table.heading, table.box, "y"))
+      failures.push(`${what}: the header row leaves the box when it is scrolled down`);
+    if (table.scrolledRight > 0 && !inside(table.rowHeading, table.box, "x"))
+      failures.push(`${what}: the ${table.rowWhat} column leaves the box when it is scrolled right`);
+  }
+  return failures;
+}
+
+// The map's texts that show at least `least` pixels high.
+export function checkMapTexts(texts, least) {
+  const small = texts.filter((t) => t.height < least);
+  return small.length
+    ? [`${small.length} of the map's ${texts.length} shown texts are under ${least} px, as "${small[0].text}" at ${small[0].height.toFixed(1)} px`]
+    : [];
 }

@@ -2,7 +2,16 @@
 // each fault a page could have is caught (node --test).
 import assert from "node:assert/strict";
 import { test } from "node:test";
-import { checkCensusTable, checkCharts, checkStandings } from "./content-checks.mjs";
+import {
+  checkCensusTable,
+  checkCharts,
+  checkChartTables,
+  checkMapAlternative,
+  checkMapTexts,
+  checkScrollRegions,
+  checkStandings,
+  checkStickyHeadings,
+} from "./content-checks.mjs";
 
 // Two sectors, races 1 and 3; race 2 sent turn 41 only. Ten planets complete a sector.
 const row = (turn, sector, race, name, planets) => ({
@@ -268,6 +277,84 @@ test("each fault is caught", () => {
       ...checkStandings(page.standings, census, report, history),
       ...checkCharts(page.charts, history),
     ];
+    assert.ok(
+      failures.some((f) => expected.test(f)),
+      `${name}: ${failures.join("; ") || "no failure"}`,
+    );
+  }
+});
+
+// The map, the charts' tables and the layout as the browser would read them: right, then each
+// fault.
+const alternative = () => ({
+  role: "img",
+  text: "Sectores completados en el turno 42. Fed: 1. Pájaro: 2. Los demás sectores, sin completar.",
+});
+const chartTables = () =>
+  ["sectores", "planetas"].map((kind) => ({
+    kind,
+    races: ["Fed", "Lagarto", "Pájaro"],
+    rows: [
+      { turn: "41", cells: kind === "sectores" ? ["1", "1", "0"] : ["12", "10", "5"] },
+      { turn: "42", cells: kind === "sectores" ? ["1", "–", "1"] : ["12", "–", "14"] },
+    ],
+  }));
+const box = { left: 0, right: 300, top: 100, bottom: 500 };
+const sticky = () => ({
+  census: {
+    rowWhat: "sector",
+    scrolledDown: 400,
+    scrolledRight: 200,
+    box,
+    heading: { left: 50, right: 120, top: 100, bottom: 130 },
+    rowHeading: { left: 0, right: 50, top: 460, bottom: 490 },
+  },
+  standings: {
+    rowWhat: "race",
+    scrolledDown: 0,
+    scrolledRight: 300,
+    box,
+    heading: { left: 60, right: 200, top: 100, bottom: 130 },
+    rowHeading: { left: 60, right: 200, top: 140, bottom: 170 },
+  },
+});
+const regions = () => [{ what: "section.marco", role: "region", label: "Tabla", tabindex: "0" }];
+const mapTexts = () => [{ text: "Fed", height: 12 }];
+
+test("the map's alternative, the charts' tables and the layout: right passes, each fault caught", () => {
+  const check = (p) => [
+    ...checkMapAlternative(p.alternative, census),
+    ...checkChartTables(p.tables, history),
+    ...checkStickyHeadings(p.sticky),
+    ...checkScrollRegions(p.regions),
+    ...checkMapTexts(p.mapTexts, 9.5),
+  ];
+  const right = () => ({
+    alternative: alternative(),
+    tables: chartTables(),
+    sticky: sticky(),
+    regions: regions(),
+    mapTexts: mapTexts(),
+  });
+  assert.deepEqual(check(right()), []);
+  const cases = [
+    ["the map named by nothing", (p) => (p.alternative.text = ""), /no text alternative/],
+    ["a completed sector left unsaid", (p) => (p.alternative.text = "Fed: 1."), /Pájaro completed 2/],
+    ["no map", (p) => (p.alternative = null), /no map/],
+    ["a table's figure", (p) => (p.tables[1].rows[0].cells[2] = "6"), /planetas table, turn 41/],
+    ["a turn not sent shown as a figure", (p) => (p.tables[0].rows[1].cells[1] = "0"), /turn 42/],
+    ["a table missing", (p) => p.tables.pop(), /no table of the planetas chart/],
+    ["the header row scrolled away", (p) => (p.sticky.census.heading.top = 20), /header row leaves/],
+    ["the sector column scrolled away", (p) => (p.sticky.census.rowHeading.left = -150), /sector column/],
+    ["the race column scrolled away", (p) => (p.sticky.standings.rowHeading.right = 320), /race column/],
+    ["a scrolling box without a name", (p) => (p.regions[0].label = ""), /scrolls without a name/],
+    ["a box the keyboard cannot scroll", (p) => (p.regions[0].tabindex = null), /scrolls without/],
+    ["a map text too small", (p) => p.mapTexts.push({ text: "12", height: 6 }), /under 9.5 px/],
+  ];
+  for (const [name, fault, expected] of cases) {
+    const page = right();
+    fault(page);
+    const failures = check(page);
     assert.ok(
       failures.some((f) => expected.test(f)),
       `${name}: ${failures.join("; ") || "no failure"}`,

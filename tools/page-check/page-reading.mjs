@@ -48,34 +48,144 @@ export function readStandingsTable() {
   };
 }
 
-// Each chart (svg[data-grafico]): its title and description, each race's markers as the turn
-// and value they stand for with the centre where the browser drew them, its lines' vertices,
-// and its texts with their centres, all in the chart's own units.
+// Each kind of chart (the small charts svg[data-grafico] of one kind, one per race, drawn on a
+// common scale): its heading, each small chart's accessible name, each race's markers as the
+// turn and value they stand for with the centre where the browser drew them, its lines'
+// vertices, and the texts with their centres, all in the charts' own units (the same in each).
 export function readCharts() {
   const centre = (element) => {
     const box = element.getBBox();
     return { x: box.x + box.width / 2, y: box.y + box.height / 2 };
   };
-  return [...document.querySelectorAll("svg[data-grafico]")].map((svg) => ({
-    kind: svg.dataset.grafico,
-    title: svg.querySelector(":scope > title")?.textContent ?? "",
-    desc: svg.querySelector(":scope > desc")?.textContent ?? "",
-    series: [...svg.querySelectorAll("g.serie[data-raza]")].map((group) => ({
-      race: Number(group.dataset.raza),
-      markers: [...group.querySelectorAll("[data-turno]")].map((marker) => ({
-        turn: Number(marker.dataset.turno),
-        value: Number(marker.dataset.valor),
-        ...centre(marker),
-      })),
-      vertices: [...group.querySelectorAll("polyline")].flatMap((line) =>
-        [...line.points].map((point) => ({ x: point.x, y: point.y })),
-      ),
-    })),
-    texts: [...svg.querySelectorAll("text")].map((element) => ({
-      text: element.textContent.trim(),
-      ...centre(element),
+  const kinds = new Map();
+  for (const svg of document.querySelectorAll("svg[data-grafico]")) {
+    const kind = svg.dataset.grafico;
+    if (!kinds.has(kind)) {
+      kinds.set(kind, {
+        kind,
+        title: document.getElementById(`grafico-${kind}`)?.textContent ?? "",
+        desc: "",
+        names: [],
+        series: [],
+        texts: [],
+      });
+    }
+    const chart = kinds.get(kind);
+    chart.names.push(svg.getAttribute("aria-label") ?? "");
+    chart.desc = chart.names.join(" ");
+    for (const group of svg.querySelectorAll("g.serie[data-raza]")) {
+      chart.series.push({
+        race: Number(group.dataset.raza),
+        markers: [...group.querySelectorAll("[data-turno]")].map((marker) => ({
+          turn: Number(marker.dataset.turno),
+          value: Number(marker.dataset.valor),
+          ...centre(marker),
+        })),
+        vertices: [...group.querySelectorAll("polyline")].flatMap((line) =>
+          [...line.points].map((point) => ({ x: point.x, y: point.y })),
+        ),
+      });
+    }
+    for (const element of svg.querySelectorAll("text"))
+      chart.texts.push({ text: element.textContent.trim(), ...centre(element) });
+  }
+  return [...kinds.values()];
+}
+
+// The charts' tables (table.datos): the kind of chart, the races heading the columns, and each
+// row's turn and cells as text.
+export function readChartTables() {
+  const text = (cell) => cell.textContent.replace(/\s+/g, " ").trim();
+  return [...document.querySelectorAll("table.datos")].map((table) => ({
+    kind: table.dataset.grafico,
+    races: [...table.tHead.rows[0].cells].slice(1).map(text),
+    rows: [...table.tBodies[0].rows].map((tr) => ({
+      turn: text(tr.cells[0]),
+      cells: [...tr.cells].slice(1).map(text),
     })),
   }));
+}
+
+// The map (svg.mapa): its role and the text it is named by.
+export function readMapAlternative() {
+  const svg = document.querySelector("svg.mapa");
+  if (!svg) return null;
+  const ids = (svg.getAttribute("aria-labelledby") ?? "").split(/\s+/).filter(Boolean);
+  const text = ids.map((id) => document.getElementById(id)?.textContent ?? "").join(" ").trim();
+  return { role: svg.getAttribute("role"), text: text || (svg.getAttribute("aria-label") ?? "") };
+}
+
+// Opens every folded part of the page, as a reader who wants to see it all.
+export function openAllDetails() {
+  for (const details of document.querySelectorAll("details")) details.open = true;
+}
+
+// Every element that scrolls its content (a box with overflow auto or scroll and more inside
+// than it shows): its role, accessible name and tab index.
+export function readScrollRegions() {
+  return [...document.body.querySelectorAll("*")]
+    .filter((element) => {
+      const style = getComputedStyle(element);
+      const scrolls = (overflow, more) => ["auto", "scroll"].includes(overflow) && more;
+      return (
+        scrolls(style.overflowX, element.scrollWidth > element.clientWidth + 1) ||
+        scrolls(style.overflowY, element.scrollHeight > element.clientHeight + 1)
+      );
+    })
+    .map((element) => ({
+      what: `${element.localName}.${element.className} holding ${element.firstElementChild?.localName}.${element.firstElementChild?.className}`,
+      role: element.getAttribute("role") ?? (element.localName === "section" ? "region" : null),
+      label: element.getAttribute("aria-label") ?? "",
+      tabindex: element.getAttribute("tabindex"),
+    }));
+}
+
+// The census table's and the standings' boxes scrolled to their far corner: how far they
+// scrolled, and where the box, a heading of the header row and the row headings then stand.
+export function readStickyHeadings() {
+  const rect = (element) => {
+    const r = element.getBoundingClientRect();
+    return { left: r.left, right: r.right, top: r.top, bottom: r.bottom };
+  };
+  const read = (selector, rowWhat) => {
+    const table = document.querySelector(selector);
+    if (!table) return null;
+    const box = table.parentElement;
+    box.scrollTop = box.scrollHeight;
+    box.scrollLeft = box.scrollWidth;
+    const rows = table.tBodies[0].rows;
+    const boxRect = rect(box);
+    // The last body row still in the box: a row heading there must be in view.
+    let row = rows[rows.length - 1];
+    for (const candidate of rows) {
+      const r = candidate.getBoundingClientRect();
+      if (r.top >= boxRect.top && r.bottom <= boxRect.bottom) row = candidate;
+    }
+    const found = {
+      rowWhat,
+      scrolledDown: box.scrollTop,
+      scrolledRight: box.scrollLeft,
+      box: boxRect,
+      heading: rect(table.tHead.rows[0].cells[Math.min(1, table.tHead.rows[0].cells.length - 1)]),
+      rowHeading: rect(row.querySelector("th[scope=row]")),
+    };
+    box.scrollTop = 0;
+    box.scrollLeft = 0;
+    return found;
+  };
+  return {
+    census: read("table.censo", "sector"),
+    standings: read("table.clasificacion", "race"),
+  };
+}
+
+// The texts the map shows (those not left out on this screen), each with its height on it.
+export function readMapTexts() {
+  const svg = document.querySelector("svg.mapa");
+  if (!svg) return [];
+  return [...svg.querySelectorAll("text")]
+    .filter((text) => getComputedStyle(text).display !== "none")
+    .map((text) => ({ text: text.textContent, height: text.getBoundingClientRect().height }));
 }
 
 // What would make the page need or run a script: script elements, event handler attributes,

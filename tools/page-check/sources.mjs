@@ -57,3 +57,17 @@ export function readTextReport(text) {
   if (!report.totals) throw new Error("the text report has no totals line");
   return report;
 }
+
+// What the text report would say of a census, for a game whose report cannot show every race's
+// column: the same shape as readTextReport's, made from the census file instead.
+export function reportFromCensus(rows) {
+  const races = racesOf(rows);
+  const report = { turn: rows[0]?.turn, sectors: new Map(), totals: races.map(() => 0) };
+  for (const row of rows) {
+    const column = races.findIndex((r) => r.race === row.race);
+    if (!report.sectors.has(row.sector)) report.sectors.set(row.sector, races.map(() => null));
+    report.sectors.get(row.sector)[column] = { planets: row.planets, completed: row.completed };
+    report.totals[column] += row.planets;
+  }
+  return report;
+}

@@ -1,0 +1,158 @@
+#include "report/census_table.h"
+
+#include <algorithm>
+#include <array>
+#include <cmath>
+#include <cstring>
+#include <stdexcept>
+#include <string>
+#include <vector>
+
+#include "report/count_cell.h"
+#include "report/page_text.h"
+#include "report/text_report.h"
+#include "report/xml_text.h"
+
+namespace quorbix {
+
+namespace {
+
+// A row of the census table, its pieces copied into one buffer kept from row to row, with
+// room for the longest: eleven completed cells with counts of any size.
+class RowText {
+ public:
+  void Clear() { size_ = 0; }
+  void Put(std::string_view text) {
+    if (text.size() > chars_.size() - size_) throw std::length_error("census row too long");
+    std::memcpy(chars_.data() + size_, text.data(), text.size());
+    size_ += text.size();
+  }
+  std::string_view View() const { return {chars_.data(), size_}; }
+
+ private:
+  std::array<char, 4096> chars_;
+  std::size_t size_ = 0;
+};
+
+// The cells of the counts that complete no sector, for the whole counts from 1 to the highest
+// in the table, each made once by the count cells' rule: a large game has thousands of them
+// (the table took half of the page's million instructions when each was appended from its
+// digits to a string; as these cells copied into one buffer, a quarter).
+class PlainCells {
+ public:
+  PlainCells(const ReportInput& input, const std::vector<int>& races) {
+    float highest = 0;
+    for (int sector = 1; sector <= input.sectors.highestSector; ++sector) {
+      for (const int race : races) highest = std::max(highest, input.census.counts[sector][race]);
+    }
+    // A count is at most one for each planet.
+    const auto last = static_cast<std::size_t>(std::min<float>(highest, kMaxPlanetId));
+    for (std::size_t count = 0; count <= last; ++count)
+      cells_.push_back("<td>" + CountDigits(static_cast<float>(count)) + "</td>");
+  }
+  // The cell of `count`, or nullptr when it is not among them.
+  const std::string* Find(float count) const {
+    if (!(count >= 0 && count < static_cast<float>(cells_.size())) || std::floor(count) != count)
+      return nullptr;
+    return &cells_[static_cast<std::size_t>(count)];
+  }
+
+ private:
+  std::vector<std::string> cells_;
+};
+
+// The body's rows, a sector in each: thousands of cells in a large game, each put from pieces
+// made once.
+void WriteCensusRows(const ReportInput& input, const std::vector<int>& races,
+                     ReportFileWriter& out) {
+  const int needed = input.settings.planetsToComplete;
+  std::vector<std::string> completedStart;
+  for (const int race : races)
+    completedStart.push_back("<td class=\"hecho r" + Integer(race) + "\">★ ");
+  const PlainCells cells(input, races);
+  RowText row;
+  for (int sector = 1; sector <= input.sectors.highestSector; ++sector) {
+    row.Clear();
+    row.Put("<tr><th scope=\"row\">");
+    row.Put(Integer(sector));
+    row.Put("</th>");
+    for (std::size_t column = 0; column < races.size(); ++column) {
+      const float count = input.census.counts[sector][races[column]];
+      if (CompletesSector(count, needed)) {
+        row.Put(completedStart[column]);
+        row.Put(CountDigits(count));
+        row.Put("<span class=\"oculto\"> completado</span></td>");
+      } else if (count == 0) {
+        row.Put("<td class=\"cero\">0</td>");
+      } else if (const std::string* cell = cells.Find(count)) {
+        row.Put(*cell);
+      } else {
+        row.Put("<td>");
+        row.Put(CountDigits(count));
+        row.Put("</td>");
+      }
+    }
+    row.Put("</tr>");
+    out.WriteLine(row.View());
+  }
+}
+
+// The legend under the table, its mark in the colour of the first race that completes a sector
+// (or else of the first race): a colour the game has.
+void WriteCensusLegend(const ReportInput& input, const std::vector<int>& races,
+                       ReportFileWriter& out) {
+  const int needed = input.settings.planetsToComplete;
+  int shown = races.front();
+  for (int sector = input.sectors.highestSector; sector >= 1; --sector) {
+    for (auto race = races.rbegin(); race != races.rend(); ++race) {
+      if (CompletesSector(input.census.counts[sector][*race], needed)) shown = *race;
+    }
+  }
+  out.WriteLine("<ul class=\"leyenda\">");
+  out.WriteLine("<li><span class=\"hecho r" + Integer(shown) + "\">★ " + Integer(needed) +
+                "</span> sector completado: " + Plural(needed, "planeta", "planetas") +
+                " o más de la raza, sobre el color de la raza</li>");
+  out.WriteLine("<li>Un planeta cuenta en cada sector que lo contiene.</li>");
+  out.WriteLine("</ul>");
+}
+
+}  // namespace
+
+void WriteCensusSection(const ReportInput& input, ReportFileWriter& out) {
+  const auto Line = [&](const std::string& text) { out.WriteLine(text); };
+  Line("<section aria-labelledby=\"censo\">");
+  Line("<h2 id=\"censo\">Planetas por sector</h2>");
+  std::vector<int> races;
+  for (int race = 1; race <= kRaceCount; ++race) {
+    if (IsRacePresent(input, race)) races.push_back(race);
+  }
+  if (races.empty()) {
+    Line("<p>Sin datos: ninguna raza ha enviado su turno.</p>");
+    Line("</section>");
+    return;
+  }
+  const int highest = input.sectors.highestSector;
+  Line(std::string(highest <= kMostUnfoldedSectors ? "<details open=\"open\">" : "<details>") +
+       "<summary>La tabla de " + Plural(highest, "sector", "sectores") + "</summary>");
+  StartTable(out, "censo",
+             "Planetas de cada raza en cada sector en el turno " + Integer(input.census.turn) +
+                 "; ★ marca un sector completado.",
+             "Tabla de planetas por sector", TableBox::kWideAndTall);
+  std::string head = "<thead><tr><th scope=\"col\">Sector</th>";
+  for (const int race : races)
+    head += "<th scope=\"col\" class=\"r" + Integer(race) + "\">" + Swatch() +
+            ToXmlText(RaceHeading(input, race)) + "</th>";
+  Line(head + "</tr></thead>");
+  Line("<tbody>");
+  WriteCensusRows(input, races, out);
+  Line("</tbody>");
+  std::string totals = "<tfoot><tr><th scope=\"row\">Total</th>";
+  for (const int race : races) totals += "<td>" + CountDigits(RaceTotal(input, race)) + "</td>";
+  Line(totals + "</tr></tfoot>");
+  EndTable(out);
+  Line("</details>");
+  WriteCensusLegend(input, races, out);
+  Line("</section>");
+}
+
+}  // namespace quorbix

@@ -1,0 +1,31 @@
+// The figures the standings page shows of each turn: the history's other turns and this turn as
+// its census gives it, with the turn before this one.
+#pragma once
+
+#include "report/past_turns.h"
+#include "state/run_values.h"
+
+namespace quorbix {
+
+struct PageFigures {
+  PastTurns turns;  // by turn, this one included
+  int turn = 0;
+  int previousTurn = 0;
+  bool hasPrevious = false;
+
+  const TurnFigures& Now() const { return turns.at(static_cast<std::int16_t>(turn)); }
+  // Null when no turn came before.
+  const TurnFigures* Previous() const {
+    return hasPrevious ? &turns.at(static_cast<std::int16_t>(previousTurn)) : nullptr;
+  }
+};
+
+// `otherTurns`' figures, whatever they held for this turn replaced by the census's: every
+// present race with its completed sectors and planets.
+PageFigures MakePageFigures(const ReportInput& input, const PastTurns& otherTurns);
+
+// Ranked: more sectors first, then more planets, then the lower race number.
+bool RanksBefore(const std::pair<int, const RaceTurn*>& a,
+                 const std::pair<int, const RaceTurn*>& b);
+
+}  // namespace quorbix

@@ -1,0 +1,107 @@
+#include "report/standings_table.h"
+
+#include <algorithm>
+#include <iterator>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "report/page_text.h"
+#include "report/text_report.h"
+#include "report/xml_text.h"
+
+namespace quorbix {
+
+namespace {
+
+// The numbers in `a` that `b` lacks; both ascending.
+std::vector<int> Without(const std::vector<int>& a, const std::vector<int>& b) {
+  std::vector<int> rest;
+  std::set_difference(a.begin(), a.end(), b.begin(), b.end(), std::back_inserter(rest));
+  return rest;
+}
+
+// The change in sectors (which won, which lost) and in planets since the previous turn.
+std::string ChangeCells(const TurnFigures& previous, int race, const RaceTurn& figures) {
+  const auto before = previous.find(race);
+  if (before == previous.end())
+    return "<td class=\"cambio\" colspan=\"2\">nueva: sin turno anterior</td>";
+  const std::vector<int> won = Without(figures.sectors, before->second.sectors);
+  const std::vector<int> lost = Without(before->second.sectors, figures.sectors);
+  std::string sectors = Change(static_cast<long long>(figures.sectors.size()) -
+                               static_cast<long long>(before->second.sectors.size()));
+  std::string detail;
+  if (!won.empty()) detail = "gana " + ListOf(won);
+  if (!lost.empty()) detail += (detail.empty() ? "" : ", ") + std::string("pierde ") + ListOf(lost);
+  if (!detail.empty()) sectors += " (" + detail + ")";
+  return "<td class=\"cambio\">" + sectors + "</td><td>" +
+         Change(figures.planets - before->second.planets) + "</td>";
+}
+
+}  // namespace
+
+void WriteStandingsSection(const ReportInput& input, const PageFigures& figures,
+                           ReportFileWriter& out) {
+  const auto line = [&](const std::string& text) { out.WriteLine(text); };
+  line("<section aria-labelledby=\"clasificacion\">");
+  line("<h2 id=\"clasificacion\">Clasificación</h2>");
+  const TurnFigures& now = figures.Now();
+  if (now.empty()) {
+    line("<p>Ninguna raza ha enviado su turno.</p>");
+    line("</section>");
+    return;
+  }
+  std::vector<std::pair<int, const RaceTurn*>> ranked;
+  for (const auto& [race, own] : now) ranked.emplace_back(race, &own);
+  std::sort(ranked.begin(), ranked.end(), RanksBefore);
+  const TurnFigures* previous = figures.Previous();
+  const std::string since = "desde el turno " + Integer(figures.previousTurn);
+  StartTable(out, "clasificacion",
+             "Sectores completados y planetas en sectores de cada raza" +
+                 (previous ? ", con el cambio " + since : std::string()) + ".",
+             "Tabla de la clasificación", TableBox::kWide);
+  line("<thead>");
+  std::string head =
+      "<tr><th scope=\"col\">Puesto</th><th scope=\"col\" class=\"texto\">Raza</th>"
+      "<th scope=\"col\">Sectores</th><th scope=\"col\" class=\"texto\">Cuáles</th>"
+      "<th scope=\"col\">Planetas</th>";
+  if (previous) {
+    head += "<th scope=\"col\" class=\"texto\">Sectores " + since +
+            "</th><th scope=\"col\">Planetas " + since + "</th>";
+  }
+  line(head + "</tr>");
+  line("</thead>");
+  line("<tbody>");
+  int place = 1;  // races with the same figures share their place
+  for (std::size_t k = 0; k < ranked.size(); ++k) {
+    const auto& [race, own] = ranked[k];
+    const RaceTurn& above = k > 0 ? *ranked[k - 1].second : *own;
+    if (above.sectors.size() != own->sectors.size() || above.planets != own->planets)
+      place = static_cast<int>(k) + 1;
+    std::string row = "<tr class=\"r" + Integer(race) + "\"><td>" + Integer(place) +
+                      "</td><th scope=\"row\">" + Swatch() + ToXmlText(RaceHeading(input, race)) +
+                      "</th><td>" + Integer(static_cast<long long>(own->sectors.size())) +
+                      "</td><td class=\"cuales\">" +
+                      (own->sectors.empty() ? "ninguno" : ListOf(own->sectors)) + "</td><td>" +
+                      Integer(own->planets) + "</td>";
+    if (previous) row += ChangeCells(*previous, race, *own);
+    line(row + "</tr>");
+  }
+  if (previous) {
+    for (const auto& [race, before] : *previous) {
+      if (now.contains(race)) continue;
+      line("<tr class=\"sin-turno r" + Integer(race) +
+           "\"><td>\xE2\x80\x93</td><th scope=\"row\">" + Swatch() +
+           ToXmlText(RaceHeading(input, race)) +
+           "</th><td colspan=\"5\">sin turno: no envió archivos (en el turno " +
+           Integer(figures.previousTurn) + ", " +
+           Plural(static_cast<long long>(before.sectors.size()), "sector", "sectores") + " y " +
+           Plural(before.planets, "planeta", "planetas") + ")</td></tr>");
+    }
+  }
+  line("</tbody>");
+  EndTable(out);
+  line("</section>");
+}
+
+}  // namespace quorbix
