@@ -4,8 +4,10 @@
 // is one kind, one row of kOutputRows and the code of its writing.
 #pragma once
 
+#include <cstdint>
 #include <functional>
 #include <optional>
+#include <set>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -18,17 +20,38 @@
 
 namespace quorbix {
 
-// Every kind of file a run can write, in the order a run writes them.
-enum class OutputKind { kReport, kCensusCsv, kHistory, kStarMapPicture, kStandingsPage };
+// Every kind of file a run can write, in the order a run writes them: with the standings page,
+// the archive's (turn_archive.h) page of this turn, the latest page, the index, and the pages
+// of the turns before and after this one, whose navigation line may need new links.
+enum class OutputKind {
+  kReport,
+  kCensusCsv,
+  kHistory,
+  kStarMapPicture,
+  kTurnPage,
+  kStandingsPage,
+  kArchiveIndex,
+  kNeighbourPage,
+};
 
 struct PlannedOutput {
   OutputKind kind;
-  std::string path;  // the resolved DOS path, without trailing blanks
+  std::string path;       // the resolved DOS path, without trailing blanks
+  std::int16_t turn = 0;  // of a kNeighbourPage
+};
+
+// The archive of standings pages in the latest page's folder: the turns it keeps, this run's
+// among them.
+struct PageArchive {
+  std::string folder;    // DOS, as the page's path has it
+  std::string pageName;  // the latest page's name, RESULT.HTML
+  std::set<std::int16_t> turns;
 };
 
 // The outputs of one run, the report first.
 struct OutputPlan {
   std::vector<PlannedOutput> outputs;
+  std::optional<PageArchive> archive;
 
   const PlannedOutput* Find(OutputKind kind) const;
   std::vector<std::string> Paths() const;
@@ -39,16 +62,29 @@ struct OutputPlan {
 // is error 99.
 OutputPlan PlanOutputs(RunContext& context, const RunSettings& settings);
 
-// What the outputs are written from: the census and the tables, the history read before (for
-// kHistory), and the console the report shows its table on.
+// Adds the archive's outputs to a plan with the standings page, once the census gave `turn`:
+// this turn's page, the index and the neighbouring turns' pages, from the names of the
+// archive's pages in the page's folder; the latest page stays in the plan only when no later
+// turn is kept. A turn outside the archive's range leaves the plan as it is, with a line on
+// `context.diagnostics`.
+void PlanPageArchive(RunContext& context, OutputPlan& plan, std::int16_t turn);
+
+// What the outputs are written from: the census and the tables, the history scanned before
+// (for kHistory and the page's figures), the plan, and the console the report shows its table
+// on; the run's context for the files read back and their warnings.
 struct OutputSources {
   const ReportInput& input;
-  const CensusHistory& history;
+  const HistoryScan& history;
+  const OutputPlan& plan;
+  RunContext& context;
   Console& console;
   // The census rows of the CSV and the history, made when the first of them is written (after
   // the report, which refuses a census it cannot show).
   std::optional<std::vector<std::string>> censusRows = std::nullopt;
   const std::vector<std::string>& CensusRows();
+  // The standings page's lines, made once for this turn's page and the latest page.
+  std::optional<std::vector<std::string>> pageLines = std::nullopt;
+  const std::vector<std::string>& PageLines();
 };
 
 // Writes `output`: its console line, then its contents into the file `open` gives, which it

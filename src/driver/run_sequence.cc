@@ -175,9 +175,10 @@ void WriteOutputs(Console& console, RunContext& context, const OutputPlan& plan,
   const std::unique_ptr<OutputTransaction> transaction =
       context.fileSystem.BeginOutputs(paths, context.diagnostics);
   const PlannedOutput* const historyOutput = plan.Find(OutputKind::kHistory);
-  const CensusHistory history =
-      historyOutput != nullptr ? ReadCensusHistory(context, historyOutput->path) : CensusHistory();
-  OutputSources sources{input, history, console};
+  const HistoryScan history =
+      historyOutput != nullptr ? ScanCensusHistory(context, historyOutput->path, input.census.turn)
+                               : HistoryScan();
+  OutputSources sources{input, history, plan, context, console};
   for (std::size_t k = 0; k < plan.outputs.size(); ++k) {
     ReportFileWriter* file = nullptr;
     WriteOutput(plan.outputs[k], sources, [&]() -> ReportFileWriter& {
@@ -219,7 +220,7 @@ void Run(Console& console, RunContext& context, std::string_view commandTail,
     context.Warn("la partida no tiene nombre: se da con /NP=nombre o NOMPARTIDA= en QUORBIX.INI");
     ReportWarning(console, WarningCode::kNoGameName);
   }
-  const OutputPlan plan = PlanOutputs(context, settings);
+  OutputPlan plan = PlanOutputs(context, settings);
   settings.mapPath = ResolveMapPath(context, settings);
   if (settings.planetsToComplete == 0) {
     context.Warn(Cp850("un sector se completa con 1000 planetas: el número se da con /P=número o "
@@ -232,6 +233,7 @@ void Run(Console& console, RunContext& context, std::string_view commandTail,
 
   const StarMap starMap = ReadStarMapShowingProgress(console, context, settings.mapPath);
   const Census census = TakeCensusShowingProgress(console, context, settings, sectors, starMap);
+  PlanPageArchive(context, plan, census.turn);
   CheckOutputsReplaceNoInput(context, plan, settings.gameDirectory);
   const ReportInput input{settings, sectors, configuration.comments, starMap, census};
   if (settings.reportFormat == ReportFormat::kText) WarnOfCutColumns(context, input);

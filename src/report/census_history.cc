@@ -1,10 +1,13 @@
 #include "report/census_history.h"
 
 #include <algorithm>
+#include <charconv>
+#include <cstring>
 #include <limits>
 #include <memory>
 #include <span>
 #include <stdexcept>
+#include <tuple>
 #include <utility>
 
 #include "base/cp850.h"
@@ -41,6 +44,60 @@ bool Fault(std::size_t line, std::size_t& faultyLine, std::string_view what, std
 
 }  // namespace
 
+// The lines of a history one at a time, each judged as Parse judges it: the header first, then
+// rows, each in this program's form.
+class HistoryLineReader {
+ public:
+  // Takes the next line: `text` up to its LF, which `ended` says it had. Returns false with
+  // `problem` when the line is at fault; else `IsRow()` tells whether it was a row, whose form
+  // `Form()` gives (in this program's form) and `Row()` parsed.
+  bool Take(std::string_view text, bool ended, std::string& problem) {
+    ++number_;
+    constexpr std::string_view kByteOrderMark = "\xEF\xBB\xBF";
+    if (number_ == 1 && text.starts_with(kByteOrderMark)) text.remove_prefix(kByteOrderMark.size());
+    if (ended && text.ends_with('\r')) text.remove_suffix(1);
+    if (!ended || text.find('\r') != std::string_view::npos) {
+      problem = Cp850("la línea no termina en CR LF ni en LF");
+      return false;
+    }
+    own_.clear();
+    rewritten_ = false;
+    if (text.find('"') != std::string_view::npos) {
+      if (std::optional<std::string> form = InOwnCsvForm(text)) own_ = std::move(*form);
+    }
+    if (!own_.empty() && own_ != text) {
+      text = own_;
+      rewritten_ = true;
+    }
+    form_ = text;
+    if (number_ == 1) {
+      isRow_ = false;
+      if (text != kCensusCsvHeader) {
+        problem = "la cabecera no es " + std::string(kCensusCsvHeader);
+        return false;
+      }
+      return true;
+    }
+    isRow_ = true;
+    return ParseCensusCsvRow(text, row_, problem);
+  }
+
+  std::size_t Number() const { return number_; }
+  bool IsRow() const { return isRow_; }
+  // Valid until the next Take.
+  std::string_view Form() const { return form_; }
+  bool Rewritten() const { return rewritten_; }
+  const CensusCsvRow& Row() const { return row_; }
+
+ private:
+  std::size_t number_ = 0;
+  bool isRow_ = false;
+  bool rewritten_ = false;
+  std::string own_;
+  std::string_view form_;
+  CensusCsvRow row_;
+};
+
 bool CensusHistory::Parse(std::string text, std::size_t& faultyLine, std::string& problem) {
   text_ = std::move(text);
   rows_.clear();
@@ -52,47 +109,31 @@ bool CensusHistory::Parse(std::string text, std::size_t& faultyLine, std::string
   // once it is read.
   std::string rewritten;
   std::vector<std::size_t> rewrittenRows;
-  std::string own;
-  CensusCsvRow row;
-  std::size_t lineNumber = 0;
-  constexpr std::string_view kByteOrderMark = "\xEF\xBB\xBF";
-  for (std::size_t start = all.starts_with(kByteOrderMark) ? kByteOrderMark.size() : 0;
-       start < all.size();) {
-    ++lineNumber;
+  HistoryLineReader lines;
+  for (std::size_t start = 0; start < all.size();) {
     const std::size_t next = all.find('\n', start);
-    const std::size_t end =
-        next != std::string_view::npos && next > start && all[next - 1] == '\r' ? next - 1 : next;
-    std::string_view line = all.substr(start, end - start);
-    if (next == std::string_view::npos || line.find('\r') != std::string_view::npos) {
-      return Fault(lineNumber, faultyLine, Cp850("la línea no termina en CR LF ni en LF"), problem);
+    const bool ended = next != std::string_view::npos;
+    const std::string_view text = all.substr(start, (ended ? next : all.size()) - start);
+    if (!lines.Take(text, ended, problem)) {
+      faultyLine = lines.Number();
+      return false;
     }
-    const bool quoted = line.find('"') != std::string_view::npos;
-    if (quoted) {
-      if (std::optional<std::string> form = InOwnCsvForm(line)) own = std::move(*form);
-    }
-    const bool inOtherForm = quoted && !own.empty() && own != line;
-    if (inOtherForm) line = own;
-    if (lineNumber == 1) {
-      if (line != kCensusCsvHeader) {
-        return Fault(1, faultyLine, "la cabecera no es " + std::string(kCensusCsvHeader), problem);
-      }
-    } else {
-      if (!ParseCensusCsvRow(line, row, problem)) {
-        faultyLine = lineNumber;
-        return false;
-      }
-      if (inOtherForm) rewrittenRows.push_back(rows_.size());
+    if (lines.IsRow()) {
+      const CensusCsvRow& row = lines.Row();
+      const std::string_view form = lines.Form();
+      if (lines.Rewritten()) rewrittenRows.push_back(rows_.size());
       rows_.push_back(
           {{row.turn, static_cast<std::uint8_t>(row.sector), static_cast<std::uint8_t>(row.race)},
-           static_cast<std::uint32_t>(lineNumber),
-           static_cast<std::uint32_t>(inOtherForm ? rewritten.size() : start),
-           static_cast<std::uint32_t>(line.size())});
-      if (inOtherForm) rewritten += line;
+           static_cast<std::uint32_t>(lines.Number()),
+           static_cast<std::uint32_t>(lines.Rewritten()
+                                          ? rewritten.size()
+                                          : static_cast<std::size_t>(form.data() - all.data())),
+           static_cast<std::uint32_t>(form.size())});
+      if (lines.Rewritten()) rewritten += form;
     }
-    own.clear();
     start = next + 1;
   }
-  if (lineNumber == 0) return Fault(1, faultyLine, "el archivo no tiene cabecera", problem);
+  if (lines.Number() == 0) return Fault(1, faultyLine, "el archivo no tiene cabecera", problem);
   if (!rewritten.empty()) {
     if (text_.size() + rewritten.size() > std::numeric_limits<std::uint32_t>::max()) {
       return Fault(1, faultyLine, Cp850("el archivo es demasiado grande para un historial"),
@@ -183,44 +224,185 @@ std::vector<CensusCsvRow> CensusHistory::KeptRows(std::int16_t turn) const {
   return std::move(reader.rows);
 }
 
+namespace {
+
+// Something at `path` that is no ordinary file (a folder, or on Windows a hidden or system file)
+// may be the history itself: it is never replaced by this turn's rows alone. A file that cannot
+// be written: error 99, whose diagnostic is this text. Returns whether an ordinary file is there.
+bool HistoryFileExists(RunContext& context, const std::string& path) {
+  if (context.fileSystem.FindOrdinaryFile(path)) return true;
+  if (context.fileSystem.DirectoryExists(path)) {
+    throw PlatformError(context.fileSystem.HostPathText(path) +
+                        Cp850(": el historial es un directorio").str());
+  }
+  if (context.fileSystem.IdentityOf(path)) {
+    throw PlatformError(context.fileSystem.HostPathText(path) +
+                        Cp850(": el historial no es un archivo normal (oculto o de "
+                              "sistema)")
+                            .str());
+  }
+  return false;
+}
+
+[[noreturn]] void RefuseHistory(RunContext& context, const std::string& path,
+                                std::size_t faultyLine, const std::string& problem) {
+  context.diagnostics.Report(context.fileSystem.HostPathText(path) + Cp850(", línea ").str() +
+                             NumberText(faultyLine) + ": " + problem);
+  context.diagnostics.Report(
+      Cp850("para seguir, guarda una copia del historial y, si lo editaste en una hoja de "
+            "cálculo, guárdalo de nuevo como CSV UTF-8 separado por comas; sin el archivo, el "
+            "historial empieza de nuevo")
+          .str());
+  ReportErrorWithLine(ErrorCode::kDamagedHistory, path);
+}
+
+// A file's lines read in stretches of kReadStretch bytes: the memory of one stretch, whatever
+// the file's size. A line longer than a stretch is given cut, as one without its LF. Every byte
+// read goes into a checksum, so that a second reading can tell whether the file changed.
+class StreamedLines {
+ public:
+  explicit StreamedLines(std::unique_ptr<RecordFileReader> reader)
+      : reader_(std::move(reader)), buffer_(kReadStretch, '\0') {}
+
+  // The next line without its LF, and whether it had one; false at the end of the file.
+  bool Next(std::string_view& line, bool& ended) {
+    for (;;) {
+      const std::size_t lf = std::string_view(buffer_).substr(0, end_).find('\n', pos_);
+      if (lf != std::string_view::npos) {
+        line = std::string_view(buffer_).substr(pos_, lf - pos_);
+        ended = true;
+        pos_ = lf + 1;
+        return true;
+      }
+      if (atEnd_ || (pos_ == 0 && end_ == buffer_.size())) {
+        if (pos_ == end_) return false;
+        line = std::string_view(buffer_).substr(pos_, end_ - pos_);
+        ended = false;
+        pos_ = end_;
+        return true;
+      }
+      Refill();
+    }
+  }
+
+  std::uint64_t Size() const { return offset_; }
+  std::uint64_t Checksum() const { return checksum_; }
+
+ private:
+  // Moves the unread bytes to the front and reads after them.
+  void Refill() {
+    std::memmove(buffer_.data(), buffer_.data() + pos_, end_ - pos_);
+    end_ -= pos_;
+    pos_ = 0;
+    const std::size_t room = buffer_.size() - end_;
+    const std::size_t read = std::min(
+        room,
+        reader_->ReadSome(offset_,
+                          std::span(reinterpret_cast<std::uint8_t*>(buffer_.data() + end_), room)));
+    Sum(std::string_view(buffer_).substr(end_, read));
+    offset_ += read;
+    end_ += read;
+    if (read < room) atEnd_ = true;
+  }
+
+  // Eight bytes at a time, the last few alone: a checksum, not a defence against a forger,
+  // who could write any valid history in the first place.
+  void Sum(std::string_view bytes) {
+    constexpr std::uint64_t kPrime = 0x100000001B3ULL;
+    std::size_t k = 0;
+    for (; k + 8 <= bytes.size(); k += 8) {
+      std::uint64_t word;
+      std::memcpy(&word, bytes.data() + k, 8);
+      checksum_ = ((checksum_ ^ word) * kPrime) ^ (checksum_ >> 29);
+    }
+    for (; k < bytes.size(); ++k)
+      checksum_ = (checksum_ ^ static_cast<std::uint8_t>(bytes[k])) * kPrime;
+  }
+
+  std::unique_ptr<RecordFileReader> reader_;
+  std::string buffer_;
+  std::size_t pos_ = 0;
+  std::size_t end_ = 0;
+  std::uint64_t offset_ = 0;
+  std::uint64_t checksum_ = 0xCBF29CE484222325ULL;
+  bool atEnd_ = false;
+};
+
+std::unique_ptr<StreamedLines> OpenStreamedLines(FileSystem& files, const std::string& path) {
+  return std::make_unique<StreamedLines>(files.OpenRecordFile(path, kMaxHistoryFileSize));
+}
+
+constexpr std::uint64_t kLineEnd = 2;  // CR LF
+
+}  // namespace
+
 CensusHistory ReadCensusHistory(RunContext& context, const std::string& historyPath) {
   const std::string path = TrimTrailingSpaces(historyPath);
   CensusHistory history;
-  if (!context.fileSystem.FindOrdinaryFile(path)) {
-    // Something there that is no ordinary file (a folder, or on Windows a hidden or system file)
-    // may be the history itself: it is never replaced by this turn's rows alone. A file that
-    // cannot be written: error 99, whose diagnostic is this text.
-    if (context.fileSystem.DirectoryExists(path)) {
-      throw PlatformError(context.fileSystem.HostPathText(path) +
-                          Cp850(": el historial es un directorio").str());
-    }
-    if (context.fileSystem.IdentityOf(path)) {
-      throw PlatformError(context.fileSystem.HostPathText(path) +
-                          Cp850(": el historial no es un archivo normal (oculto o de "
-                                "sistema)")
-                              .str());
-    }
-    return history;
-  }
+  if (!HistoryFileExists(context, path)) return history;
   std::size_t faultyLine = 0;
   std::string problem;
   if (!history.Parse(ReadWholeFile(context.fileSystem, path), faultyLine, problem)) {
-    context.diagnostics.Report(context.fileSystem.HostPathText(path) + Cp850(", línea ").str() +
-                               NumberText(faultyLine) + ": " + problem);
-    context.diagnostics.Report(
-        Cp850("para seguir, guarda una copia del historial y, si lo editaste en una hoja de "
-              "cálculo, guárdalo de nuevo como CSV UTF-8 separado por comas; sin el archivo, el "
-              "historial empieza de nuevo")
-            .str());
-    ReportErrorWithLine(ErrorCode::kDamagedHistory, path);
+    RefuseHistory(context, path, faultyLine, problem);
   }
   return history;
 }
 
-void WriteCensusHistory(const CensusHistory& history, std::int16_t turn,
+HistoryScan ScanCensusHistory(RunContext& context, const std::string& historyPath,
+                              std::int16_t turn) {
+  const std::string path = TrimTrailingSpaces(historyPath);
+  HistoryScan scan;
+  scan.keptSize = kCensusCsvHeader.size() + kLineEnd;
+  if (!HistoryFileExists(context, path)) return scan;
+  scan.exists = true;
+  const std::unique_ptr<StreamedLines> file = OpenStreamedLines(context.fileSystem, path);
+  HistoryLineReader lines;
+  std::string problem;
+  // The key of the row before, and the first row whose key repeats it: reported once every line
+  // has been read, as a whole reading finds it.
+  std::tuple<std::int16_t, int, int> before{};
+  std::size_t repeatedLine = 0;
+  std::string_view text;
+  bool ended = false;
+  while (file->Next(text, ended)) {
+    if (!lines.Take(text, ended, problem)) RefuseHistory(context, path, lines.Number(), problem);
+    if (!lines.IsRow()) continue;
+    const CensusCsvRow& row = lines.Row();
+    const std::tuple<std::int16_t, int, int> key{row.turn, row.sector, row.race};
+    if (lines.Number() > 2 && key <= before) {
+      if (key < before) {
+        // Out of order (a spreadsheet sorted it otherwise): read whole, sorted.
+        HistoryScan sorted;
+        sorted.exists = true;
+        sorted.whole = ReadCensusHistory(context, path);
+        sorted.otherTurns = SummarizePastTurns(sorted.whole->KeptRows(turn), turn);
+        return sorted;
+      }
+      if (repeatedLine == 0) repeatedLine = lines.Number();
+    }
+    before = key;
+    if (row.turn == turn) continue;
+    scan.keptSize += lines.Form().size() + kLineEnd;
+    AddToPastTurns(scan.otherTurns, row);
+  }
+  if (lines.Number() == 0) RefuseHistory(context, path, 1, "el archivo no tiene cabecera");
+  if (repeatedLine != 0) {
+    RefuseHistory(context, path, repeatedLine,
+                  Cp850("repite el turno, el sector y la raza de la línea ").str() +
+                      NumberText(repeatedLine - 1));
+  }
+  scan.fileSize = file->Size();
+  scan.checksum = file->Checksum();
+  return scan;
+}
+
+void WriteCensusHistory(const HistoryScan& scan, FileSystem& files, std::int16_t turn,
                         const std::vector<std::string>& rows, const std::string& historyPath,
                         const std::function<ReportFileWriter&()>& open) {
-  const std::uint64_t size = history.MergedSize(turn, rows);
+  std::uint64_t size = scan.whole ? scan.whole->MergedSize(turn, rows) : scan.keptSize;
+  if (!scan.whole) {
+    for (const std::string& row : rows) size += row.size() + kLineEnd;
+  }
   if (size > kMaxHistoryFileSize) {
     throw LimitExceeded(Cp850("el historial ").str() + TrimTrailingSpaces(historyPath) +
                         Cp850(" tendría ").str() + NumberText(size) +
@@ -228,7 +410,52 @@ void WriteCensusHistory(const CensusHistory& history, std::int16_t turn,
                         Cp850(" (máximo ").str() + NumberText(kMaxHistoryFileSize / (1024 * 1024)) +
                         " MiB); no se escribe nada: empiece un historial nuevo con otro nombre");
   }
-  history.WriteMerged(open(), turn, rows);
+  ReportFileWriter& writer = open();
+  if (scan.whole) {
+    scan.whole->WriteMerged(writer, turn, rows);
+    return;
+  }
+  writer.WriteLine(kCensusCsvHeader);
+  bool placed = false;
+  const auto place = [&] {
+    for (const std::string& row : rows) writer.WriteLine(row);
+    placed = true;
+  };
+  if (scan.exists) {
+    // The file read again, as the scan found it: its rows in order, each in this program's form.
+    const std::string path = TrimTrailingSpaces(historyPath);
+    const std::unique_ptr<StreamedLines> file = OpenStreamedLines(files, path);
+    const auto changed = [&] {
+      return PlatformError(
+          files.HostPathText(path) +
+          Cp850(": el historial cambió mientras se leía; no se escribe nada").str());
+    };
+    std::string_view text;
+    bool ended = false;
+    bool header = true;
+    std::string own;
+    while (file->Next(text, ended)) {
+      if (header) {
+        header = false;
+        continue;
+      }
+      if (text.ends_with('\r')) text.remove_suffix(1);
+      if (text.find('"') != std::string_view::npos) {
+        std::optional<std::string> form = InOwnCsvForm(text);
+        if (!form) throw changed();
+        own = std::move(*form);
+        text = own;
+      }
+      int rowTurn = 0;
+      const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), rowTurn);
+      if (error != std::errc() || end == text.data() + text.size() || *end != ',') throw changed();
+      if (rowTurn == turn) continue;
+      if (rowTurn > turn && !placed) place();
+      writer.WriteLine(text);
+    }
+    if (file->Size() != scan.fileSize || file->Checksum() != scan.checksum) throw changed();
+  }
+  if (!placed) place();
 }
 
 }  // namespace quorbix

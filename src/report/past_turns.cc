@@ -1,8 +1,40 @@
 #include "report/past_turns.h"
 
+#include <algorithm>
+
 #include "base/utf8_text.h"
+#include "report/count_cell.h"
+#include "report/text_report.h"
 
 namespace quorbix {
+
+std::vector<std::pair<int, const RaceTurn*>> RankedRaces(const TurnFigures& turn) {
+  std::vector<std::pair<int, const RaceTurn*>> ranked;
+  for (const auto& [race, figures] : turn) ranked.emplace_back(race, &figures);
+  std::sort(ranked.begin(), ranked.end(), [](const auto& a, const auto& b) {
+    if (a.second->sectors.size() != b.second->sectors.size())
+      return a.second->sectors.size() > b.second->sectors.size();
+    if (a.second->planets != b.second->planets) return a.second->planets > b.second->planets;
+    return a.first < b.first;
+  });
+  return ranked;
+}
+
+TurnFigures ThisTurnFigures(const ReportInput& input) {
+  TurnFigures now;
+  const int needed = input.settings.planetsToComplete;
+  for (int race = 1; race <= kRaceCount; ++race) {
+    if (!IsRacePresent(input, race)) continue;
+    RaceTurn& figures = now[race];
+    figures.name = RaceHeading(input, race);
+    for (int sector = 1; sector <= input.sectors.highestSector; ++sector) {
+      const float count = input.census.counts[sector][race];
+      figures.planets += static_cast<long long>(count);
+      if (CompletesSector(count, needed)) figures.sectors.push_back(sector);
+    }
+  }
+  return now;
+}
 
 void AddToPastTurns(PastTurns& turns, const CensusCsvRow& row) {
   RaceTurn& figures = turns[row.turn][row.race];

@@ -6,9 +6,11 @@
 #include <cstdint>
 #include <map>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "report/census_csv.h"
+#include "state/run_values.h"
 
 namespace quorbix {
 
@@ -18,8 +20,15 @@ struct RaceTurn {
   std::vector<int> sectors;  // completed, ascending
   long long planets = 0;     // in all sectors, as the report's total
 };
-using TurnFigures = std::map<int, RaceTurn>;               // by race
+using TurnFigures = std::map<int, RaceTurn>;            // by race
 using PastTurns = std::map<std::int16_t, TurnFigures>;  // by turn
+
+// The races of `turn` as the standings rank them: more sectors completed first, then more
+// planets, then the lower race number.
+std::vector<std::pair<int, const RaceTurn*>> RankedRaces(const TurnFigures& turn);
+
+// This turn's figures as its census gives them: every present race, its completed sectors.
+TurnFigures ThisTurnFigures(const ReportInput& input);
 
 // Adds one census row of the history to `turns`. Rows of a turn come sorted by sector.
 void AddToPastTurns(PastTurns& turns, const CensusCsvRow& row);

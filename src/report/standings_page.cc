@@ -13,6 +13,7 @@
 #include "base/product.h"
 #include "base/text_helpers.h"
 #include "base/utf8_text.h"
+#include "report/chart_turns.h"
 #include "report/count_cell.h"
 #include "report/star_map_picture.h"
 #include "report/text_report.h"
@@ -288,17 +289,7 @@ class PageBuilder {
     const std::string turn = "Turno " + Integer(input_.census.turn);
     Line("<!DOCTYPE html>");
     Line("<html lang=\"es\">");
-    Line("<head>");
-    Line("<meta charset=\"utf-8\"/>");
-    Line("<meta name=\"viewport\" content=\"width=device-width, initial-scale=1\"/>");
-    Line("<meta name=\"generator\" content=\"" + std::string(kProductLabel) + "\"/>");
-    Line("<title>" + (gameName_.empty() ? "" : gameName_ + " \xE2\x80\x93 ") + turn + "</title>");
-    Line("<style>");
-    for (const std::string_view rule : kStyle) Line(std::string(rule));
-    for (int race = 1; race <= kRaceCount; ++race)
-      Line(".r" + Integer(race) + "{--c:" + std::string(RaceColour(race)) + "}");
-    Line("</style>");
-    Line("</head>");
+    Head(turn);
     Line("<body>");
     if (const std::string navigation = StandingsNavigationLine(links_); !navigation.empty())
       Line(navigation);
@@ -325,6 +316,27 @@ class PageBuilder {
 
  private:
   void Line(std::string_view text) { out_.WriteLine(text); }
+
+  // The head: what a browser, a search engine or a forum's link preview reads first (the turn
+  // and the first three races), the style and an icon of its own, so that nothing is fetched.
+  void Head(const std::string& turn) {
+    const std::string title = (gameName_.empty() ? "" : gameName_ + " \xE2\x80\x93 ") + turn;
+    const std::string summary = ToXmlText(StandingsSummary(input_, now_ ? *now_ : Turn()));
+    Line("<head>");
+    Line("<meta charset=\"utf-8\"/>");
+    Line("<meta name=\"viewport\" content=\"width=device-width, initial-scale=1\"/>");
+    Line("<meta name=\"generator\" content=\"" + std::string(kProductLabel) + "\"/>");
+    Line("<meta name=\"description\" content=\"" + summary + "\"/>");
+    Line("<meta property=\"og:type\" content=\"website\"/>");
+    Line("<meta property=\"og:title\" content=\"" + title + "\"/>");
+    Line("<meta property=\"og:description\" content=\"" + summary + "\"/>");
+    Line("<link rel=\"icon\" href=\"" + std::string(kStandingsPageIcon) + "\"/>");
+    Line("<title>" + title + "</title>");
+    Line("<style>");
+    for (const std::string& rule : StandingsStyleSheet()) Line(rule);
+    Line("</style>");
+    Line("</head>");
+  }
 
   // A table in its box, which scrolls sideways on a narrow screen. The caption is for the
   // readers that announce it; the same text is shown above the box, where it does not scroll.
@@ -504,22 +516,32 @@ class PageBuilder {
     Line("<section aria-labelledby=\"evolucion\">");
     Line("<h2 id=\"evolucion\">Evolución</h2>");
     Line("<div class=\"graficos\">");
-    Chart("sectores", "Sectores completados por turno", "sectores",
+    const PastTurns shown = ChartedTurns();
+    Chart(shown, "sectores", "Sectores completados por turno", "sectores",
           [](const RaceTurn& t) { return static_cast<long long>(t.sectors.size()); });
-    Chart("planetas", "Planetas en sectores por turno", "planetas",
+    Chart(shown, "planetas", "Planetas en sectores por turno", "planetas",
           [](const RaceTurn& t) { return t.planets; });
     Line("</div>");
     Line("</section>");
   }
 
+  // The turns the charts draw (ChartTurns): a long history thinned, its whole range kept.
+  PastTurns ChartedTurns() const {
+    std::vector<std::int16_t> all;
+    for (const auto& [turn, races] : turns_) all.push_back(turn);
+    PastTurns shown;
+    for (const std::int16_t turn : ChartTurns(all)) shown.emplace(turn, turns_.at(turn));
+    return shown;
+  }
+
   template <typename ValueOf>
-  void Chart(const std::string& id, std::string_view title, std::string_view unit,
-             ValueOf valueOf) {
-    const int first = turns_.begin()->first;
-    const int last = turns_.rbegin()->first;
+  void Chart(const PastTurns& turns, const std::string& id, std::string_view title,
+             std::string_view unit, ValueOf valueOf) {
+    const int first = turns.begin()->first;
+    const int last = turns.rbegin()->first;
     std::map<int, std::string> names;  // every race of the history, its latest name
     long long highest = 0;
-    for (const auto& [turn, races] : turns_) {
+    for (const auto& [turn, races] : turns) {
       for (const auto& [race, figures] : races) {
         names[race] = figures.name;
         highest = std::max(highest, valueOf(figures));
@@ -552,7 +574,7 @@ class PageBuilder {
     for (const auto& [race, name] : names) {
       desc += " " + ToXmlText(name) + ":";
       bool any = false;
-      for (const auto& [turn, races] : turns_) {
+      for (const auto& [turn, races] : turns) {
         const auto figures = races.find(race);
         if (figures == races.end()) continue;
         desc += std::string(any ? "," : "") + " turno " + Integer(turn) + ", " +
@@ -577,9 +599,9 @@ class PageBuilder {
     Line("<text x=\"" + Number(kPlotLeft - 6) + "\" y=\"" + Number(kPlotTop - 6) +
          "\" text-anchor=\"start\" font-size=\"11\">" + std::string(unit) + "</text>");
     // The turn axis: as many turn numbers as fit.
-    const std::size_t every = (turns_.size() + kMostTurnLabels - 1) / kMostTurnLabels;
+    const std::size_t every = (turns.size() + kMostTurnLabels - 1) / kMostTurnLabels;
     std::size_t k = 0;
-    for (const auto& [turn, races] : turns_) {
+    for (const auto& [turn, races] : turns) {
       if (k++ % every != 0 && turn != last) continue;
       const std::string x = Number(xOf(turn));
       Line("<line x1=\"" + x + "\" x2=\"" + x + "\" y1=\"" + Number(kPlotBottom) + "\" y2=\"" +
@@ -611,7 +633,7 @@ class PageBuilder {
         }
         points.clear();
       };
-      for (const auto& [turn, races] : turns_) {
+      for (const auto& [turn, races] : turns) {
         const auto figures = races.find(race);
         if (figures == races.end()) {
           endLine();
@@ -621,7 +643,7 @@ class PageBuilder {
         points += (points.empty() ? "" : " ") + Number(xOf(turn)) + "," + Number(lastY);
       }
       endLine();
-      for (const auto& [turn, races] : turns_) {
+      for (const auto& [turn, races] : turns) {
         const auto figures = races.find(race);
         if (figures == races.end()) continue;
         const long long value = valueOf(figures->second);
@@ -684,6 +706,30 @@ class PageBuilder {
 };
 
 }  // namespace
+
+std::vector<std::string> StandingsStyleSheet() {
+  std::vector<std::string> rules(std::begin(kStyle), std::end(kStyle));
+  for (int race = 1; race <= kRaceCount; ++race)
+    rules.push_back(".r" + Integer(race) + "{--c:" + std::string(RaceColour(race)) + "}");
+  return rules;
+}
+
+std::string StandingsSummary(const ReportInput& input, const TurnFigures& turn) {
+  const std::string game = TrimSpaces(input.settings.gameName);
+  std::string summary = (game.empty() ? std::string("Partida de sectores") : game) + ", turno " +
+                        Integer(input.census.turn);
+  const auto ranked = RankedRaces(turn);
+  if (ranked.empty()) return summary + Cp850(": ninguna raza ha enviado su turno.").str();
+  summary += ":";
+  for (std::size_t k = 0; k < std::min<std::size_t>(ranked.size(), 3); ++k) {
+    const RaceTurn& figures = *ranked[k].second;
+    summary += std::string(k == 0 ? " " : "; ") + Integer(static_cast<long long>(k) + 1) +
+               Cp850(".º ").str() + figures.name + " (" +
+               Plural(static_cast<long long>(figures.sectors.size()), "sector", "sectores") + ", " +
+               Plural(figures.planets, "planeta", "planetas") + ")";
+  }
+  return summary + ".";
+}
 
 std::string StandingsNavigationLine(const PageLinks& links) {
   if (links.index.empty()) return {};

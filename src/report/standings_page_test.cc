@@ -106,9 +106,14 @@ TEST(StandingsPage, IsOneAccessibleDocumentWithoutAnythingFromOutside) {
     }
     // Nothing is fetched and nothing runs.
     EXPECT_NE(e.name, "script");
-    EXPECT_NE(e.name, "link");
     EXPECT_NE(e.name, "img");
-    for (const char* key : {"src", "href"}) EXPECT_EQ(e.Attribute(key), "") << e.name;
+    if (e.name == "link") {
+      // The icon only, inline.
+      EXPECT_EQ(e.Attribute("rel"), "icon");
+      EXPECT_TRUE(e.Attribute("href").starts_with("data:image/svg+xml,")) << e.Attribute("href");
+    } else {
+      for (const char* key : {"src", "href"}) EXPECT_EQ(e.Attribute(key), "") << e.name;
+    }
   });
   EXPECT_EQ(tables, 2);
   EXPECT_EQ(charts, 2);
