@@ -167,7 +167,65 @@ void WriteCensusCsv(const std::vector<std::string>& rows, ReportFileWriter& file
   for (const std::string& row : rows) file.WriteLine(row);
 }
 
+namespace {
+
+// Takes the plain decimal number at `at`, up to the comma after it (or the end when `last`),
+// without leading zeros, within 0 to `highest`; false for anything else.
+[[gnu::always_inline]] inline bool TakeUsualNumber(const char*& at, const char* end,
+                                                   std::uint64_t highest, bool last,
+                                                   std::uint64_t& value) {
+  const char* const start = at;
+  const char* const limit = end - at > 10 ? at + 10 : end;
+  value = 0;
+  while (at != limit && static_cast<unsigned char>(*at - '0') < 10) {
+    value = value * 10 + static_cast<std::uint64_t>(*at - '0');
+    ++at;
+  }
+  if (at == start || (*start == '0' && at - start > 1) || value > highest) return false;
+  if (last) return at == end;
+  if (at == end || *at != ',') return false;
+  ++at;
+  return true;
+}
+
+// The usual row, as this program writes it (no quotes, a name of ASCII characters, no minus
+// sign), read in one pass: what the general rule below reads from it, or false for any other
+// row, which the general rule then reads. A long history is millions of these rows (the
+// history's first reading took half its time in the general rule); tested against it.
+bool ParseUsualCensusRow(std::string_view line, CensusCsvRow& row) {
+  const char* at = line.data();
+  const char* const end = at + line.size();
+  std::uint64_t turn, sector, race, planets;
+  if (!TakeUsualNumber(at, end, 32767, false, turn) ||
+      !TakeUsualNumber(at, end, kHighestCsvSector, false, sector) || sector == 0 ||
+      !TakeUsualNumber(at, end, kRaceCount, false, race) || race == 0)
+    return false;
+  const char* const name = at;
+  while (at != end && *at != ',') {
+    if (*at == '"' || static_cast<unsigned char>(*at) >= 0x80) return false;
+    ++at;
+  }
+  if (at == end) return false;
+  row.name.assign(name, at);
+  ++at;
+  if (!TakeUsualNumber(at, end, 4294967295ULL, false, planets)) return false;
+  if (end - at != 1 || (*at != '0' && *at != '1')) return false;
+  row.turn = static_cast<std::int16_t>(turn);
+  row.sector = static_cast<int>(sector);
+  row.race = static_cast<int>(race);
+  row.planets = static_cast<std::uint32_t>(planets);
+  row.completed = *at == '1';
+  return true;
+}
+
+}  // namespace
+
 bool ParseCensusCsvRow(std::string_view line, CensusCsvRow& row, std::string& problem) {
+  if (ParseUsualCensusRow(line, row)) return true;
+  return ParseCensusCsvRowByTheRule(line, row, problem);
+}
+
+bool ParseCensusCsvRowByTheRule(std::string_view line, CensusCsvRow& row, std::string& problem) {
   std::string_view rest = line;
   std::string_view turn, sector, race, planets;
   if (!TakePlainField(rest, turn) || !TakePlainField(rest, sector) || !TakePlainField(rest, race)) {

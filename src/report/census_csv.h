@@ -49,5 +49,8 @@ struct CensusCsvRow {
 // name valid UTF-8 and quoted where it must be. Returns false with `problem` (Spanish, CP850)
 // telling what did not parse; `row` then holds nothing to rely on.
 bool ParseCensusCsvRow(std::string_view line, CensusCsvRow& row, std::string& problem);
+// The same by the general rule alone, field by field: what the usual rows' quicker reading in
+// ParseCensusCsvRow is tested against.
+bool ParseCensusCsvRowByTheRule(std::string_view line, CensusCsvRow& row, std::string& problem);
 
 }  // namespace quorbix

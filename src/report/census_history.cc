@@ -1,6 +1,7 @@
 #include "report/census_history.h"
 
 #include <algorithm>
+#include <bit>
 #include <charconv>
 #include <cstring>
 #include <limits>
@@ -256,6 +257,63 @@ bool HistoryFileExists(RunContext& context, const std::string& path) {
   ReportErrorWithLine(ErrorCode::kDamagedHistory, path);
 }
 
+// A checksum of a file's bytes, eight at a time, whatever stretches they are read in, so that a
+// second reading can tell whether the file is still the one the first reading checked. No
+// defence against a forger, who could write any valid history in the first place.
+class HistoryChecksum {
+ public:
+  void Add(std::string_view bytes) {
+    std::size_t k = 0;
+    for (; k < bytes.size() && held_ != 0; ++k) Take(bytes[k]);
+    for (; k + 8 <= bytes.size() && (words_ % kLanes) != 0; k += 8) Mix(WordAt(bytes, k));
+    // Four words at a time, one in each lane: four chains of multiplications, not one.
+    for (; k + 8 * kLanes <= bytes.size(); k += 8 * kLanes) {
+      for (std::size_t lane = 0; lane < kLanes; ++lane)
+        lanes_[lane] = (lanes_[lane] ^ WordAt(bytes, k + 8 * lane)) * kPrime;
+      words_ += kLanes;
+    }
+    for (; k + 8 <= bytes.size(); k += 8) Mix(WordAt(bytes, k));
+    for (; k < bytes.size(); ++k) Take(bytes[k]);
+  }
+  std::uint64_t Value() const {
+    std::uint64_t value = words_ * 8 + held_;
+    for (const std::uint64_t lane : lanes_) value = (value ^ lane) * kPrime;
+    return (value ^ tail_) * kPrime;
+  }
+
+ private:
+  static constexpr std::uint64_t kPrime = 0x100000001B3ULL;
+  static constexpr std::size_t kLanes = 4;
+  // Little-endian, as Take puts together the bytes of a word read in pieces.
+  static std::uint64_t WordAt(std::string_view bytes, std::size_t at) {
+    std::uint64_t word = 0;
+    if constexpr (std::endian::native == std::endian::little) {
+      std::memcpy(&word, bytes.data() + at, sizeof word);
+    } else {
+      for (std::size_t b = 8; b-- > 0;)
+        word = (word << 8) | static_cast<std::uint8_t>(bytes[at + b]);
+    }
+    return word;
+  }
+  void Mix(std::uint64_t word) {
+    std::uint64_t& lane = lanes_[words_ % kLanes];
+    lane = (lane ^ word) * kPrime;
+    ++words_;
+  }
+  void Take(char byte) {
+    tail_ |= static_cast<std::uint64_t>(static_cast<std::uint8_t>(byte)) << (8 * held_);
+    if (++held_ == 8) {
+      Mix(tail_);
+      tail_ = 0;
+      held_ = 0;
+    }
+  }
+  std::uint64_t lanes_[kLanes] = {0xCBF29CE484222325ULL, 1, 2, 3};
+  std::uint64_t words_ = 0;
+  std::uint64_t tail_ = 0;
+  unsigned held_ = 0;
+};
+
 // A file's lines read in stretches of kReadStretch bytes: the memory of one stretch, whatever
 // the file's size. A line longer than a stretch is given cut, as one without its LF. Every byte
 // read goes into a checksum, so that a second reading can tell whether the file changed.
@@ -271,12 +329,14 @@ class StreamedLines {
       if (lf != std::string_view::npos) {
         line = std::string_view(buffer_).substr(pos_, lf - pos_);
         ended = true;
+        lineOffset_ = offset_ - (end_ - pos_);
         pos_ = lf + 1;
         return true;
       }
       if (atEnd_ || (pos_ == 0 && end_ == buffer_.size())) {
         if (pos_ == end_) return false;
         line = std::string_view(buffer_).substr(pos_, end_ - pos_);
+        lineOffset_ = offset_ - (end_ - pos_);
         ended = false;
         pos_ = end_;
         return true;
@@ -285,8 +345,10 @@ class StreamedLines {
     }
   }
 
+  // Where in the file the line Next gave last starts.
+  std::uint64_t LineOffset() const { return lineOffset_; }
   std::uint64_t Size() const { return offset_; }
-  std::uint64_t Checksum() const { return checksum_; }
+  std::uint64_t Checksum() const { return checksum_.Value(); }
 
  private:
   // Moves the unread bytes to the front and reads after them.
@@ -299,32 +361,19 @@ class StreamedLines {
         room,
         reader_->ReadSome(offset_,
                           std::span(reinterpret_cast<std::uint8_t*>(buffer_.data() + end_), room)));
-    Sum(std::string_view(buffer_).substr(end_, read));
+    checksum_.Add(std::string_view(buffer_).substr(end_, read));
     offset_ += read;
     end_ += read;
     if (read < room) atEnd_ = true;
-  }
-
-  // Eight bytes at a time, the last few alone: a checksum, not a defence against a forger,
-  // who could write any valid history in the first place.
-  void Sum(std::string_view bytes) {
-    constexpr std::uint64_t kPrime = 0x100000001B3ULL;
-    std::size_t k = 0;
-    for (; k + 8 <= bytes.size(); k += 8) {
-      std::uint64_t word;
-      std::memcpy(&word, bytes.data() + k, 8);
-      checksum_ = ((checksum_ ^ word) * kPrime) ^ (checksum_ >> 29);
-    }
-    for (; k < bytes.size(); ++k)
-      checksum_ = (checksum_ ^ static_cast<std::uint8_t>(bytes[k])) * kPrime;
   }
 
   std::unique_ptr<RecordFileReader> reader_;
   std::string buffer_;
   std::size_t pos_ = 0;
   std::size_t end_ = 0;
-  std::uint64_t offset_ = 0;
-  std::uint64_t checksum_ = 0xCBF29CE484222325ULL;
+  std::uint64_t offset_ = 0;  // of the end of the bytes read
+  std::uint64_t lineOffset_ = 0;
+  HistoryChecksum checksum_;
   bool atEnd_ = false;
 };
 
@@ -333,6 +382,52 @@ std::unique_ptr<StreamedLines> OpenStreamedLines(FileSystem& files, const std::s
 }
 
 constexpr std::uint64_t kLineEnd = 2;  // CR LF
+
+// The merge of a history in this program's own form: its bytes read again in stretches, the
+// kept ones written in runs of whole lines (each run without its last CR LF, which the writer
+// puts back), `place` called where this turn's rows go. Returns the checksum of every byte.
+std::uint64_t CopyOwnForm(const HistoryScan& scan, RecordFileReader& reader,
+                          ReportFileWriter& writer, const std::function<void()>& place,
+                          const std::function<PlatformError()>& changed) {
+  std::string buffer(kReadStretch, '\0');
+  HistoryChecksum checksum;
+  std::uint64_t start = 0;  // the file offset of buffer[0]
+  std::size_t held = 0;
+  bool placed = false;
+  const auto write = [&](std::uint64_t from, std::uint64_t to) {
+    if (from >= to) return;
+    writer.WriteLine(std::string_view(buffer).substr(static_cast<std::size_t>(from - start),
+                                                     static_cast<std::size_t>(to - from - 2)));
+  };
+  for (;;) {
+    const std::size_t room = buffer.size() - held;
+    const std::size_t read = std::min(
+        room,
+        reader.ReadSome(start + held,
+                        std::span(reinterpret_cast<std::uint8_t*>(buffer.data() + held), room)));
+    checksum.Add(std::string_view(buffer).substr(held, read));
+    held += read;
+    const bool atEnd = read < room;
+    // Whole lines only: up to the last LF held.
+    const std::size_t lf = std::string_view(buffer).substr(0, held).rfind('\n');
+    const std::size_t whole = lf == std::string_view::npos ? 0 : lf + 1;
+    if ((atEnd && whole != held) || (!atEnd && whole == 0)) throw changed();
+    const std::uint64_t end = start + whole;
+    write(std::max(start, scan.rowsStart), std::min(end, scan.turnStart));
+    if (!placed && end >= scan.turnStart) {
+      place();
+      placed = true;
+    }
+    write(std::max(start, scan.turnEnd), end);
+    std::memmove(buffer.data(), buffer.data() + whole, held - whole);
+    held -= whole;
+    start = end;
+    if (atEnd) break;
+  }
+  if (!placed) place();
+  if (start != scan.fileSize) throw changed();
+  return checksum.Value();
+}
 
 }  // namespace
 
@@ -364,10 +459,22 @@ HistoryScan ScanCensusHistory(RunContext& context, const std::string& historyPat
   std::size_t repeatedLine = 0;
   std::string_view text;
   bool ended = false;
+  // Whether every line is in this program's form, CR LF included: the kept rows are then
+  // copied as they are; and where this turn's rows begin and end (or would).
+  bool ownForm = true;
+  PastTurnsAdder adder(scan.otherTurns);
   while (file->Next(text, ended)) {
+    ownForm = ownForm && text.ends_with('\r');
     if (!lines.Take(text, ended, problem)) RefuseHistory(context, path, lines.Number(), problem);
-    if (!lines.IsRow()) continue;
+    ownForm = ownForm && !lines.Rewritten() && lines.Form().size() + 1 == text.size();
+    if (!lines.IsRow()) {
+      scan.rowsStart = scan.turnStart = scan.turnEnd = file->LineOffset() + text.size() + 1;
+      continue;
+    }
     const CensusCsvRow& row = lines.Row();
+    if (row.turn <= turn) scan.turnEnd = file->LineOffset() + text.size() + 1;
+    if (row.turn < turn) scan.turnStart = scan.turnEnd;
+
     const std::tuple<std::int16_t, int, int> key{row.turn, row.sector, row.race};
     if (lines.Number() > 2 && key <= before) {
       if (key < before) {
@@ -383,7 +490,7 @@ HistoryScan ScanCensusHistory(RunContext& context, const std::string& historyPat
     before = key;
     if (row.turn == turn) continue;
     scan.keptSize += lines.Form().size() + kLineEnd;
-    AddToPastTurns(scan.otherTurns, row);
+    adder.Add(row);
   }
   if (lines.Number() == 0) RefuseHistory(context, path, 1, "el archivo no tiene cabecera");
   if (repeatedLine != 0) {
@@ -393,6 +500,7 @@ HistoryScan ScanCensusHistory(RunContext& context, const std::string& historyPat
   }
   scan.fileSize = file->Size();
   scan.checksum = file->Checksum();
+  scan.ownForm = ownForm;
   return scan;
 }
 
@@ -424,12 +532,18 @@ void WriteCensusHistory(const HistoryScan& scan, FileSystem& files, std::int16_t
   if (scan.exists) {
     // The file read again, as the scan found it: its rows in order, each in this program's form.
     const std::string path = TrimTrailingSpaces(historyPath);
-    const std::unique_ptr<StreamedLines> file = OpenStreamedLines(files, path);
     const auto changed = [&] {
       return PlatformError(
           files.HostPathText(path) +
           Cp850(": el historial cambió mientras se leía; no se escribe nada").str());
     };
+    if (scan.ownForm) {
+      const std::unique_ptr<RecordFileReader> reader =
+          files.OpenRecordFile(path, kMaxHistoryFileSize);
+      if (CopyOwnForm(scan, *reader, writer, place, changed) != scan.checksum) throw changed();
+      return;
+    }
+    const std::unique_ptr<StreamedLines> file = OpenStreamedLines(files, path);
     std::string_view text;
     bool ended = false;
     bool header = true;

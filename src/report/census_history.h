@@ -80,6 +80,13 @@ struct HistoryScan {
   std::uint64_t fileSize = 0;
   std::uint64_t checksum = 0;  // of the bytes read, to tell whether a second reading saw them
   std::uint64_t keptSize = 0;  // of the merged history without this turn's rows
+  // Every line in this program's form, CR LF included: the rows kept are copied as they are,
+  // those from rowsStart to turnStart and from turnEnd on (byte offsets of lines' starts), this
+  // turn's rows in the place between.
+  bool ownForm = false;
+  std::uint64_t rowsStart = 0;
+  std::uint64_t turnStart = 0;
+  std::uint64_t turnEnd = 0;
   PastTurns otherTurns;
   std::optional<CensusHistory> whole;
 };

@@ -43,6 +43,19 @@ void AddToPastTurns(PastTurns& turns, const CensusCsvRow& row) {
   if (row.completed) figures.sectors.push_back(row.sector);
 }
 
+void PastTurnsAdder::Add(const CensusCsvRow& row) {
+  if (figures_ == nullptr || row.turn != turn_) {
+    figures_ = &turns_[row.turn];
+    turn_ = row.turn;
+    races_.fill(nullptr);
+  }
+  RaceTurn*& figures = races_.at(static_cast<std::size_t>(row.race));
+  if (figures == nullptr) figures = &(*figures_)[row.race];
+  if (figures->name.empty()) figures->name = Utf8ToCp850(row.name);
+  figures->planets += row.planets;
+  if (row.completed) figures->sectors.push_back(row.sector);
+}
+
 PastTurns SummarizePastTurns(const std::vector<CensusCsvRow>& rows, std::int16_t skip) {
   PastTurns turns;
   for (const CensusCsvRow& row : rows)

@@ -77,9 +77,9 @@ std::vector<std::string> BuildArchiveIndex(std::string_view gameName, std::strin
                                            const PastTurns& figures) {
   const std::string game = ToXmlText(TrimSpaces(gameName));
   const std::string heading = game.empty() ? std::string("Partida de sectores") : game;
-  const std::string range = turns.empty() ? std::string()
-                                          : " del " + Integer(*turns.begin()) + " al " +
-                                                Integer(*turns.rbegin());
+  const std::string range =
+      turns.empty() ? std::string()
+                    : " del " + Integer(*turns.begin()) + " al " + Integer(*turns.rbegin());
   std::vector<std::string> lines = {
       "<!DOCTYPE html>",
       "<html lang=\"es\">",
@@ -99,8 +99,8 @@ std::vector<std::string> BuildArchiveIndex(std::string_view gameName, std::strin
       "</style>",
       "</head>",
       "<body>",
-      "<nav class=\"archivo\" aria-label=\"Turnos\"><a href=\"" + latest +
-          "\">" + ToXmlText(Cp850("Último turno").str()) + "</a></nav>",
+      "<nav class=\"archivo\" aria-label=\"Turnos\"><a href=\"" + latest + "\">" +
+          ToXmlText(Cp850("Último turno").str()) + "</a></nav>",
       "<header>",
       "<h1>" + heading + "</h1>",
       "<p class=\"turno\">Todos los turnos</p>",
@@ -142,8 +142,16 @@ std::vector<std::string> BuildArchiveIndex(std::string_view gameName, std::strin
                     Integer(leader->planets) + "</td></tr>");
   }
   const std::string end[] = {
-      "</tbody>", "</table>", "</div>", "</section>", "</main>", "<footer>",
-      "<p>Hecho con " + std::string(kProductLabel) + ".</p>", "</footer>", "</body>", "</html>",
+      "</tbody>",
+      "</table>",
+      "</div>",
+      "</section>",
+      "</main>",
+      "<footer>",
+      "<p>Hecho con " + std::string(kProductLabel) + ".</p>",
+      "</footer>",
+      "</body>",
+      "</html>",
   };
   lines.insert(lines.end(), std::begin(end), std::end(end));
   return lines;
