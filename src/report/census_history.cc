@@ -335,6 +335,7 @@ class StreamedLines {
       }
       if (atEnd_ || (pos_ == 0 && end_ == buffer_.size())) {
         if (pos_ == end_) return false;
+        cut_ = !atEnd_;
         line = std::string_view(buffer_).substr(pos_, end_ - pos_);
         lineOffset_ = offset_ - (end_ - pos_);
         ended = false;
@@ -345,6 +346,8 @@ class StreamedLines {
     }
   }
 
+  // Whether the line Next gave last was cut, longer than a stretch: no history's row is.
+  bool Cut() const { return cut_; }
   // Where in the file the line Next gave last starts.
   std::uint64_t LineOffset() const { return lineOffset_; }
   std::uint64_t Size() const { return offset_; }
@@ -375,6 +378,7 @@ class StreamedLines {
   std::uint64_t lineOffset_ = 0;
   HistoryChecksum checksum_;
   bool atEnd_ = false;
+  bool cut_ = false;
 };
 
 std::unique_ptr<StreamedLines> OpenStreamedLines(FileSystem& files, const std::string& path) {
@@ -465,6 +469,10 @@ HistoryScan ScanCensusHistory(RunContext& context, const std::string& historyPat
   PastTurnsAdder adder(scan.otherTurns);
   while (file->Next(text, ended)) {
     ownForm = ownForm && text.ends_with('\r');
+    if (file->Cut()) {
+      RefuseHistory(context, path, lines.Number() + 1,
+                    Cp850("la línea es demasiado larga para un historial").str());
+    }
     if (!lines.Take(text, ended, problem)) RefuseHistory(context, path, lines.Number(), problem);
     ownForm = ownForm && !lines.Rewritten() && lines.Form().size() + 1 == text.size();
     if (!lines.IsRow()) {
