@@ -3,7 +3,8 @@
 # with one: the HTML validator, then headless Chromium reading the page as it built it (the
 # census table against the census CSV of the same run, the standings against the text report,
 # the charts against the history), axe-core's accessibility check in light and dark, no request
-# leaving the page, no script, and the layout at 375 and 1280 pixels (tools/page-check).
+# leaving the page, no script, and the layout at 375 and 1280 pixels (tools/page-check); then
+# the archive's index of turns (check-index.mjs).
 #
 #   tools/check-page.sh                 uses the dev preset; QUORBIX_PRESET chooses another
 #   tools/check-page.sh --shots FOLDER  also saves each page's screenshots at both widths there
@@ -63,4 +64,7 @@ check_run() {
 }
 check_run sin-historial
 check_run con-historial /HIST=HISTORIA.CSV
+# The archive's index of turns beside the page of the run with a history.
+node "$checker/check-index.mjs" --label indice --page "$work/con-historial/RESULT-TURNOS.HTML" ||
+  status=1
 exit "$status"

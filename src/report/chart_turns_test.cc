@@ -16,7 +16,8 @@ std::vector<std::int16_t> Turns(int first, int count) {
 }
 
 TEST(ChartTurns, AShortHistoryIsDrawnWhole) {
-  for (const auto& turns : {Turns(1, 0), Turns(40, 1), Turns(1, 60), std::vector<std::int16_t>{-3, 5, 900}})
+  for (const auto& turns :
+       {Turns(1, 0), Turns(40, 1), Turns(1, 60), std::vector<std::int16_t>{-3, 5, 900}})
     EXPECT_EQ(ChartTurns(turns), turns);
 }
 

@@ -22,10 +22,10 @@ TEST(TurnArchive, NamesSortByTurnAndOnlyTheArchivesNamesAreTaken) {
     std::optional<std::int16_t> turn;
   };
   const std::vector<Case> cases = {
-      {"RESULT-0042.HTML", 42}, {"result-0042.html", 42}, {"RESULT-9999.HTML", 9999},
+      {"RESULT-0042.HTML", 42}, {"result-0042.html", 42},  {"RESULT-9999.HTML", 9999},
       {"RESULT-042.HTML", {}},  {"RESULT-00042.HTML", {}}, {"RESULT-004A.HTML", {}},
-      {"RESULT-0042.HTM", {}},  {"OTRO-0042.HTML", {}},   {"RESULT-TURNOS.HTML", {}},
-      {"RESULT.HTML", {}},      {"RESULT-+042.HTML", {}}, {"XRESULT-0042.HTML", {}},
+      {"RESULT-0042.HTM", {}},  {"OTRO-0042.HTML", {}},    {"RESULT-TURNOS.HTML", {}},
+      {"RESULT.HTML", {}},      {"RESULT-+042.HTML", {}},  {"XRESULT-0042.HTML", {}},
   };
   for (const Case& c : cases) EXPECT_EQ(TurnOfPageName("RESULT.HTML", c.name), c.turn) << c.name;
 }
@@ -56,16 +56,16 @@ TEST(TurnArchive, TheIndexListsTheTurnsLatestFirstWithTheirLeaders) {
   std::vector<std::string> rows;
   testing::VisitElements(html, [&](const testing::XmlElement& e, const testing::XmlElement&) {
     if (e.name == "title") EXPECT_EQ(e.text, "Ori\xC3\xB3n & co \xE2\x80\x93 Todos los turnos");
-    if (e.name != "tr" || e.children.front().name != "th" ||
-        e.children.front().children.empty())
+    if (e.name != "tr" || e.children.front().name != "th" || e.children.front().children.empty())
       return;
     std::string row = e.children.front().children.front().Attribute("href");
     for (std::size_t k = 1; k < e.children.size(); ++k) row += " " + e.children[k].text;
     rows.push_back(row);
   });
-  EXPECT_EQ(rows, (std::vector<std::string>{"RESULT-0042.HTML \xE2\x80\x93 \xE2\x80\x93 \xE2\x80\x93",
-                                            "RESULT-0041.HTML Pir<a> 3 10",
-                                            "RESULT-0040.HTML \xE2\x80\x93 \xE2\x80\x93 \xE2\x80\x93"}));
+  EXPECT_EQ(rows,
+            (std::vector<std::string>{"RESULT-0042.HTML \xE2\x80\x93 \xE2\x80\x93 \xE2\x80\x93",
+                                      "RESULT-0041.HTML Pir<a> 3 10",
+                                      "RESULT-0040.HTML \xE2\x80\x93 \xE2\x80\x93 \xE2\x80\x93"}));
 }
 
 // A page read back from the folder: its navigation line replaced, every other line kept; a text
@@ -80,9 +80,10 @@ TEST(TurnArchive, OnlyAPageOfOurFormGetsNewLinks) {
   ASSERT_TRUE(lines) << why;
   EXPECT_EQ(*lines, (std::vector<std::string>{"<!DOCTYPE html>", "<body>", renewed, "<p>x</p>"}));
   // Every form StandingsNavigationLine makes is taken.
-  for (const PageLinks& links : {PageLinks{"RESULT-TURNOS.HTML", "", ""},
-                                 PageLinks{"RESULT-TURNOS.HTML", "", "RESULT-0001.HTML"},
-                                 PageLinks{"RESULT-TURNOS.HTML", "RESULT-0001.HTML", "RESULT-0003.HTML"}})
+  for (const PageLinks& links :
+       {PageLinks{"RESULT-TURNOS.HTML", "", ""},
+        PageLinks{"RESULT-TURNOS.HTML", "", "RESULT-0001.HTML"},
+        PageLinks{"RESULT-TURNOS.HTML", "RESULT-0001.HTML", "RESULT-0003.HTML"}})
     EXPECT_TRUE(RelinkedPage(StandingsNavigationLine(links) + "\r\n", "RESULT.HTML", renewed, why))
         << why;
 
@@ -93,11 +94,11 @@ TEST(TurnArchive, OnlyAPageOfOurFormGetsNewLinks) {
   };
   const std::vector<std::string> refused = {
       "",
-      page.substr(0, page.size() - 2),                          // the last line cut short
-      replaced("<body>\r\n", "<body>\n"),                       // a lone LF
-      replaced(old, "<p>no navigation</p>"),                    // none
-      replaced("<p>x</p>", old),                                // two
-      replaced("RESULT-0040.HTML", "https://example.com/"),     // a link elsewhere
+      page.substr(0, page.size() - 2),                       // the last line cut short
+      replaced("<body>\r\n", "<body>\n"),                    // a lone LF
+      replaced(old, "<p>no navigation</p>"),                 // none
+      replaced("<p>x</p>", old),                             // two
+      replaced("RESULT-0040.HTML", "https://example.com/"),  // a link elsewhere
       replaced("RESULT-0040.HTML", "RESULT-0040.HTML\" onclick=\"x"),
       replaced("RESULT-0040.HTML", "RESULT-040.HTML"),
       replaced("RESULT-TURNOS.HTML", "OTRO-TURNOS.HTML"),

@@ -89,16 +89,16 @@ TEST(PageArchiveEndToEnd, ThreeTurnsLeaveAnIndexAndThreeLinkedPages) {
   EXPECT_EQ(files.at("RESULT.HTML"), files.at("RESULT-0042.HTML"));
 
   using Links = std::map<std::string, std::string>;
-  EXPECT_EQ(NavigationLinks(ParsePage(files.at("RESULT-0040.HTML"))),
-            (Links{{"Todos los turnos", "RESULT-TURNOS.HTML"},
-                   {"Turno siguiente", "RESULT-0041.HTML"}}));
+  EXPECT_EQ(
+      NavigationLinks(ParsePage(files.at("RESULT-0040.HTML"))),
+      (Links{{"Todos los turnos", "RESULT-TURNOS.HTML"}, {"Turno siguiente", "RESULT-0041.HTML"}}));
   EXPECT_EQ(NavigationLinks(ParsePage(files.at("RESULT-0041.HTML"))),
             (Links{{"Turno anterior", "RESULT-0040.HTML"},
                    {"Todos los turnos", "RESULT-TURNOS.HTML"},
                    {"Turno siguiente", "RESULT-0042.HTML"}}));
-  EXPECT_EQ(NavigationLinks(ParsePage(files.at("RESULT-0042.HTML"))),
-            (Links{{"Turno anterior", "RESULT-0041.HTML"},
-                   {"Todos los turnos", "RESULT-TURNOS.HTML"}}));
+  EXPECT_EQ(
+      NavigationLinks(ParsePage(files.at("RESULT-0042.HTML"))),
+      (Links{{"Turno anterior", "RESULT-0041.HTML"}, {"Todos los turnos", "RESULT-TURNOS.HTML"}}));
 
   // The index: the turns latest first, each linked to its page, and the latest page.
   const XmlElement index = ParsePage(files.at("RESULT-TURNOS.HTML"));
@@ -107,9 +107,9 @@ TEST(PageArchiveEndToEnd, ThreeTurnsLeaveAnIndexAndThreeLinkedPages) {
   testing::VisitElements(index, [&](const XmlElement& a, const XmlElement& parent) {
     if (a.name == "a" && parent.name == "th") rows.push_back(a.Attribute("href") + " " + a.text);
   });
-  EXPECT_EQ(rows, (std::vector<std::string>{"RESULT-0042.HTML Turno 42",
-                                            "RESULT-0041.HTML Turno 41",
-                                            "RESULT-0040.HTML Turno 40"}));
+  EXPECT_EQ(rows,
+            (std::vector<std::string>{"RESULT-0042.HTML Turno 42", "RESULT-0041.HTML Turno 41",
+                                      "RESULT-0040.HTML Turno 40"}));
   EXPECT_EQ(NavigationLinks(index), (Links{{"Último turno", "RESULT.HTML"}}));
   // Each row names the turn's leader.
   EXPECT_NE(files.at("RESULT-TURNOS.HTML").find("Pájaro"), std::string::npos);
