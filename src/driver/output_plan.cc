@@ -90,16 +90,23 @@ std::string_view ConsoleLine(OutputKind kind, ReportFormat format) {
   return "";
 }
 
-// Why the archived page at `path`, read back from a folder others may write, is not taken as
-// one of this program's (CP850), or empty when it may be.
-std::string RefusedPage(FileSystem& files, const std::string& path) {
+// The size of the archived page at `path`, read back from a folder others may write, when it
+// may be taken as one of this program's; otherwise nullopt, with `why` (CP850).
+std::optional<std::uint64_t> AcceptedPageSize(FileSystem& files, const std::string& path,
+                                              std::string& why) {
   const std::optional<EntryFacts> facts = files.FactsOf(path);
-  if (!facts) return "ya no existe";
-  if (!facts->ordinaryFile) return "no es un archivo normal (un enlace, un directorio...)";
-  if (!facts->ownedByUser) return "es de otro usuario";
-  if (facts->size > kMaxArchivedPageSize)
-    return Cp850("mide más de ").str() + NumberText(kMaxArchivedPageSize / (1024 * 1024)) + " MiB";
-  return {};
+  if (!facts) {
+    why = "ya no existe";
+  } else if (!facts->ordinaryFile) {
+    why = "no es un archivo normal (un enlace, un directorio...)";
+  } else if (!facts->ownedByUser) {
+    why = "es de otro usuario";
+  } else if (facts->size > kMaxArchivedPageSize) {
+    why = Cp850("mide más de ").str() + NumberText(kMaxArchivedPageSize / (1024 * 1024)) + " MiB";
+  } else {
+    return facts->size;
+  }
+  return std::nullopt;
 }
 
 void WarnOfPageLeftAlone(RunContext& context, const std::string& path, const std::string& why) {
@@ -118,6 +125,10 @@ std::optional<std::string> ReadBackPage(RunContext& context, const std::string& 
     std::string text(static_cast<std::size_t>(size) + 1, '\0');
     const std::size_t read =
         reader->ReadSome(0, std::span(reinterpret_cast<std::uint8_t*>(text.data()), text.size()));
+    if (read > size) {
+      WarnOfPageLeftAlone(context, path, Cp850("cambió mientras se leía").str());
+      return std::nullopt;
+    }
     text.resize(read);
     return text;
   } catch (const PlatformError& error) {
@@ -158,6 +169,22 @@ void WriteLines(const std::vector<std::string>& lines, ReportFileWriter& file) {
   for (const std::string& line : lines) file.WriteLine(line);
 }
 
+// Lines collected into one text, each ended in CR LF.
+class TextCollector final : public ReportFileWriter {
+ public:
+  void WriteLine(std::string_view line) override {
+    text.append(line);
+    text.append("\r\n");
+  }
+  void Commit() override {}
+  std::string text;
+};
+
+// Writes `text`, whole lines ended in CR LF, at once: the writer puts back the last line end.
+void WriteText(std::string_view text, ReportFileWriter& file) {
+  if (!text.empty()) file.WriteLine(text.substr(0, text.size() - 2));
+}
+
 // The figures of every turn kept, this one's from the census: what the index shows.
 PastTurns ArchivedFigures(const OutputSources& sources) {
   PastTurns figures = sources.history.otherTurns;
@@ -169,14 +196,14 @@ void WriteNeighbourPage(const PlannedOutput& output, OutputSources& sources,
                         const std::function<ReportFileWriter&()>& open) {
   RunContext& context = sources.context;
   const PageArchive& archive = *sources.plan.archive;
-  if (const std::string why = RefusedPage(context.fileSystem, output.path); !why.empty()) {
+  std::string why;
+  const std::optional<std::uint64_t> size = AcceptedPageSize(context.fileSystem, output.path, why);
+  if (!size) {
     WarnOfPageLeftAlone(context, output.path, why);
     return;
   }
-  const std::optional<std::string> text =
-      ReadBackPage(context, output.path, context.fileSystem.FactsOf(output.path)->size);
+  const std::optional<std::string> text = ReadBackPage(context, output.path, *size);
   if (!text) return;
-  std::string why;
   const std::optional<std::vector<std::string>> lines = RelinkedPage(
       *text, archive.pageName,
       StandingsNavigationLine(TurnPageLinks(archive.pageName, archive.turns, output.turn)), why);
@@ -252,7 +279,7 @@ void PlanPageArchive(RunContext& context, OutputPlan& plan, std::int16_t turn) {
   for (const auto neighbour : {at == archive.turns.begin() ? at : std::prev(at), std::next(at)}) {
     if (neighbour == archive.turns.end() || neighbour == at) continue;
     const std::string path = archive.folder + *TurnPageName(archive.pageName, *neighbour);
-    if (const std::string why = RefusedPage(context.fileSystem, path); !why.empty()) {
+    if (std::string why; !AcceptedPageSize(context.fileSystem, path, why)) {
       WarnOfPageLeftAlone(context, path, why);
       continue;
     }
@@ -263,17 +290,19 @@ void PlanPageArchive(RunContext& context, OutputPlan& plan, std::int16_t turn) {
   plan.archive = std::move(archive);
 }
 
-const std::vector<std::string>& OutputSources::PageLines() {
-  if (!pageLines) {
+const std::string& OutputSources::PageText() {
+  if (!pageText) {
     const PageLinks links =
         plan.archive ? TurnPageLinks(plan.archive->pageName, plan.archive->turns, input.census.turn)
                      : PageLinks{};
     // A turn's page shows the turns up to its own: rerun later, it is the page it was.
     const PastTurns& all = history.otherTurns;
     const PastTurns before(all.begin(), all.lower_bound(input.census.turn));
-    pageLines = BuildStandingsPage(input, before, links);
+    TextCollector page;
+    WriteStandingsPage(input, before, links, page);
+    pageText = std::move(page.text);
   }
-  return *pageLines;
+  return *pageText;
 }
 
 const std::vector<std::string>& OutputSources::CensusRows() {
@@ -316,7 +345,7 @@ void WriteOutput(const PlannedOutput& output, OutputSources& sources,
     case OutputKind::kTurnPage:
     case OutputKind::kStandingsPage:
       // The history's other turns; this turn's figures come from the census itself.
-      WriteLines(sources.PageLines(), open());
+      WriteText(sources.PageText(), open());
       return;
     case OutputKind::kArchiveIndex: {
       const std::vector<std::string> lines =

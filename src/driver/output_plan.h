@@ -82,9 +82,10 @@ struct OutputSources {
   // the report, which refuses a census it cannot show).
   std::optional<std::vector<std::string>> censusRows = std::nullopt;
   const std::vector<std::string>& CensusRows();
-  // The standings page's lines, made once for this turn's page and the latest page.
-  std::optional<std::vector<std::string>> pageLines = std::nullopt;
-  const std::vector<std::string>& PageLines();
+  // The standings page's text, each line ended in CR LF, made once for this turn's page and
+  // the latest page.
+  std::optional<std::string> pageText = std::nullopt;
+  const std::string& PageText();
 };
 
 // Writes `output`: its console line, then its contents into the file `open` gives, which it
