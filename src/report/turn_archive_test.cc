@@ -55,7 +55,9 @@ TEST(TurnArchive, TheIndexListsTheTurnsLatestFirstWithTheirLeaders) {
   EXPECT_EQ(html.Attribute("lang"), "es");
   std::vector<std::string> rows;
   testing::VisitElements(html, [&](const testing::XmlElement& e, const testing::XmlElement&) {
-    if (e.name == "title") EXPECT_EQ(e.text, "Ori\xC3\xB3n & co \xE2\x80\x93 Todos los turnos");
+    if (e.name == "title") {
+      EXPECT_EQ(e.text, "Ori\xC3\xB3n & co \xE2\x80\x93 Todos los turnos");
+    }
     if (e.name != "tr" || e.children.front().name != "th" || e.children.front().children.empty())
       return;
     std::string row = e.children.front().children.front().Attribute("href");
