@@ -188,11 +188,9 @@ namespace {
   return true;
 }
 
-// The usual row, as this program writes it (no quotes, a name of ASCII characters, no minus
-// sign), read in one pass: what the general rule below reads from it, or false for any other
-// row, which the general rule then reads. A long history is millions of these rows (the
-// history's first reading took half its time in the general rule); tested against it.
-bool ParseUsualCensusRow(std::string_view line, CensusCsvRow& row) {
+}  // namespace
+
+bool ParseUsualCensusCsvRow(std::string_view line, CensusCsvRow& row) {
   const char* at = line.data();
   const char* const end = at + line.size();
   std::uint64_t turn, sector, race, planets;
@@ -201,11 +199,16 @@ bool ParseUsualCensusRow(std::string_view line, CensusCsvRow& row) {
       !TakeUsualNumber(at, end, kRaceCount, false, race) || race == 0)
     return false;
   const char* const name = at;
+  bool beyondAscii = false;
   while (at != end && *at != ',') {
-    if (*at == '"' || static_cast<unsigned char>(*at) >= 0x80) return false;
+    const auto c = static_cast<unsigned char>(*at);
+    if (c == '"' || c < 0x20) return false;
+    beyondAscii = beyondAscii || c >= 0x80;
     ++at;
   }
   if (at == end) return false;
+  if (beyondAscii && !IsWellFormedUtf8(std::string_view(name, static_cast<std::size_t>(at - name))))
+    return false;
   row.name.assign(name, at);
   ++at;
   if (!TakeUsualNumber(at, end, 4294967295ULL, false, planets)) return false;
@@ -218,10 +221,8 @@ bool ParseUsualCensusRow(std::string_view line, CensusCsvRow& row) {
   return true;
 }
 
-}  // namespace
-
 bool ParseCensusCsvRow(std::string_view line, CensusCsvRow& row, std::string& problem) {
-  if (ParseUsualCensusRow(line, row)) return true;
+  if (ParseUsualCensusCsvRow(line, row)) return true;
   return ParseCensusCsvRowByTheRule(line, row, problem);
 }
 

@@ -57,6 +57,13 @@ class HistoryLineReader {
     constexpr std::string_view kByteOrderMark = "\xEF\xBB\xBF";
     if (number_ == 1 && text.starts_with(kByteOrderMark)) text.remove_prefix(kByteOrderMark.size());
     if (ended && text.ends_with('\r')) text.remove_suffix(1);
+    // The usual row, read at once: it holds no CR and no quote.
+    if (number_ > 1 && ended && ParseUsualCensusCsvRow(text, row_)) {
+      isRow_ = true;
+      rewritten_ = false;
+      form_ = text;
+      return true;
+    }
     if (!ended || text.find('\r') != std::string_view::npos) {
       problem = Cp850("la línea no termina en CR LF ni en LF");
       return false;
