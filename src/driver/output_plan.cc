@@ -169,6 +169,8 @@ void WriteLines(const std::vector<std::string>& lines, ReportFileWriter& file) {
   for (const std::string& line : lines) file.WriteLine(line);
 }
 
+constexpr std::size_t kStandingsPageRoom = 512 * 1024;
+
 // Lines collected into one text, each ended in CR LF.
 class TextCollector final : public ReportFileWriter {
  public:
@@ -299,6 +301,9 @@ const std::string& OutputSources::PageText() {
     const PastTurns& all = history.otherTurns;
     const PastTurns before(all.begin(), all.lower_bound(input.census.turn));
     TextCollector page;
+    // Room for the largest game's page at once: grown by doubling, its copies cost a tenth of
+    // the page.
+    page.text.reserve(kStandingsPageRoom);
     WriteStandingsPage(input, before, links, page);
     pageText = std::move(page.text);
   }
