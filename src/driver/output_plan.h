@@ -62,13 +62,6 @@ struct OutputPlan {
 // is error 99.
 OutputPlan PlanOutputs(RunContext& context, const RunSettings& settings);
 
-// Adds the archive's outputs to a plan with the standings page, once the census gave `turn`:
-// this turn's page, the index and the neighbouring turns' pages, from the names of the
-// archive's pages in the page's folder; the latest page stays in the plan only when no later
-// turn is kept. A turn outside the archive's range leaves the plan as it is, with a line on
-// `context.diagnostics`.
-void PlanPageArchive(RunContext& context, OutputPlan& plan, std::int16_t turn);
-
 // What the outputs are written from: the census and the tables, the history scanned before
 // (for kHistory and the page's figures), the plan, and the console the report shows its table
 // on; the run's context for the files read back and their warnings.

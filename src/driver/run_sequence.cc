@@ -12,6 +12,7 @@
 #include "driver/full_help.h"
 #include "driver/output_check.h"
 #include "driver/output_plan.h"
+#include "driver/page_archive_outputs.h"
 #include "driver/race_name_defaults.h"
 #include "driver/starter_configuration.h"
 #include "gamedata/planet_census.h"
