@@ -39,8 +39,8 @@ void WarnOfPageLeftAlone(RunContext& context, const std::string& path, const std
                              Cp850("; se deja como está").str());
 }
 
-// The whole text of the page at `path`, of `size` bytes when AcceptedPageSize took it, or nullopt (with a warning)
-// when it cannot be read as one.
+// The whole text of the page at `path`, of `size` bytes when AcceptedPageSize took it, or nullopt
+// (with a warning) when it cannot be read as one.
 std::optional<std::string> ReadBackPage(RunContext& context, const std::string& path,
                                         std::uint64_t size) {
   try {

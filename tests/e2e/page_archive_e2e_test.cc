@@ -211,6 +211,18 @@ TEST(PageArchiveEndToEnd, APageOfAnotherUserIsLeftAlone) {
   EXPECT_EQ(ReadFile(game.File("RESULT-0040.HTML")), old);
 }
 
+// The archive's files are outputs like the others: one that is a file the game reads is error 6.
+TEST(PageArchiveEndToEnd, AnArchiveFileThatTheGameReadsIsRefused) {
+  ArchivedGame game;
+  fs::copy_file(game.File("XYPLAN.DAT"), game.File("RESULT-TURNOS.HTML"));
+  const std::map<std::string, std::string> before = game.Files();
+  game.SetTurn(40);
+  const RunResult result =
+      RunQuorbix({"game", "/WEB", "/M=RESULT-TURNOS.HTML"}, game.dir.path(), {{"NO_COLOR", "1"}});
+  EXPECT_EQ(result.status, 6) << result.errors;
+  EXPECT_EQ(game.Files(), before);
+}
+
 // A history whose last line is damaged: error 8 before any output, every file as it was.
 TEST(PageArchiveEndToEnd, AHistoryDamagedAtItsEndWritesNothing) {
   ArchivedGame game;
