@@ -118,13 +118,19 @@ alternate "Help screen" help "quorbix=$quorbix /?" "floor=$work/floor help.out h
 # same bytes as console text, so that both read and write them), is that least cost.
 : >empty.sample
 measure_share() {
-  local what="$1" tag="$2" option="$3" file="$4"
+  local what="$1" tag="$2" option="$3"; shift 3
+  local floors=() k=0 file
   "$quorbix" WORST "$option" >/dev/null
-  cp "WORST/$file" "$tag.sample"
+  # One floor command for each of the output's files (the standings page writes the page, this
+  # turn's page of the archive and the archive's index).
+  for file in "$@"; do
+    cp "WORST/$file" "$tag.$k.sample"
+    floors+=("floor-output-$k=$work/floor $tag.$k.out $tag.$k.sample empty.sample")
+    k=$((k + 1))
+  done
   alternate "Worst legal game with $option, against without" "$tag" \
-    "with=$quorbix WORST $option" "quorbix=$quorbix WORST" \
-    "floor-output=$work/floor $tag.out $tag.sample empty.sample" \
-    "floor-empty=$work/floor empty.out empty.sample $tag.sample"
+    "with=$quorbix WORST $option" "quorbix=$quorbix WORST" "${floors[@]}" \
+    "floor-empty=$work/floor empty.out empty.sample $tag.0.sample"
   python3 - "$rounds" "$what" "$tag" "$option" <<'PY'
 import json, statistics, sys
 rounds, what, tag, option = int(sys.argv[1]), sys.argv[2], sys.argv[3], sys.argv[4]
@@ -134,12 +140,15 @@ for r in range(rounds):
         times.setdefault(result["command"], []).extend(result["times"])
 median = {name: statistics.median(t) * 1000 for name, t in times.items()}
 extra = median["with"] - median["quorbix"]
-replacing = median["floor-output"] - median["floor-empty"]
+# Replacing each file of its bytes, beyond replacing an empty file, summed over its files.
+outputs = [name for name in median if name.startswith("floor-output-")]
+replacing = sum(median[name] - median["floor-empty"] for name in outputs)
 print(f"The {what} costs {extra:.2f} ms, {extra / median['with'] * 100:.1f} % of the run with "
-      f"{option}; replacing a file of its bytes costs the floor {replacing:.2f} ms, so making it "
-      f"costs {(extra - replacing) / median['with'] * 100:.1f} %")
+      f"{option}; replacing {len(outputs)} file(s) of its bytes costs the floor {replacing:.2f} ms, "
+      f"so making it costs {(extra - replacing) / median['with'] * 100:.1f} %")
 PY
 }
 measure_share picture picture /SVG RESULT.SVG
-measure_share "standings page" page /WEB RESULT.HTML
+# The worst game's turn is 42: the archive holds its page and the index.
+measure_share "standings page" page /WEB RESULT.HTML RESULT-0042.HTML RESULT-TURNOS.HTML
 echo "($(nproc --all) cores, $(nproc) used)"

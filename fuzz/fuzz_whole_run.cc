@@ -275,11 +275,35 @@ void CheckWholeRun(std::string_view input) {
     written.push_back(pictureKey);
   }
   if (state.settings.writeStandingsPage) {
-    const std::string pageKey = MemoryFileSystem::Key(plan.Find(OutputKind::kStandingsPage)->path);
+    // This turn's page (or, out of the archive's turns, the latest page alone) is written; the
+    // latest page, the index and the neighbouring turns' pages may be.
+    const PlannedOutput* page = plan.Find(OutputKind::kTurnPage);
+    if (page == nullptr) page = plan.Find(OutputKind::kStandingsPage);
+    Require(page != nullptr, "a standings page without its page in the plan");
+    const std::string pageKey = MemoryFileSystem::Key(page->path);
     Require(after.count(pageKey) != 0, "status 0 without a standings page");
     RequireWellFormedPage(after[pageKey]);
-    Require(pageKey != reportKey, "the standings page written over the report");
-    written.push_back(pageKey);
+    for (const PlannedOutput& output : plan.outputs) {
+      switch (output.kind) {
+        case OutputKind::kTurnPage:
+        case OutputKind::kStandingsPage:
+        case OutputKind::kArchiveIndex:
+        case OutputKind::kNeighbourPage: {
+          const std::string key = MemoryFileSystem::Key(output.path);
+          Require(key != reportKey, "a standings page written over the report");
+          const bool changed =
+              after.count(key) != 0 && (before.count(key) == 0 || before.at(key) != after[key]);
+          if (changed) RequireWellFormedPage(after[key]);
+          written.push_back(key);
+          break;
+        }
+        case OutputKind::kReport:
+        case OutputKind::kCensusCsv:
+        case OutputKind::kHistory:
+        case OutputKind::kStarMapPicture:
+          break;
+      }
+    }
   }
   Require(after.count(reportKey) != 0, "status 0 without a report at " + reportPath);
   RequireCompleteReport(state, after[reportKey]);

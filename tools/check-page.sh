@@ -7,7 +7,9 @@
 # history, the map's text alternative against the census), axe-core's accessibility check, the
 # layout, the headings kept in view in scrolled tables and the named scrolling regions at 320,
 # 375 and 1280 pixels in light, dark and forced colours, no request leaving the page and no
-# script (tools/page-check).
+# script (tools/page-check);
+# then the archive's index of turns beside the page of the example game's run with a history
+# (check-index.mjs).
 #
 #   tools/check-page.sh                 uses the dev preset; QUORBIX_PRESET chooses another
 #   tools/check-page.sh --shots FOLDER  also saves each page's screenshots at both widths there
@@ -72,6 +74,9 @@ check_run() {
 }
 check_run sin-historial
 check_run con-historial /HIST=HISTORIA.CSV
+# The archive's index of turns beside the page of the run with a history.
+node "$checker/check-index.mjs" --label indice --page "$work/con-historial/RESULT-TURNOS.HTML" ||
+  status=1
 python3 examples/make_large_game.py "$quorbix" "$work"
 mv "$work/GRANDE" "$work/grande"
 check_run grande /HIST=HISTORIA.CSV

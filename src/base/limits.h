@@ -34,6 +34,10 @@ inline constexpr std::uint64_t kMaxInputFileSize = 16 * 1024 * 1024;
 // would pass it is refused before it is written.
 inline constexpr std::uint64_t kMaxHistoryFileSize = 128 * 1024 * 1024;
 
+// A page of the archive of standings pages read back to renew its links: the largest game's
+// page stays under 1 MiB; anything larger is not taken as one.
+inline constexpr std::uint64_t kMaxArchivedPageSize = 8 * 1024 * 1024;
+
 // An input that goes past a bound of the data model. `what()` is the diagnostic, CP850,
 // naming the limit and where the input broke it.
 class LimitExceeded : public std::runtime_error {

@@ -1,13 +1,16 @@
 #include "driver/output_plan.h"
 
+#include "base/cp850.h"
 #include "base/message_catalogue.h"
 #include "base/text_helpers.h"
 #include "driver/command_line.h"
+#include "driver/page_archive_outputs.h"
 #include "report/census_csv.h"
 #include "report/html_report.h"
 #include "report/standings_page.h"
 #include "report/star_map_picture.h"
 #include "report/text_report.h"
+#include "report/turn_archive.h"
 #include "state/error_blocks.h"
 
 namespace quorbix {
@@ -74,10 +77,32 @@ std::string_view ConsoleLine(OutputKind kind, ReportFormat format) {
       return Text850(" Actualizando historial...");
     case OutputKind::kStarMapPicture:
       return Text850(" Dibujando el mapa...");
-    case OutputKind::kStandingsPage:
+    case OutputKind::kTurnPage:
       return Text850(" Preparando la página web...");
+    case OutputKind::kStandingsPage:
+    case OutputKind::kArchiveIndex:
+    case OutputKind::kNeighbourPage:
+      return "";
   }
   return "";
+}
+
+constexpr std::size_t kStandingsPageRoom = 512 * 1024;
+
+// Lines collected into one text, each ended in CR LF.
+class TextCollector final : public ReportFileWriter {
+ public:
+  void WriteLine(std::string_view line) override {
+    text.append(line);
+    text.append("\r\n");
+  }
+  void Commit() override {}
+  std::string text;
+};
+
+// Writes `text`, whole lines ended in CR LF, at once: the writer puts back the last line end.
+void WriteText(std::string_view text, ReportFileWriter& file) {
+  if (!text.empty()) file.WriteLine(text.substr(0, text.size() - 2));
 }
 
 }  // namespace
@@ -130,6 +155,24 @@ OutputPlan PlanOutputs(RunContext& context, const RunSettings& settings) {
   return plan;
 }
 
+const std::string& OutputSources::PageText() {
+  if (!pageText) {
+    const PageLinks links =
+        plan.archive ? TurnPageLinks(plan.archive->pageName, plan.archive->turns, input.census.turn)
+                     : PageLinks{};
+    // A turn's page shows the turns up to its own: rerun later, it is the page it was.
+    const PastTurns& all = history.otherTurns;
+    const PastTurns before(all.begin(), all.lower_bound(input.census.turn));
+    TextCollector page;
+    // Room for the largest game's page at once: grown by doubling, its copies cost a tenth of
+    // the page.
+    page.text.reserve(kStandingsPageRoom);
+    WriteStandingsPage(input, before, links, page);
+    pageText = std::move(page.text);
+  }
+  return *pageText;
+}
+
 const std::vector<std::string>& OutputSources::CensusRows() {
   if (!censusRows) censusRows = BuildCensusCsvRows(input);
   return *censusRows;
@@ -139,8 +182,13 @@ void WriteOutput(const PlannedOutput& output, OutputSources& sources,
                  const std::function<ReportFileWriter&()>& open) {
   const ReportInput& input = sources.input;
   Console& console = sources.console;
-  console.SetForeground(kWhite);
-  console.WriteLine(ConsoleLine(output.kind, input.settings.reportFormat));
+  if (const std::string_view line = ConsoleLine(output.kind, input.settings.reportFormat);
+      !line.empty() || (output.kind == OutputKind::kStandingsPage && !sources.plan.archive)) {
+    console.SetForeground(kWhite);
+    // Without an archive the page says the turn page's line itself.
+    console.WriteLine(line.empty() ? ConsoleLine(OutputKind::kTurnPage, input.settings.reportFormat)
+                                   : line);
+  }
   switch (output.kind) {
     case OutputKind::kReport:
       switch (input.settings.reportFormat) {
@@ -158,17 +206,22 @@ void WriteOutput(const PlannedOutput& output, OutputSources& sources,
       WriteCensusCsv(sources.CensusRows(), open());
       return;
     case OutputKind::kHistory:
-      WriteCensusHistory(sources.history, input.census.turn, sources.CensusRows(), output.path,
-                         open);
+      WriteCensusHistory(sources.history, sources.context.fileSystem, input.census.turn,
+                         sources.CensusRows(), output.path, open);
       return;
     case OutputKind::kStarMapPicture:
       WriteStarMapPicture(input, open());
       return;
+    case OutputKind::kTurnPage:
     case OutputKind::kStandingsPage:
       // The history's other turns; this turn's figures come from the census itself.
-      WriteStandingsPage(
-          input, SummarizePastTurns(sources.history.KeptRows(input.census.turn), input.census.turn),
-          {}, open());
+      WriteText(sources.PageText(), open());
+      return;
+    case OutputKind::kArchiveIndex:
+      WriteArchiveIndex(sources, output.path, open);
+      return;
+    case OutputKind::kNeighbourPage:
+      WriteNeighbourPage(output, sources, open);
       return;
   }
 }

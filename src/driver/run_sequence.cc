@@ -16,6 +16,7 @@
 #include "driver/language_choice.h"
 #include "driver/output_check.h"
 #include "driver/output_plan.h"
+#include "driver/page_archive_outputs.h"
 #include "driver/race_name_defaults.h"
 #include "driver/starter_configuration.h"
 #include "gamedata/planet_census.h"
@@ -223,9 +224,10 @@ void WriteOutputs(Console& console, RunContext& context, const OutputPlan& plan,
   const std::unique_ptr<OutputTransaction> transaction =
       files.BeginOutputs(paths, context.diagnostics);
   const PlannedOutput* const historyOutput = plan.Find(OutputKind::kHistory);
-  const CensusHistory history =
-      historyOutput != nullptr ? ReadCensusHistory(context, historyOutput->path) : CensusHistory();
-  OutputSources sources{input, history, console};
+  const HistoryScan history =
+      historyOutput != nullptr ? ScanCensusHistory(context, historyOutput->path, input.census.turn)
+                               : HistoryScan();
+  OutputSources sources{input, history, plan, context, console};
   for (std::size_t k = 0; k < plan.outputs.size(); ++k) {
     ReportFileWriter* file = nullptr;
     try {
@@ -316,7 +318,7 @@ void Run(Console& console, RunContext& context, std::string_view commandTail,
     context.Warn("la partida no tiene nombre: se da con /NP=nombre o NOMPARTIDA= en QUORBIX.INI");
     ReportWarning(console, WarningCode::kNoGameName);
   }
-  const OutputPlan plan = PlanOutputs(context, settings);
+  OutputPlan plan = PlanOutputs(context, settings);
   for (const std::string& warning : context.fileSystem.OutputSettingsWarnings())
     context.Warn(warning);
   settings.mapPath = ResolveMapPath(context, settings);
@@ -332,6 +334,7 @@ void Run(Console& console, RunContext& context, std::string_view commandTail,
   const StarMap starMap =
       ReadStarMapShowingProgress(console, context, TestedMapPath(settings.mapPath));
   const Census census = TakeCensusShowingProgress(console, context, settings, sectors, starMap);
+  PlanPageArchive(context, plan, census.turn);
   CheckOutputsReplaceNoInput(context, plan, settings.gameDirectory);
   const ReportInput input{settings, sectors, configuration.comments, starMap, census};
   if (settings.reportFormat == ReportFormat::kText) WarnOfCutColumns(context, input);

@@ -1,5 +1,6 @@
 #include "host/posix_file_system.h"
 
+#include <dirent.h>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -214,6 +215,38 @@ std::string PosixFileSystem::FolderName(std::string_view path) {
   } catch (const PlatformError&) {
     return {};
   }
+}
+
+std::optional<EntryFacts> PosixFileSystem::FactsOf(std::string_view path) {
+  const std::string& hostPath = mapper_.Map(path).path;
+  struct stat status;
+  if (lstat(hostPath.c_str(), &status) != 0) {
+    RejectUnlessMissing(errno, hostPath);
+    return std::nullopt;
+  }
+  return EntryFacts{S_ISREG(status.st_mode), status.st_uid == geteuid(),
+                    static_cast<std::uint64_t>(status.st_size)};
+}
+
+std::vector<std::string> PosixFileSystem::NamesIn(std::string_view path) {
+  const std::string& hostPath = mapper_.Map(path).path;
+  const std::unique_ptr<DIR, int (*)(DIR*)> folder(
+      opendir(hostPath.empty() ? "." : hostPath.c_str()), &closedir);
+  if (!folder) {
+    if (errno == ENOENT || errno == ENOTDIR) return {};
+    Fail("no se puede leer el directorio", hostPath, errno);
+  }
+  std::vector<std::string> names;
+  while (const dirent* entry = readdir(folder.get())) {
+    const std::string_view name = entry->d_name;
+    if (name == "." || name == "..") continue;
+    try {
+      names.push_back(UpperCase(conversion_.ToCp850(std::string(name))));
+    } catch (const PlatformError&) {
+      // A name with no CP850 spelling is none of the program's files.
+    }
+  }
+  return names;
 }
 
 std::unique_ptr<TextFileReader> PosixFileSystem::OpenTextFile(std::string_view path) {

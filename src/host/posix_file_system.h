@@ -28,6 +28,8 @@ class PosixFileSystem : public FileSystem {
   std::optional<FileIdentity> IdentityOf(std::string_view path) override;
   std::string HostPathText(std::string_view path) override;
   std::string FolderName(std::string_view path) override;
+  std::optional<EntryFacts> FactsOf(std::string_view path) override;
+  std::vector<std::string> NamesIn(std::string_view path) override;
   std::unique_ptr<TextFileReader> OpenTextFile(std::string_view path) override;
   std::unique_ptr<RecordFileReader> OpenRecordFile(
       std::string_view path, std::uint64_t sizeLimit = kMaxInputFileSize) override;

@@ -288,6 +288,41 @@ std::string Win32FileSystem::FolderName(std::string_view path) {
   return WideToCp850(entry.cFileName);
 }
 
+std::optional<EntryFacts> Win32FileSystem::FactsOf(std::string_view path) {
+  const std::wstring wide = WidePath(path);
+  RejectUnknownDrive(wide);
+  if (NamesNoOrdinaryFile(path)) return std::nullopt;
+  WIN32_FILE_ATTRIBUTE_DATA data;
+  if (!GetFileAttributesExW(wide.c_str(), GetFileExInfoStandard, &data)) {
+    RejectUnlessMissing(wide);
+    return std::nullopt;
+  }
+  constexpr DWORD kNoOrdinaryFile = FILE_ATTRIBUTE_DIRECTORY | FILE_ATTRIBUTE_REPARSE_POINT |
+                                    FILE_ATTRIBUTE_HIDDEN | FILE_ATTRIBUTE_SYSTEM |
+                                    FILE_ATTRIBUTE_DEVICE;
+  // Who may write a folder is its access list's business on Windows: the owner is not asked.
+  return EntryFacts{(data.dwFileAttributes & kNoOrdinaryFile) == 0, true,
+                    (static_cast<std::uint64_t>(data.nFileSizeHigh) << 32) | data.nFileSizeLow};
+}
+
+std::vector<std::string> Win32FileSystem::NamesIn(std::string_view path) {
+  std::wstring pattern = WidePath(path);
+  if (!pattern.empty() && pattern.back() != L'\\' && pattern.back() != L'/' &&
+      pattern.back() != L':')
+    pattern += L'\\';
+  pattern += L'*';
+  WIN32_FIND_DATAW entry;
+  const HANDLE search = FindFirstFileW(pattern.c_str(), &entry);
+  std::vector<std::string> names;
+  if (search == INVALID_HANDLE_VALUE) return names;
+  do {
+    const std::wstring_view name = entry.cFileName;
+    if (name != L"." && name != L"..") names.push_back(UpperCase(WideToCp850(entry.cFileName)));
+  } while (FindNextFileW(search, &entry));
+  FindClose(search);
+  return names;
+}
+
 std::unique_ptr<TextFileReader> Win32FileSystem::OpenTextFile(std::string_view path) {
   const std::wstring wide = WidePath(path);
   return std::make_unique<BufferedTextReader>(

@@ -21,6 +21,8 @@ class Win32FileSystem : public FileSystem {
   // The path with each "/" written "\" (PathText).
   std::string HostPathText(std::string_view path) override;
   std::string FolderName(std::string_view path) override;
+  std::optional<EntryFacts> FactsOf(std::string_view path) override;
+  std::vector<std::string> NamesIn(std::string_view path) override;
   std::unique_ptr<TextFileReader> OpenTextFile(std::string_view path) override;
   std::unique_ptr<RecordFileReader> OpenRecordFile(
       std::string_view path, std::uint64_t sizeLimit = kMaxInputFileSize) override;

@@ -103,6 +103,15 @@ struct FileIdentity {
   bool operator==(const FileIdentity&) const = default;
 };
 
+// What an entry of a folder is itself, a link not followed: for a file the program reads back
+// from a folder others may write.
+struct EntryFacts {
+  bool ordinaryFile = false;  // a regular file itself: no link, folder or device (on Windows,
+                              // neither hidden nor system)
+  bool ownedByUser = false;   // owned by the user the program runs as (Windows: always)
+  std::uint64_t size = 0;
+};
+
 class FileSystem {
  public:
   virtual ~FileSystem() = default;
@@ -126,6 +135,12 @@ class FileSystem {
   // The name the host gives the directory at `path` (the last component once "." and ".." are
   // resolved), CP850; empty for a root or a directory that cannot be named.
   virtual std::string FolderName(std::string_view path) = 0;
+
+  // The facts of the entry at `path` itself, or nullopt when nothing is there.
+  virtual std::optional<EntryFacts> FactsOf(std::string_view path) = 0;
+  // The names of the entries of the folder at `path` (CP850, letters a to z upper-cased, in no
+  // set order); empty when there is no such folder.
+  virtual std::vector<std::string> NamesIn(std::string_view path) = 0;
 
   // Opening throws NoOrdinaryFile (see above), and LimitExceeded for a file larger than
   // kMaxInputFileSize (or `sizeLimit`), which is refused before anything is read.

@@ -167,7 +167,66 @@ void WriteCensusCsv(const std::vector<std::string>& rows, ReportFileWriter& file
   for (const std::string& row : rows) file.WriteLine(row);
 }
 
+namespace {
+
+// Takes the plain decimal number at `at`, up to the comma after it (or the end when `last`),
+// without leading zeros, within 0 to `highest`; false for anything else.
+[[gnu::always_inline]] inline bool TakeUsualNumber(const char*& at, const char* end,
+                                                   std::uint64_t highest, bool last,
+                                                   std::uint64_t& value) {
+  const char* const start = at;
+  const char* const limit = end - at > 10 ? at + 10 : end;
+  value = 0;
+  while (at != limit && static_cast<unsigned char>(*at - '0') < 10) {
+    value = value * 10 + static_cast<std::uint64_t>(*at - '0');
+    ++at;
+  }
+  if (at == start || (*start == '0' && at - start > 1) || value > highest) return false;
+  if (last) return at == end;
+  if (at == end || *at != ',') return false;
+  ++at;
+  return true;
+}
+
+}  // namespace
+
+bool ParseUsualCensusCsvRow(std::string_view line, CensusCsvRow& row) {
+  const char* at = line.data();
+  const char* const end = at + line.size();
+  std::uint64_t turn, sector, race, planets;
+  if (!TakeUsualNumber(at, end, 32767, false, turn) ||
+      !TakeUsualNumber(at, end, kHighestCsvSector, false, sector) || sector == 0 ||
+      !TakeUsualNumber(at, end, kRaceCount, false, race) || race == 0)
+    return false;
+  const char* const name = at;
+  bool beyondAscii = false;
+  while (at != end && *at != ',') {
+    const auto c = static_cast<unsigned char>(*at);
+    if (c == '"' || c < 0x20) return false;
+    beyondAscii = beyondAscii || c >= 0x80;
+    ++at;
+  }
+  if (at == end) return false;
+  if (beyondAscii && !IsWellFormedUtf8(std::string_view(name, static_cast<std::size_t>(at - name))))
+    return false;
+  row.name.assign(name, at);
+  ++at;
+  if (!TakeUsualNumber(at, end, 4294967295ULL, false, planets)) return false;
+  if (end - at != 1 || (*at != '0' && *at != '1')) return false;
+  row.turn = static_cast<std::int16_t>(turn);
+  row.sector = static_cast<int>(sector);
+  row.race = static_cast<int>(race);
+  row.planets = static_cast<std::uint32_t>(planets);
+  row.completed = *at == '1';
+  return true;
+}
+
 bool ParseCensusCsvRow(std::string_view line, CensusCsvRow& row, std::string& problem) {
+  if (ParseUsualCensusCsvRow(line, row)) return true;
+  return ParseCensusCsvRowByTheRule(line, row, problem);
+}
+
+bool ParseCensusCsvRowByTheRule(std::string_view line, CensusCsvRow& row, std::string& problem) {
   std::string_view rest = line;
   std::string_view turn, sector, race, planets;
   if (!TakePlainField(rest, turn) || !TakePlainField(rest, sector) || !TakePlainField(rest, race)) {

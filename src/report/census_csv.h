@@ -49,5 +49,13 @@ struct CensusCsvRow {
 // name valid UTF-8 and quoted where it must be. Returns false with `problem` (Spanish, CP850)
 // telling what did not parse; `row` then holds nothing to rely on.
 bool ParseCensusCsvRow(std::string_view line, CensusCsvRow& row, std::string& problem);
+// The usual row, as this program writes it (no quotes, no control characters, no minus sign),
+// read in one pass: true with what the general rule reads from it, or false for any other row,
+// which the general rule then reads. A long history is millions of these rows (its first
+// reading took half its time in the general rule); tested against it.
+bool ParseUsualCensusCsvRow(std::string_view line, CensusCsvRow& row);
+// The same by the general rule alone, field by field: what the usual rows' quicker reading in
+// ParseCensusCsvRow is tested against.
+bool ParseCensusCsvRowByTheRule(std::string_view line, CensusCsvRow& row, std::string& problem);
 
 }  // namespace quorbix

@@ -2,7 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <random>
 #include <string>
+#include <tuple>
 #include <vector>
 
 #include "base/cp850.h"
@@ -129,6 +131,38 @@ TEST(CensusCsv, RowsThatThisProgramWouldNotWriteAreRefused) {
   EXPECT_EQ(row.race, 11);
   EXPECT_EQ(row.planets, 4294967295u);
   EXPECT_FALSE(row.completed);
+}
+
+// The usual rows' quicker reading gives what the general rule gives, for rows that pass and
+// rows that do not: lines put together from pieces near the rows' bounds.
+TEST(CensusCsv, TheUsualRowsReadingAgreesWithTheGeneralRule) {
+  const std::vector<std::string> numbers = {
+      "0",  "1",     "9",     "01",         "-1",         "-0", "255", "256", "11",
+      "12", "32767", "32768", "4294967295", "4294967296", "",   "1a",  " 1",  "99999999999"};
+  const std::vector<std::string> names = {"Fed",           "",     "L,iz", "\"Liz\"", "Li\"z",
+                                          "P\xC3\xA1jaro", "\xFF", "a\tb", "x y"};
+  const std::vector<std::string> ends = {"0", "1", "2", "", "0,", "00"};
+  std::mt19937 random(30);
+  const auto pick = [&](const std::vector<std::string>& from) {
+    return from[std::uniform_int_distribution<std::size_t>(0, from.size() - 1)(random)];
+  };
+  int accepted = 0;
+  for (int k = 0; k < 100000; ++k) {
+    const std::string line = pick(numbers) + "," + pick(numbers) + "," + pick(numbers) + "," +
+                             pick(names) + "," + pick(numbers) + "," + pick(ends);
+    CensusCsvRow quick, ruled;
+    std::string quickProblem, ruledProblem;
+    const bool parsed = ParseCensusCsvRow(line, quick, quickProblem);
+    ASSERT_EQ(parsed, ParseCensusCsvRowByTheRule(line, ruled, ruledProblem)) << line;
+    EXPECT_EQ(quickProblem, ruledProblem) << line;
+    if (!parsed) continue;
+    ++accepted;
+    EXPECT_EQ(
+        std::tie(quick.turn, quick.sector, quick.race, quick.name, quick.planets, quick.completed),
+        std::tie(ruled.turn, ruled.sector, ruled.race, ruled.name, ruled.planets, ruled.completed))
+        << line;
+  }
+  EXPECT_GT(accepted, 200);
 }
 
 }  // namespace

@@ -12,12 +12,14 @@
 #include <compare>
 #include <cstdint>
 #include <functional>
+#include <optional>
 #include <string>
 #include <utility>
 #include <vector>
 
 #include "platform/file_system.h"
 #include "report/census_csv.h"
+#include "report/past_turns.h"
 #include "state/run_context.h"
 #include "state/run_values.h"
 
@@ -70,10 +72,37 @@ class CensusHistory {
 // is not a history ends the run with error 8, a diagnostic naming the line.
 CensusHistory ReadCensusHistory(RunContext& context, const std::string& historyPath);
 
-// Writes `history` merged with the census rows of `turn` to the file `open` gives, which it
-// calls once. A merged history larger than kMaxHistoryFileSize, which no later run could read,
-// is error 99 before the file is opened, with a diagnostic naming `historyPath`.
-void WriteCensusHistory(const CensusHistory& history, std::int16_t turn,
+// The history as a run finds it, read once as a stream before any output is written: checked,
+// its turns other than this run's summed up for the page, and what merging it needs. A
+// history out of order (a spreadsheet sorted it otherwise) is held whole, sorted.
+struct HistoryScan {
+  bool exists = false;
+  std::uint64_t fileSize = 0;
+  std::uint64_t checksum = 0;  // of the bytes read, to tell whether a second reading saw them
+  std::uint64_t keptSize = 0;  // of the merged history without this turn's rows
+  // Every line in this program's form, CR LF included: the rows kept are copied as they are,
+  // those from rowsStart to turnStart and from turnEnd on (byte offsets of lines' starts), this
+  // turn's rows in the place between.
+  bool ownForm = false;
+  std::uint64_t rowsStart = 0;
+  std::uint64_t turnStart = 0;
+  std::uint64_t turnEnd = 0;
+  PastTurns otherTurns;
+  std::optional<CensusHistory> whole;
+};
+
+// Reads the history at `historyPath` for a run on `turn`, without holding it; a file that does
+// not exist is an empty history. A file that is not a history ends the run with error 8, a
+// diagnostic naming the line, as ReadCensusHistory does.
+HistoryScan ScanCensusHistory(RunContext& context, const std::string& historyPath,
+                              std::int16_t turn);
+
+// Writes the history `scan` found merged with the census rows of `turn` to the file `open`
+// gives, which it calls once, reading the history again from `files` and putting `rows` in the
+// place of the turn's old ones. A merged history larger than kMaxHistoryFileSize, which no later
+// run could read, is error 99 before the file is opened, with a diagnostic naming
+// `historyPath`; a history that changed since the scan is error 99, its merge not put in place.
+void WriteCensusHistory(const HistoryScan& scan, FileSystem& files, std::int16_t turn,
                         const std::vector<std::string>& rows, const std::string& historyPath,
                         const std::function<ReportFileWriter&()>& open);
 

@@ -180,5 +180,135 @@ TEST(CensusHistory, ManyTurnsMergeInOneStretch) {
   EXPECT_EQ(merged.substr(at + 16, 14), "51,1,1,Fed,0,0");
 }
 
+// The history as a run merges it: scanned, then read again as it is written.
+std::string StreamMerged(ReportFixture& f, std::int16_t turn, const std::vector<std::string>& rows,
+                         HistoryScan* scanned = nullptr) {
+  std::string merged;
+  EXPECT_EQ(f.services.Catch([&] {
+    const HistoryScan scan = ScanCensusHistory(f.services.context, std::string(kPath), turn);
+    MemoryFileSystem out;
+    out.AddDirectory("C:\\OUT");
+    const auto writer = out.CreateReportFile("C:\\OUT\\H.CSV");
+    WriteCensusHistory(scan, f.fileSystem, turn, rows, std::string(kPath),
+                       [&]() -> ReportFileWriter& { return *writer; });
+    writer->Commit();
+    merged = out.Contents("C:\\OUT\\H.CSV");
+    if (scanned != nullptr) *scanned = scan;
+  }),
+            0);
+  return merged;
+}
+
+std::string Figures(const PastTurns& turns) {
+  std::string text;
+  for (const auto& [turn, races] : turns) {
+    for (const auto& [race, figures] : races) {
+      text += std::to_string(turn) + "/" + std::to_string(race) + " " + figures.name + " " +
+              std::to_string(figures.planets) + ":";
+      for (const int sector : figures.sectors) text += " " + std::to_string(sector);
+      text += "\n";
+    }
+  }
+  return text;
+}
+
+// The merge read as a stream writes the bytes the whole file's merge writes, and sums up the
+// same figures, whatever form the history is in and wherever this turn's rows go.
+TEST(CensusHistory, TheStreamedMergeIsTheWholeFilesMerge) {
+  std::string many = kHeader;
+  for (int turn = 1; turn <= 30; turn += 2) {
+    for (int sector = 1; sector <= 255; ++sector) {
+      for (int race = 1; race <= 11; race += 3) {
+        many += std::to_string(turn) + "," + std::to_string(sector) + "," + std::to_string(race) +
+                ",R" + std::to_string(race) + "," + std::to_string((turn * sector + race) % 40) +
+                "," + ((turn * sector + race) % 40 >= 20 ? "1" : "0") + "\r\n";
+      }
+    }
+  }
+  const std::vector<std::string> histories = {
+      kHeader,
+      kHeader + "1,1,1,Fed,3,0\r\n1,2,1,Fed,0,1\r\n3,1,1,Fed,5,1\r\n3,1,2,\"L,iz\",2,0\r\n",
+      "\xef\xbb\xbf" + kHeader + "1,1,1,Fed,3,0\r\n3,1,1,Fed,5,1\r\n",
+      "turno,sector,raza,nombre,planetas,completado\n1,1,1,Fed,3,0\n3,1,2,\"L,iz\",0,1\n",
+      kHeader + "1,1,1,\"Fed\",3,0\r\n3,1,2,Liz,0,\"1\"\r\n",
+      kHeader + "3,1,2,Liz,0,0\r\n1,2,1,Fed,0,0\r\n3,1,1,Fed,0,0\r\n",  // out of order
+      many,
+  };
+  const std::vector<std::string> rowsOf2 = {"2,1,1,Fed,4,1", "2,2,1,Fed,1,0"};
+  for (const std::string& text : histories) {
+    for (const std::int16_t turn : {-5, 1, 2, 3, 17, 29, 31, 400}) {
+      std::vector<std::string> rows;
+      for (const std::string& row : rowsOf2) rows.push_back(std::to_string(turn) + row.substr(1));
+      ReportFixture f;
+      f.fileSystem.AddFile(kPath, text);
+      HistoryScan scan;
+      const std::string streamed = StreamMerged(f, turn, rows, &scan);
+      const CensusHistory whole = Parsed(text);
+      EXPECT_EQ(streamed, Merged(whole, turn, rows)) << text.substr(0, 120) << " turn " << turn;
+      EXPECT_EQ(Figures(scan.otherTurns), Figures(SummarizePastTurns(whole.KeptRows(turn), turn)))
+          << text.substr(0, 120) << " turn " << turn;
+    }
+  }
+  // No file: this turn's rows under the header.
+  ReportFixture f;
+  EXPECT_EQ(StreamMerged(f, 7, {"7,1,1,Fed,0,0"}), kHeader + "7,1,1,Fed,0,0\r\n");
+}
+
+// A text that is no history is refused by the stream on the line the whole reading names.
+TEST(CensusHistory, TheStreamRefusesWhatTheWholeReadingRefusesOnTheSameLine) {
+  const std::vector<std::string> texts = {
+      "",
+      "turno;sector;raza;nombre;planetas;completado\r\n",
+      kHeader + "1,1,1,Fed,0,0\r\n1,2,1,Fed,0,0",
+      kHeader + "1,1,1,Fed,0,0\r\n1,1,1,Fed,0,0\r\n2,1,1,Fed,x,0\r\n",  // the bad row first
+      kHeader + "1,1,1,Fed,0,0\r\n1,1,1,Fed,0,0\r\n2,1,1,Fed,0,0\r\n",
+      kHeader + "2,1,1,Fed,0,0\r\n1,1,1,Fed,0,0\r\n2,1,1,Fed,0,0\r\n",  // out of order, twice
+  };
+  for (const std::string& text : texts) {
+    ReportFixture whole;
+    whole.fileSystem.AddFile(kPath, text);
+    ASSERT_EQ(ReadHistory(whole), 8) << text.substr(0, 80);
+    ReportFixture streamed;
+    streamed.fileSystem.AddFile(kPath, text);
+    EXPECT_EQ(streamed.services.Catch(
+                  [&] { ScanCensusHistory(streamed.services.context, std::string(kPath), 5); }),
+              8);
+    EXPECT_EQ(streamed.services.diagnostics.lines, whole.services.diagnostics.lines)
+        << text.substr(0, 80);
+  }
+}
+
+// A line longer than any row, which the stream does not hold, is refused on its own line.
+TEST(CensusHistory, ALineLongerThanAnyRowIsRefusedByTheStream) {
+  ReportFixture f;
+  f.fileSystem.AddFile(kPath, kHeader + "1,1,1," + std::string(300 * 1024, 'x') + ",0,0\r\n");
+  EXPECT_EQ(f.services.Catch([&] { ScanCensusHistory(f.services.context, std::string(kPath), 5); }),
+            8);
+  ASSERT_FALSE(f.services.diagnostics.lines.empty());
+  EXPECT_EQ(
+      f.services.diagnostics.lines[0],
+      std::string(kPath) + Cp850(", línea 2: la línea es demasiado larga para un historial").str());
+}
+
+// A history that another program changes between the two readings is not merged: error 99.
+TEST(CensusHistory, AHistoryChangedBetweenTheReadingsIsNotMerged) {
+  for (const std::string& changed :
+       {kHeader + "1,1,1,Fed,4,0\r\n", kHeader + "1,1,1,\"Fed\",3,0\r\n",
+        kHeader + "1,1,1,Fed,3,0\r\n1,2,1,Fed,3,0\r\n", kHeader}) {
+    ReportFixture f;
+    f.fileSystem.AddFile(kPath, kHeader + "1,1,1,Fed,3,0\r\n");
+    const int status = f.services.Catch([&] {
+      const HistoryScan scan = ScanCensusHistory(f.services.context, std::string(kPath), 2);
+      f.fileSystem.AddFile(kPath, changed);
+      MemoryFileSystem out;
+      out.AddDirectory("C:\\OUT");
+      const auto writer = out.CreateReportFile("C:\\OUT\\H.CSV");
+      WriteCensusHistory(scan, f.fileSystem, 2, {"2,1,1,Fed,0,0"}, std::string(kPath),
+                         [&]() -> ReportFileWriter& { return *writer; });
+    });
+    EXPECT_EQ(status, 99) << changed;
+  }
+}
+
 }  // namespace
 }  // namespace quorbix

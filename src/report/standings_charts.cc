@@ -6,6 +6,7 @@
 #include <string>
 #include <string_view>
 
+#include "report/chart_turns.h"
 #include "report/page_text.h"
 #include "report/race_marks.h"
 #include "report/race_palette.h"
@@ -214,9 +215,9 @@ void WriteChartKind(const PastTurns& turns, const ChartKind& kind, ReportFileWri
 }  // namespace
 
 std::vector<std::int16_t> ChartTurns(const PastTurns& turns) {
-  std::vector<std::int16_t> drawn;
-  for (const auto& [turn, races] : turns) drawn.push_back(turn);
-  return drawn;
+  std::vector<std::int16_t> all;
+  for (const auto& [turn, races] : turns) all.push_back(turn);
+  return ChartTurns(all);
 }
 
 void WriteChartsSection(const PageFigures& figures, ReportFileWriter& out) {

@@ -5,6 +5,7 @@
 #include <string_view>
 #include <utility>
 
+#include "base/cp850.h"
 #include "base/product.h"
 #include "base/text_helpers.h"
 #include "report/census_table.h"
@@ -21,25 +22,24 @@ namespace quorbix {
 
 namespace {
 
-// Writes the page's head: its language, character set and title, and its style sheet
-// (standings_page.css, built into the program) with each race's colour as a class.
-void WriteHead(const std::string& title, ReportFileWriter& out) {
+// Writes the page's head: its language and character set; what a browser, a search engine or a
+// forum's link preview reads first (the title, and `summary`: the turn and the first three
+// races); an icon of its own, so that nothing is fetched; and the style sheet.
+void WriteHead(const std::string& title, const std::string& summary, ReportFileWriter& out) {
   out.WriteLine("<!DOCTYPE html>");
   out.WriteLine("<html lang=\"es\">");
   out.WriteLine("<head>");
   out.WriteLine("<meta charset=\"utf-8\"/>");
   out.WriteLine("<meta name=\"viewport\" content=\"width=device-width, initial-scale=1\"/>");
   out.WriteLine("<meta name=\"generator\" content=\"" + std::string(kProductLabel) + "\"/>");
+  out.WriteLine("<meta name=\"description\" content=\"" + summary + "\"/>");
+  out.WriteLine("<meta property=\"og:type\" content=\"website\"/>");
+  out.WriteLine("<meta property=\"og:title\" content=\"" + title + "\"/>");
+  out.WriteLine("<meta property=\"og:description\" content=\"" + summary + "\"/>");
+  out.WriteLine("<link rel=\"icon\" href=\"" + std::string(kStandingsPageIcon) + "\"/>");
   out.WriteLine("<title>" + title + "</title>");
   out.WriteLine("<style>");
-  std::string_view style = StandingsPageStyle();
-  while (!style.empty()) {
-    const std::size_t end = std::min(style.find('\n'), style.size());
-    out.WriteLine(style.substr(0, end));
-    style.remove_prefix(std::min(end + 1, style.size()));
-  }
-  for (int race = 1; race <= kRaceCount; ++race)
-    out.WriteLine(".r" + Integer(race) + "{--c:" + std::string(RaceColour(race)) + "}");
+  for (const std::string& rule : StandingsStyleSheet()) out.WriteLine(rule);
   out.WriteLine("</style>");
   out.WriteLine("</head>");
 }
@@ -89,6 +89,37 @@ void WriteComments(const CommentLines& comments, ReportFileWriter& out) {
 
 }  // namespace
 
+std::vector<std::string> StandingsStyleSheet() {
+  // standings_page.css, built into the program, then each race's colour as a class.
+  std::vector<std::string> rules;
+  std::string_view style = StandingsPageStyle();
+  while (!style.empty()) {
+    const std::size_t end = std::min(style.find('\n'), style.size());
+    rules.emplace_back(style.substr(0, end));
+    style.remove_prefix(std::min(end + 1, style.size()));
+  }
+  for (int race = 1; race <= kRaceCount; ++race)
+    rules.push_back(".r" + Integer(race) + "{--c:" + std::string(RaceColour(race)) + "}");
+  return rules;
+}
+
+std::string StandingsSummary(const ReportInput& input, const TurnFigures& turn) {
+  const std::string game = TrimSpaces(input.settings.gameName);
+  std::string summary = (game.empty() ? std::string("Partida de sectores") : game) + ", turno " +
+                        Integer(input.census.turn);
+  const auto ranked = RankedRaces(turn);
+  if (ranked.empty()) return summary + Cp850(": ninguna raza ha enviado su turno.").str();
+  summary += ":";
+  for (std::size_t k = 0; k < std::min<std::size_t>(ranked.size(), 3); ++k) {
+    const RaceTurn& figures = *ranked[k].second;
+    summary += std::string(k == 0 ? " " : "; ") + Integer(static_cast<long long>(k) + 1) +
+               Cp850(".º ").str() + figures.name + " (" +
+               Plural(static_cast<long long>(figures.sectors.size()), "sector", "sectores") + ", " +
+               Plural(figures.planets, "planeta", "planetas") + ")";
+  }
+  return summary + ".";
+}
+
 std::string StandingsNavigationLine(const PageLinks& links) {
   if (links.index.empty()) return {};
   std::string line = "<nav class=\"archivo\" aria-label=\"Turnos\">";
@@ -118,7 +149,8 @@ void WriteStandingsPage(const ReportInput& input, const PastTurns& otherTurns,
   const PageFigures figures = MakePageFigures(input, otherTurns);
   const std::string gameName = ToXmlText(TrimSpaces(input.settings.gameName));
   const std::string turn = "Turno " + Integer(input.census.turn);
-  WriteHead((gameName.empty() ? "" : gameName + " \xE2\x80\x93 ") + turn, page);
+  WriteHead((gameName.empty() ? "" : gameName + " \xE2\x80\x93 ") + turn,
+            ToXmlText(StandingsSummary(input, figures.Now())), page);
   page.WriteLine("<body>");
   if (const std::string navigation = StandingsNavigationLine(links); !navigation.empty())
     page.WriteLine(navigation);

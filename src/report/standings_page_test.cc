@@ -122,10 +122,13 @@ TEST(StandingsPage, IsOneAccessibleDocumentWithoutAnythingFromOutside) {
     }
     // Nothing is fetched and nothing runs.
     EXPECT_NE(e.name, "script");
-    EXPECT_NE(e.name, "link");
     EXPECT_NE(e.name, "img");
     EXPECT_EQ(e.Attribute("src"), "") << e.name;
-    if (e.Attribute("href") != "") {
+    if (e.name == "link") {
+      // The icon only, inline.
+      EXPECT_EQ(e.Attribute("rel"), "icon");
+      EXPECT_TRUE(e.Attribute("href").starts_with("data:image/svg+xml,")) << e.Attribute("href");
+    } else if (e.Attribute("href") != "") {
       EXPECT_TRUE(texts.contains(e.Attribute("href").substr(1)));  // a link within the page
     }
   });

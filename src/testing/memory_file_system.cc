@@ -345,6 +345,25 @@ bool MemoryFileSystem::DirectoryExists(std::string_view path) {
   return false;
 }
 
+std::optional<EntryFacts> MemoryFileSystem::FactsOf(std::string_view path) {
+  const File* file = Find(path);
+  if (file == nullptr) return std::nullopt;
+  const std::string key = Key(path);
+  return EntryFacts{!file->hidden && linkPaths.count(key) == 0, foreignPaths.count(key) == 0,
+                    file->contents.size()};
+}
+
+std::vector<std::string> MemoryFileSystem::NamesIn(std::string_view path) {
+  const std::string folder = Key(path);
+  std::vector<std::string> names;
+  for (const auto& entry : files_) {
+    const std::string parent = ParentKey(entry.first);
+    if (parent == folder || parent + "\\" == folder)
+      names.push_back(UpperCase(LastComponent(entry.first)));
+  }
+  return names;
+}
+
 std::optional<FileIdentity> MemoryFileSystem::IdentityOf(std::string_view path) {
   const File* file = Find(path);
   // A stored file keeps its place in the map while it exists.

@@ -54,6 +54,9 @@ class MemoryFileSystem : public FileSystem {
   std::optional<std::size_t> failCommitStep;
   std::optional<std::size_t> killBeforeCommitStep;
   struct Killed {};
+  // Files (keys) that FactsOf shows to be symbolic links, or owned by another user.
+  std::set<std::string> linkPaths;
+  std::set<std::string> foreignPaths;
   // Folders (keys) whose lock another run holds: BeginOutputs there fails as after the wait.
   std::set<std::string> lockedFolders;
 
@@ -67,6 +70,8 @@ class MemoryFileSystem : public FileSystem {
   std::string HostPathText(std::string_view path) override { return std::string(path); }
   // The last component of `path`; "." and ".." are not resolved, and give an empty name.
   std::string FolderName(std::string_view path) override;
+  std::optional<EntryFacts> FactsOf(std::string_view path) override;
+  std::vector<std::string> NamesIn(std::string_view path) override;
   std::unique_ptr<TextFileReader> OpenTextFile(std::string_view path) override;
   std::unique_ptr<RecordFileReader> OpenRecordFile(
       std::string_view path, std::uint64_t sizeLimit = kMaxInputFileSize) override;

@@ -57,9 +57,11 @@ struct ReportFixture : RunData {
     return services.Catch([&] {
       const std::vector<std::string> paths = {path};
       const auto transaction = fileSystem.BeginOutputs(paths, services.diagnostics);
-      const CensusHistory history;
-      OutputSources sources{Input(), history, console};
-      WriteOutput(PlannedOutput{kind, path}, sources,
+      const HistoryScan history;
+      OutputPlan plan;
+      plan.outputs.push_back(PlannedOutput{kind, path});
+      OutputSources sources{Input(), history, plan, services.context, console};
+      WriteOutput(plan.outputs.front(), sources,
                   [&]() -> ReportFileWriter& { return transaction->Output(0); });
       transaction->Commit();
     });

@@ -1,0 +1,177 @@
+#include "driver/page_archive_outputs.h"
+
+#include <algorithm>
+#include <iterator>
+#include <memory>
+#include <span>
+
+#include "base/cp850.h"
+#include "base/limits.h"
+#include "base/text_helpers.h"
+#include "report/turn_archive.h"
+
+namespace quorbix {
+
+namespace {
+
+// The size of the archived page at `path`, read back from a folder others may write, when it
+// may be taken as one of this program's; otherwise nullopt, with `why` (CP850).
+std::optional<std::uint64_t> AcceptedPageSize(FileSystem& files, const std::string& path,
+                                              std::string& why) {
+  const std::optional<EntryFacts> facts = files.FactsOf(path);
+  if (!facts) {
+    why = "ya no existe";
+  } else if (!facts->ordinaryFile) {
+    why = "no es un archivo normal (un enlace, un directorio...)";
+  } else if (!facts->ownedByUser) {
+    why = "es de otro usuario";
+  } else if (facts->size > kMaxArchivedPageSize) {
+    why = Cp850("mide más de ").str() + NumberText(kMaxArchivedPageSize / (1024 * 1024)) + " MiB";
+  } else {
+    return facts->size;
+  }
+  return std::nullopt;
+}
+
+void WarnOfPageLeftAlone(RunContext& context, const std::string& path, const std::string& why) {
+  context.diagnostics.Report(Cp850("no se renuevan los enlaces de ").str() +
+                             context.fileSystem.HostPathText(path) + ": " + why +
+                             Cp850("; se deja como está").str());
+}
+
+// The whole text of the page at `path`, of `size` bytes when AcceptedPageSize took it, or nullopt
+// (with a warning) when it cannot be read as one.
+std::optional<std::string> ReadBackPage(RunContext& context, const std::string& path,
+                                        std::uint64_t size) {
+  try {
+    const std::unique_ptr<RecordFileReader> reader =
+        context.fileSystem.OpenRecordFile(path, kMaxArchivedPageSize);
+    std::string text(static_cast<std::size_t>(size) + 1, '\0');
+    const std::size_t read =
+        reader->ReadSome(0, std::span(reinterpret_cast<std::uint8_t*>(text.data()), text.size()));
+    if (read > size) {
+      WarnOfPageLeftAlone(context, path, Cp850("cambió mientras se leía").str());
+      return std::nullopt;
+    }
+    text.resize(read);
+    return text;
+  } catch (const PlatformError& error) {
+    WarnOfPageLeftAlone(context, path, error.what());
+  } catch (const LimitExceeded& error) {
+    WarnOfPageLeftAlone(context, path, error.what());
+  }
+  return std::nullopt;
+}
+
+// Whether the file at `path` holds exactly `lines`, each ended in CR LF: such a file is left as
+// it is. Only a file of the user's, no larger than a page may be, is read to tell.
+bool HoldsLines(RunContext& context, const std::string& path,
+                const std::vector<std::string>& lines) {
+  std::uint64_t size = 0;
+  for (const std::string& line : lines) size += line.size() + 2;
+  const std::optional<EntryFacts> facts = context.fileSystem.FactsOf(path);
+  if (!facts || !facts->ordinaryFile || !facts->ownedByUser || facts->size != size) return false;
+  std::string expected;
+  expected.reserve(size);
+  for (const std::string& line : lines) expected += line + "\r\n";
+  try {
+    const std::unique_ptr<RecordFileReader> reader =
+        context.fileSystem.OpenRecordFile(path, kMaxArchivedPageSize);
+    std::string text(size + 1, '\0');
+    const std::size_t read =
+        reader->ReadSome(0, std::span(reinterpret_cast<std::uint8_t*>(text.data()), text.size()));
+    text.resize(read);
+    return text == expected;
+  } catch (const PlatformError&) {
+    return false;
+  } catch (const LimitExceeded&) {
+    return false;
+  }
+}
+
+void WriteLines(const std::vector<std::string>& lines, ReportFileWriter& file) {
+  for (const std::string& line : lines) file.WriteLine(line);
+}
+
+// The figures of every turn kept, this one's from the census: what the index shows.
+PastTurns ArchivedFigures(const OutputSources& sources) {
+  PastTurns figures = sources.history.otherTurns;
+  figures[sources.input.census.turn] = ThisTurnFigures(sources.input);
+  return figures;
+}
+
+}  // namespace
+
+void PlanPageArchive(RunContext& context, OutputPlan& plan, std::int16_t turn) {
+  const auto latest = std::find_if(plan.outputs.begin(), plan.outputs.end(), [](const auto& o) {
+    return o.kind == OutputKind::kStandingsPage;
+  });
+  if (latest == plan.outputs.end()) return;
+  PageArchive archive{DirectoryPart(latest->path), FileNamePart(latest->path), {}};
+  const std::optional<std::string> page = TurnPageName(archive.pageName, turn);
+  if (!page) {
+    context.diagnostics.Report(Cp850("el turno ").str() + NumberText(turn) +
+                               Cp850(" no se archiva (solo los turnos 0 a ").str() +
+                               NumberText(kHighestArchivedTurn) + "): se escribe " +
+                               archive.pageName + " sola");
+    return;
+  }
+  for (const std::string& name : context.fileSystem.NamesIn(archive.folder)) {
+    if (const std::optional<std::int16_t> kept = TurnOfPageName(archive.pageName, name))
+      archive.turns.insert(*kept);
+  }
+  archive.turns.insert(turn);
+  const auto at = archive.turns.find(turn);
+  const bool isLatest = std::next(at) == archive.turns.end();
+  std::vector<PlannedOutput> pages = {{OutputKind::kTurnPage, archive.folder + *page}};
+  if (isLatest) pages.push_back(*latest);
+  pages.push_back({OutputKind::kArchiveIndex, archive.folder + ArchiveIndexName(archive.pageName)});
+  // The turns either side keep links to this one; their pages are rewritten only when their
+  // links change, and read back only when they look like this program's files.
+  for (const auto neighbour : {at == archive.turns.begin() ? at : std::prev(at), std::next(at)}) {
+    if (neighbour == archive.turns.end() || neighbour == at) continue;
+    const std::string path = archive.folder + *TurnPageName(archive.pageName, *neighbour);
+    if (std::string why; !AcceptedPageSize(context.fileSystem, path, why)) {
+      WarnOfPageLeftAlone(context, path, why);
+      continue;
+    }
+    pages.push_back({OutputKind::kNeighbourPage, path, *neighbour});
+  }
+  const auto where = plan.outputs.erase(latest);
+  plan.outputs.insert(where, pages.begin(), pages.end());
+  plan.archive = std::move(archive);
+}
+
+void WriteArchiveIndex(OutputSources& sources, const std::string& path,
+                       const std::function<ReportFileWriter&()>& open) {
+  const std::vector<std::string> lines =
+      BuildArchiveIndex(sources.input.settings.gameName, sources.plan.archive->pageName,
+                        sources.plan.archive->turns, ArchivedFigures(sources));
+  if (!HoldsLines(sources.context, path, lines)) WriteLines(lines, open());
+}
+
+void WriteNeighbourPage(const PlannedOutput& output, OutputSources& sources,
+                        const std::function<ReportFileWriter&()>& open) {
+  RunContext& context = sources.context;
+  const PageArchive& archive = *sources.plan.archive;
+  std::string why;
+  const std::optional<std::uint64_t> size = AcceptedPageSize(context.fileSystem, output.path, why);
+  if (!size) {
+    WarnOfPageLeftAlone(context, output.path, why);
+    return;
+  }
+  const std::optional<std::string> text = ReadBackPage(context, output.path, *size);
+  if (!text) return;
+  const std::optional<std::vector<std::string>> lines = RelinkedPage(
+      *text, archive.pageName,
+      StandingsNavigationLine(TurnPageLinks(archive.pageName, archive.turns, output.turn)), why);
+  if (!lines) {
+    WarnOfPageLeftAlone(context, output.path, why);
+    return;
+  }
+  std::string relinked;
+  for (const std::string& line : *lines) relinked += line + "\r\n";
+  if (relinked != *text) WriteLines(*lines, open());
+}
+
+}  // namespace quorbix

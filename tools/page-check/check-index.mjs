@@ -1,0 +1,105 @@
+// Checks the archive's index of turns (RESULT-TURNOS.HTML) in headless Chromium: the validator,
+// no script, no request leaving the page, each turn linked to a page of the archive, no page
+// wider than the window, and axe-core at 320, 375 and 1280 pixels, light and dark.
+//
+//   node check-index.mjs --page RESULT-TURNOS.HTML [--label TEXT]
+//
+// Prints one line per check, then "N passed, N failed"; exits 1 when a check failed.
+import { readFileSync } from "node:fs";
+import { createRequire } from "node:module";
+import { resolve } from "node:path";
+import { pathToFileURL } from "node:url";
+import { parseArgs } from "node:util";
+import { HtmlValidate } from "html-validate";
+import { openPage, startBrowser } from "./browser.mjs";
+
+const { values: options } = parseArgs({
+  options: { page: { type: "string" }, label: { type: "string", default: "" } },
+});
+if (!options.page) {
+  console.error("check-index.mjs: --page is missing");
+  process.exit(2);
+}
+const pageUrl = pathToFileURL(resolve(options.page)).href;
+const axeSource = readFileSync(
+  createRequire(import.meta.url).resolve("axe-core/axe.min.js"),
+  "utf8",
+);
+
+let passed = 0;
+let failed = 0;
+function record(name, failures) {
+  const prefix = options.label ? `${options.label}: ` : "";
+  if (failures.length === 0) {
+    passed += 1;
+    console.log(`ok    ${prefix}${name}`);
+  } else {
+    failed += 1;
+    console.log(`FAIL  ${prefix}${name}`);
+    for (const failure of failures.slice(0, 20)) console.log(`        ${failure}`);
+  }
+}
+
+const validator = new HtmlValidate({
+  extends: ["html-validate:standard", "html-validate:a11y", "html-validate:document"],
+});
+const validated = await validator.validateFile(options.page);
+record(
+  "the validator finds no error",
+  validated.results.flatMap((file) =>
+    file.messages
+      .filter((m) => m.severity === 2)
+      .map((m) => `line ${m.line}:${m.column} ${m.ruleId}: ${m.message}`),
+  ),
+);
+
+const started = await startBrowser();
+try {
+  const { page, refused } = await openPage(started.browser, pageUrl, {
+    width: 1280,
+    scripts: false,
+  });
+  const links = await page.evaluate(() =>
+    [...document.querySelectorAll("tbody th a")].map((a) => a.getAttribute("href")),
+  );
+  const linkFailures = links.length === 0 ? ["no turn is linked"] : [];
+  for (const href of links)
+    if (!/^[A-Z0-9_]+-[0-9]{4}\.HTML$/.test(href)) linkFailures.push(`a link to ${href}`);
+  record("each turn links to its page, relative", linkFailures);
+  record(
+    "no script",
+    (await page.evaluate(() => document.querySelectorAll("script,iframe,object,embed").length)) > 0
+      ? ["an active element"]
+      : [],
+  );
+  record(
+    "no request leaves the page",
+    refused.map((url) => `request for ${url}`),
+  );
+  await page.close();
+  for (const width of [320, 375, 1280]) {
+    for (const scheme of ["light", "dark"]) {
+      const opened = await openPage(started.browser, pageUrl, { width, scripts: true });
+      await opened.page.emulateMediaFeatures([{ name: "prefers-color-scheme", value: scheme }]);
+      const wide = await opened.page.evaluate(
+        () => document.documentElement.scrollWidth > window.innerWidth,
+      );
+      await opened.page.evaluate(axeSource);
+      const violations = await opened.page.evaluate(
+        async () => (await globalThis.axe.run(document)).violations,
+      );
+      await opened.page.close();
+      record(`no serious accessibility violation and no overflow, ${scheme}, ${width} px`, [
+        ...(wide ? ["the page is wider than the window"] : []),
+        ...opened.refused.map((url) => `a request left the page: ${url}`),
+        ...violations
+          .filter((v) => v.impact === "serious" || v.impact === "critical")
+          .map((v) => `${v.impact} ${v.id} on ${v.nodes.length} elements: ${v.help}`),
+      ]);
+    }
+  }
+} finally {
+  await started.close();
+}
+console.log(`${passed} passed, ${failed} failed`);
+process.exit(failed > 0 ? 1 : 0);
