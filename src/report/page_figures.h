@@ -24,8 +24,4 @@ struct PageFigures {
 // present race with its completed sectors and planets.
 PageFigures MakePageFigures(const ReportInput& input, const PastTurns& otherTurns);
 
-// Ranked: more sectors first, then more planets, then the lower race number.
-bool RanksBefore(const std::pair<int, const RaceTurn*>& a,
-                 const std::pair<int, const RaceTurn*>& b);
-
 }  // namespace quorbix

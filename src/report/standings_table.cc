@@ -51,9 +51,7 @@ void WriteStandingsSection(const ReportInput& input, const PageFigures& figures,
     line("</section>");
     return;
   }
-  std::vector<std::pair<int, const RaceTurn*>> ranked;
-  for (const auto& [race, own] : now) ranked.emplace_back(race, &own);
-  std::sort(ranked.begin(), ranked.end(), RanksBefore);
+  const std::vector<std::pair<int, const RaceTurn*>> ranked = RankedRaces(now);
   const TurnFigures* previous = figures.Previous();
   const std::string since = "desde el turno " + Integer(figures.previousTurn);
   StartTable(out, "clasificacion",
