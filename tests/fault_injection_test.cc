@@ -219,9 +219,11 @@ TEST(FaultInjection, ACommitThatFailsOrStopsAtAnyStepLeavesAllOldOrAllNew) {
     ExpectCleanFailure(run, ExitStatus(ErrorCode::kUnexpected));
   }
 
-  // The record, three backups, four renames, three backups and the record removed.
-  constexpr std::size_t kSteps = 12;
-  constexpr std::size_t kLastRename = 8;
+  // The history flushed, the record, three backups, the record and the folder flushed, four
+  // renames, the folder flushed, three backups and the record removed.
+  constexpr std::size_t kRecordWritten = 2;
+  constexpr std::size_t kLastRename = 11;
+  constexpr std::size_t kSteps = 16;
   for (std::size_t step = 1; step <= kSteps; ++step) {
     ExampleRun run(tail);
     prepare(run);
@@ -230,7 +232,8 @@ TEST(FaultInjection, ACommitThatFailsOrStopsAtAnyStepLeavesAllOldOrAllNew) {
       ExpectCleanFailure(run, ExitStatus(ErrorCode::kUnexpected));
       continue;
     }
-    // A removal that fails leaves a file of the program's, which the next run removes.
+    // A flush or a removal that fails once every output is new leaves a file of the
+    // program's, which the next run removes.
     EXPECT_EQ(run.Run(), 0) << "step " << step;
     run.fs.failCommitStep.reset();
     RecordingDiagnostics diagnostics;
@@ -247,18 +250,20 @@ TEST(FaultInjection, ACommitThatFailsOrStopsAtAnyStepLeavesAllOldOrAllNew) {
     RecordingDiagnostics diagnostics;
     run.fs.BeginOutputs(outputs, diagnostics);
     EXPECT_TRUE(allOldOrAllNew(run.fs)) << "step " << step;
-    EXPECT_EQ(Snapshot(run.fs) == after, step > 1) << "step " << step;
-    // A record was left from the second step to the last: its commit was carried out.
-    EXPECT_EQ(diagnostics.lines.size(), step > 1 && step <= kSteps ? 1u : 0u) << "step " << step;
+    EXPECT_EQ(Snapshot(run.fs) == after, step > kRecordWritten) << "step " << step;
+    // A record was left from its writing to the last step: its commit was carried out.
+    EXPECT_EQ(diagnostics.lines.size(), step > kRecordWritten && step <= kSteps ? 1u : 0u)
+        << "step " << step;
   }
 }
 
 // A commit that fails part way and is killed while it puts the old files back is put back by
 // the next run too, not carried forward over the files already restored.
 TEST(FaultInjection, ACommitKilledWhileItIsUndoneIsUndone) {
-  // The record, three backups, two renames, the failing third and the mark (steps 1 to 8),
-  // then two restores, three backups and the record removed.
-  for (std::size_t step = 9; step <= 14; ++step) {
+  // The history flushed, the record, three backups, the record and the folder flushed, two
+  // renames, the failing third, the mark and its flush (steps 1 to 12), then two restores,
+  // three backups and the record removed.
+  for (std::size_t step = 12; step <= 18; ++step) {
     ExampleRun run("C:\\G /CSV /SVG /HIST=H.CSV");
     run.fs.AddFile("C:\\G\\RESULT.CSV", "OLD CSV\r\n");
     run.fs.AddFile("C:\\G\\RESULT.SVG", "OLD SVG\r\n");

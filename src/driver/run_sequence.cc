@@ -170,10 +170,16 @@ void ExplainMissingConfiguration(RunContext& context, const std::string& directo
 // Every output of the plan, written in full before any is put in place. The history is read
 // first: one that is refused leaves every file as it was.
 void WriteOutputs(Console& console, RunContext& context, const OutputPlan& plan,
-                  const ReportInput& input) {
+                  const ReportInput& input, const std::string& gameDirectory) {
   const std::vector<std::string> paths = plan.Paths();
   const std::unique_ptr<OutputTransaction> transaction =
       context.fileSystem.BeginOutputs(paths, context.diagnostics);
+  // Checked again now that no other run of the program writes there: a file may have become a
+  // link to the game's, or the game's, while this run waited for the lock.
+  CheckOutputsReplaceNoInput(context, plan, gameDirectory);
+  for (std::size_t k = 0; k < plan.outputs.size(); ++k) {
+    if (plan.outputs[k].kind == OutputKind::kHistory) transaction->KeepOnDisk(k);
+  }
   const PlannedOutput* const historyOutput = plan.Find(OutputKind::kHistory);
   const CensusHistory history =
       historyOutput != nullptr ? ReadCensusHistory(context, historyOutput->path) : CensusHistory();
@@ -239,7 +245,7 @@ void Run(Console& console, RunContext& context, std::string_view commandTail,
   if (settings.strict && !context.warnings.empty()) {
     ReportErrorWithLine(ErrorCode::kWarningInStrictMode, context.warnings.front());
   }
-  WriteOutputs(console, context, plan, input);
+  WriteOutputs(console, context, plan, input, settings.gameDirectory);
   if (observe) observe(plan, input);
   ShowBanner(console, true);
 }

@@ -246,6 +246,7 @@ TEST(OutputTransaction, SignalsAtAnyMomentLeaveAWholeSet) {
         tidy.push_back("/HIST=out\\BAD.CSV");
         const RunResult tidied = RunQuorbix(tidy, shared.dir.path());
         EXPECT_NE(tidied.status, 0);
+        EXPECT_EQ(tidied.errors.find("no se toca nada"), std::string::npos) << tidied.errors;
         recovered += tidied.errors.find("a medias") != std::string::npos ? 1 : 0;
       }
       ASSERT_NE(shared.Holds(), -1) << "signal " << signalNumber << ", trial " << trial;
