@@ -261,9 +261,9 @@ TEST(FaultInjection, ACommitThatFailsOrStopsAtAnyStepLeavesAllOldOrAllNew) {
 // the next run too, not carried forward over the files already restored.
 TEST(FaultInjection, ACommitKilledWhileItIsUndoneIsUndone) {
   // The history flushed, the record, three backups, the record and the folder flushed, two
-  // renames, the failing third, the mark and its flush (steps 1 to 12), then two restores,
-  // three backups and the record removed.
-  for (std::size_t step = 12; step <= 18; ++step) {
+  // renames, the failing third and the record marked (steps 1 to 11), the record and the
+  // folder flushed, then two restores, three backups and the record removed.
+  for (std::size_t step = 12; step <= 19; ++step) {
     ExampleRun run("C:\\G /CSV /SVG /HIST=H.CSV");
     run.fs.AddFile("C:\\G\\RESULT.CSV", "OLD CSV\r\n");
     run.fs.AddFile("C:\\G\\RESULT.SVG", "OLD SVG\r\n");

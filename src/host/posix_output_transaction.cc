@@ -274,20 +274,6 @@ void PosixCommitHost::WriteRecord(std::size_t folder, std::string_view bytes) {
   }
 }
 
-void PosixCommitHost::AppendRecord(std::size_t folder, std::string_view bytes) {
-  const std::string name(kCommitRecordName);
-  const std::string path = HostPath(folder, name);
-  const int fd = openat(fds_.at(folder), name.c_str(),
-                        O_WRONLY | O_APPEND | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
-  if (fd < 0) ThrowSystemError("no se puede escribir", path, errno);
-  struct stat status;
-  if (fstat(fd, &status) != 0 || !S_ISREG(status.st_mode) || status.st_uid != geteuid()) {
-    close(fd);
-    ThrowPathError("no se puede escribir", path, "no es el registro de esta ejecución");
-  }
-  WriteAll(fd, bytes, path);
-}
-
 RecordFile PosixCommitHost::ReadRecord(std::size_t folder) {
   const std::string name(kCommitRecordName);
   const int dir = fds_.at(folder);

@@ -36,7 +36,6 @@ class PosixCommitHost final : public CommitHost {
   void Rename(std::size_t folder, const std::string& from, const std::string& to) override;
   void Remove(std::size_t folder, const std::string& name) override;
   void WriteRecord(std::size_t folder, std::string_view bytes) override;
-  void AppendRecord(std::size_t folder, std::string_view bytes) override;
   RecordFile ReadRecord(std::size_t folder) override;
   void SyncFile(std::size_t folder, const std::string& name) override;
   void SyncFolder(std::size_t folder) override;

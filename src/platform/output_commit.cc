@@ -15,24 +15,24 @@ namespace {
 //   offset  size  field
 //   0       8     "QRBCOMMT"
 //   8       4     version, 2
-//   12      4     body length B
-//   16      B     body
-//   16+B    4     B again
-//   20+B    8     FNV-1a 64-bit sum of bytes 0 to 20+B
+//   12      4     flags: 1 when the commit is being taken back, no other bit
+//   16      4     body length B
+//   20      B     body
+//   20+B    4     B again
+//   24+B    8     FNV-1a 64-bit sum of bytes 0 to 24+B
 //
 // The body: a folder count, then for each folder its volume (8 bytes), its file number (8)
 // and its path (a 4-byte length, then the bytes); an entry count, then for each entry its
 // folder's index (4), its flags (1 byte: 1 it replaces a file, 2 durable, no other bit), then
 // its target, temporary and backup names (each a 4-byte length and the bytes). The body is
-// used up exactly. After the record, and only once its commit is being taken back, comes the
-// undo mark: "QRBUNDO!" and the FNV-1a sum of the record followed by those 8 bytes. Nothing else
-// may follow.
+// used up exactly, and nothing follows the sum. The record is only ever replaced whole (the
+// host writes a new one under a temporary name and renames it into place), so that a record cut
+// at any byte, or changed in any, is no record.
 constexpr std::string_view kMagic = "QRBCOMMT";
 constexpr std::uint32_t kVersion = 2;
-constexpr std::string_view kUndoMagic = "QRBUNDO!";
-constexpr std::size_t kHeaderSize = 16;
+constexpr std::size_t kHeaderSize = 20;
 constexpr std::size_t kTrailerSize = 12;
-constexpr std::size_t kUndoMarkSize = 16;
+constexpr std::uint32_t kUndoing = 1;
 constexpr std::uint8_t kReplaces = 1;
 constexpr std::uint8_t kDurable = 2;
 // Far beyond any run's: a path of the host's longest, a name of a file system's longest.
@@ -352,37 +352,28 @@ std::string EncodeCommitRecord(const CommitRecord& record) {
   }
   std::string out(kMagic);
   Put(out, kVersion, 4);
+  Put(out, record.undoing ? kUndoing : 0, 4);
   Put(out, body.size(), 4);
   out += body;
   Put(out, body.size(), 4);
   Put(out, Fnv1a(out), 8);
-  if (record.undoing) out += UndoMark(out);
   return out;
-}
-
-std::string UndoMark(std::string_view record) {
-  std::string mark(kUndoMagic);
-  Put(mark, Fnv1a(std::string(record) + mark), 8);
-  return mark;
 }
 
 std::optional<CommitRecord> DecodeCommitRecord(std::string_view bytes) {
   if (bytes.size() < kHeaderSize + kTrailerSize || bytes.substr(0, 8) != kMagic ||
       NumberAt(bytes, 8, 4) != kVersion)
     return std::nullopt;
-  const std::uint64_t bodySize = NumberAt(bytes, 12, 4);
-  if (bodySize > bytes.size() - kHeaderSize - kTrailerSize) return std::nullopt;
+  const std::uint64_t flags = NumberAt(bytes, 12, 4);
+  const std::uint64_t bodySize = NumberAt(bytes, 16, 4);
+  if (bodySize != bytes.size() - kHeaderSize - kTrailerSize || (flags & ~kUndoing) != 0)
+    return std::nullopt;
   const std::size_t end = kHeaderSize + static_cast<std::size_t>(bodySize);
-  const std::string_view whole = bytes.substr(0, end + kTrailerSize);
   if (NumberAt(bytes, end, 4) != bodySize ||
       NumberAt(bytes, end + 4, 8) != Fnv1a(bytes.substr(0, end + 4)))
     return std::nullopt;
   CommitRecord record;
-  const std::string_view after = bytes.substr(whole.size());
-  if (!after.empty()) {
-    if (after.size() != kUndoMarkSize || after != UndoMark(whole)) return std::nullopt;
-    record.undoing = true;
-  }
+  record.undoing = (flags & kUndoing) != 0;
   Reader body(bytes.substr(kHeaderSize, static_cast<std::size_t>(bodySize)));
   const std::uint64_t folders = body.Number(4);
   // Each folder takes 20 bytes at the least, each entry 17: a count beyond is no record's.
@@ -438,6 +429,8 @@ void CommitOutputs(CommitHost& host, std::span<const CommitEntry> entries) {
     placed.entries.push_back(entry);
   }
   const std::string bytes = EncodeCommitRecord(record);
+  record.undoing = true;
+  const std::string undoing = EncodeCommitRecord(record);
   const std::size_t first = placed.folders.front();
   const std::string recordName(kCommitRecordName);
   try {
@@ -455,7 +448,15 @@ void CommitOutputs(CommitHost& host, std::span<const CommitEntry> entries) {
       for (const std::size_t folder : placed.folders) host.SyncFile(folder, recordName);
       SyncFolders(host, placed);
     }
-  } catch (const PlatformError&) {
+  } catch (const PlatformError& failure) {
+    // The record first: while it is there it says "forward", and the temporary files must stay.
+    host.Remove(first, recordName);
+    if (host.Exists(first, recordName)) {
+      throw CommitLeftUnfinished(std::string(failure.what()) +
+                                 Cp850("; y no se pudo borrar el registro del cambio: la próxima "
+                                       "ejecución en la carpeta lo pone todo en su sitio")
+                                     .str());
+    }
     RemoveBackupsAndRecords(host, placed);
     throw;
   }
@@ -467,9 +468,11 @@ void CommitOutputs(CommitHost& host, std::span<const CommitEntry> entries) {
   } catch (const PlatformError& failure) {
     // Marked first, so that a run killed while taking the commit back is taken back by the
     // next run too, and not carried forward over the files already restored.
+    // Flushed to the disk whatever the outputs: only then may a file be put back.
     try {
-      host.AppendRecord(first, UndoMark(bytes));
-      if (durable) host.SyncFile(first, recordName);
+      host.WriteRecord(first, undoing);
+      host.SyncFile(first, recordName);
+      host.SyncFolder(first);
     } catch (const PlatformError& mark) {
       // Unmarked, the record says "forward", and every file it needs for that stays.
       throw CommitLeftUnfinished(

@@ -79,9 +79,9 @@ class CommitHost {
   virtual void Rename(std::size_t folder, const std::string& from, const std::string& to) = 0;
   // Removes the file if it is there; a failure is let pass.
   virtual void Remove(std::size_t folder, const std::string& name) = 0;
-  // Creates the record (kCommitRecordName) anew, or adds `bytes` at its end.
+  // Puts a record (kCommitRecordName) of `bytes` in the folder in one step, in place of any
+  // file of that name: written whole under a temporary name, then renamed into place.
   virtual void WriteRecord(std::size_t folder, std::string_view bytes) = 0;
-  virtual void AppendRecord(std::size_t folder, std::string_view bytes) = 0;
   // The record in the folder, opened without following a link and without waiting.
   virtual RecordFile ReadRecord(std::size_t folder) = 0;
   // Flushes a file's bytes, or a folder's names, to the disk.
@@ -124,7 +124,5 @@ struct CommitRecord {
 std::string EncodeCommitRecord(const CommitRecord& record);
 // nullopt unless `bytes` are one whole record, checksums and lengths agreeing.
 std::optional<CommitRecord> DecodeCommitRecord(std::string_view bytes);
-// The mark added at a record's end when its commit is taken back.
-std::string UndoMark(std::string_view record);
 
 }  // namespace quorbix

@@ -127,10 +127,6 @@ class MemoryCommitHost final : public CommitHost {
     fs_.files_[RecordPath(folder)] =
         MemoryFileSystem::File{std::string(bytes), true, std::nullopt, 0};
   }
-  void AppendRecord(std::size_t folder, std::string_view bytes) override {
-    if (Step()) throw PlatformError("cannot write the record");
-    fs_.files_.at(RecordPath(folder)).contents.append(bytes);
-  }
   RecordFile ReadRecord(std::size_t folder) override {
     const auto found = fs_.files_.find(RecordPath(folder));
     if (found == fs_.files_.end()) return RecordFile{};
