@@ -16,6 +16,7 @@
 #include <string>
 #include <vector>
 
+#include "base/cp850.h"
 #include "driver/run_sequence.h"
 #include "e2e/run_executable.h"
 #include "gamedata/star_map.h"
@@ -276,6 +277,44 @@ TEST(FaultInjection, ACommitKilledWhileItIsUndoneIsUndone) {
     run.fs.BeginOutputs(std::vector<std::string>{"C:\\G\\RESULT.TXT"}, diagnostics);
     EXPECT_EQ(ChangedFiles(before, Snapshot(run.fs)), std::set<std::string>{}) << "step " << step;
   }
+}
+
+// A rename fails, and so does the mark that says the commit is taken back, or the taking
+// back: the files needed stay, and the next run does what the record can prove (every output
+// new when the mark is not there, every one old when it is).
+TEST(FaultInjection, ARenameAndItsUndoMarkFailingAreFinishedByTheNextRun) {
+  const char* tail = "C:\\G /CSV /SVG /HIST=H.CSV";
+  const std::vector<std::string> outputs = {"C:\\G\\RESULT.TXT", "C:\\G\\RESULT.CSV",
+                                            "C:\\G\\H.CSV", "C:\\G\\RESULT.SVG"};
+  ExampleRun clean(tail);
+  const auto before = Snapshot(clean.fs);
+  ASSERT_EQ(clean.Run(), 0);
+  const auto after = Snapshot(clean.fs);
+  int forward = 0;
+  int back = 0;
+  for (std::size_t step = 1; step <= 20; ++step) {
+    ExampleRun run(tail);
+    run.fs.failCommitRename = 3;
+    run.fs.failCommitStep = step;
+    EXPECT_EQ(run.Run(), ExitStatus(ErrorCode::kUnexpected));
+    // The steps that fail after the third rename: the mark (forward), its two flushes and the
+    // two files put back (back).
+    const std::string said = run.diagnostics.lines.empty() ? "" : run.diagnostics.lines.back();
+    const bool goesForward =
+        said.find(Cp850("lo pone todo en su sitio").str()) != std::string::npos;
+    const bool goesBack = said.find(Cp850("lo deshace").str()) != std::string::npos;
+    if (!goesForward && !goesBack) continue;
+    forward += goesForward ? 1 : 0;
+    back += goesBack ? 1 : 0;
+    run.fs.failCommitRename.reset();
+    run.fs.failCommitStep.reset();
+    RecordingDiagnostics diagnostics;
+    run.fs.BeginOutputs(outputs, diagnostics);
+    EXPECT_EQ(Snapshot(run.fs), goesForward ? after : before) << "step " << step;
+    EXPECT_EQ(diagnostics.lines.size(), 1u);
+  }
+  EXPECT_EQ(forward, 1);
+  EXPECT_EQ(back, 4);
 }
 
 // A second run whose outputs share a folder with a run that holds its lock ends as error 99,

@@ -471,14 +471,23 @@ void CommitOutputs(CommitHost& host, std::span<const CommitEntry> entries) {
     // Flushed to the disk whatever the outputs: only then may a file be put back.
     try {
       host.WriteRecord(first, undoing);
-      host.SyncFile(first, recordName);
-      host.SyncFolder(first);
     } catch (const PlatformError& mark) {
       // Unmarked, the record says "forward", and every file it needs for that stays.
       throw CommitLeftUnfinished(
           std::string(failure.what()) +
           Cp850("; y no se pudo marcar el registro para volver atrás (").str() + mark.what() +
           Cp850("): la próxima ejecución en la carpeta lo pone todo en su sitio").str());
+    }
+    try {
+      host.SyncFile(first, recordName);
+      host.SyncFolder(first);
+    } catch (const PlatformError& flush) {
+      throw CommitLeftUnfinished(std::string(failure.what()) +
+                                 Cp850("; y no se pudo guardar en el disco la marca para volver "
+                                       "atrás (")
+                                     .str() +
+                                 flush.what() +
+                                 Cp850("): la próxima ejecución en la carpeta lo deshace").str());
     }
     try {
       for (std::size_t k = renamed; k-- > 0;) Restore(host, entries[k].folder, entries[k]);

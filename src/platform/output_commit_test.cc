@@ -105,12 +105,9 @@ const std::vector<CommitEntry> kEntries = {
 };
 
 ScriptedHost::Files Before() {
-  return {{{0, "RESULT.TXT"}, "old report"},
-          {{1, "HISTORIA.CSV"}, "old history"},
-          {{0, "PDATA1.DAT"}, "game"},
-          {{0, "tmp.1"}, "new report"},
-          {{1, "tmp.2"}, "new history"},
-          {{0, "tmp.3"}, "new picture"}};
+  return {{{0, "RESULT.TXT"}, "old report"}, {{1, "HISTORIA.CSV"}, "old history"},
+          {{0, "PDATA1.DAT"}, "game"},       {{0, "tmp.1"}, "new report"},
+          {{1, "tmp.2"}, "new history"},     {{0, "tmp.3"}, "new picture"}};
 }
 
 ScriptedHost::Files AllOld() {
@@ -254,7 +251,8 @@ TEST(OutputCommit, ARecordCutOrGarbledAnywhereTouchesNothing) {
     ASSERT_TRUE(DecodeCommitRecord(record));
     ASSERT_EQ(DecodeCommitRecord(record)->undoing, undoing);
     std::vector<std::string> damaged;
-    for (std::size_t size = 0; size < record.size(); ++size) damaged.push_back(record.substr(0, size));
+    for (std::size_t size = 0; size < record.size(); ++size)
+      damaged.push_back(record.substr(0, size));
     for (std::size_t at = 0; at < record.size(); ++at) {
       for (const unsigned char flip : {0x01, 0x80}) {
         std::string garbled = record;
@@ -305,7 +303,10 @@ TEST(OutputCommit, ARecordNamingOtherFilesTouchesNothing) {
       {"the record as target", with([](CommitEntry& e) { e.target = ".QUORBIX-COMMIT"; })},
       {"a folder out of range", with([](CommitEntry& e) { e.folder = 5; })},
       {"one target twice", with([](CommitEntry& e) { e.target = "result.svg"; })},
-      {"one temporary twice", with([](CommitEntry& e) { e.temporary = "tmp.3"; e.backup = "bak.3"; })},
+      {"one temporary twice", with([](CommitEntry& e) {
+         e.temporary = "tmp.3";
+         e.backup = "bak.3";
+       })},
       {"no entry", RecordOf({})},
   };
   for (const auto& [name, record] : cases) {
@@ -332,9 +333,9 @@ TEST(OutputCommit, ARecordOfAFolderNotLockedTouchesNothing) {
   EXPECT_THROW(TidyFolders(next, diagnostics), PlatformError);
   EXPECT_EQ(files, before);
   ASSERT_GE(diagnostics.lines.size(), 4u);
-  EXPECT_NE(
-      diagnostics.lines[0].find(Cp850("nombra carpetas en las que esta ejecución no escribe").str()),
-      std::string::npos)
+  EXPECT_NE(diagnostics.lines[0].find(
+                Cp850("nombra carpetas en las que esta ejecución no escribe").str()),
+            std::string::npos)
       << diagnostics.lines[0];
   EXPECT_NE(diagnostics.lines[1].find("/juegos/g/RESULT.TXT"), std::string::npos);
   EXPECT_NE(diagnostics.lines[1].find("tmp.1"), std::string::npos);
@@ -351,11 +352,12 @@ TEST(OutputCommit, ARecordThatIsNotTheRunsOwnTouchesNothing) {
   EXPECT_THROW(TidyFolders(next, diagnostics), PlatformError);
   EXPECT_EQ(files, before);
   ASSERT_FALSE(diagnostics.lines.empty());
-  EXPECT_EQ(diagnostics.lines[0],
-            Cp850("/juegos/g/.quorbix-commit: registro de un cambio a medias que no es de este usuario "
+  EXPECT_EQ(
+      diagnostics.lines[0],
+      Cp850("/juegos/g/.quorbix-commit: registro de un cambio a medias que no es de este usuario "
             "(dueño: ana (1001)); no se toca nada: bórralo, o pide a su dueño que lo borre, si "
             "sabes que no lo dejó una ejecución tuya cortada")
-                .str());
+          .str());
 }
 
 // A copy of a record in a second folder, whose record was never written, is a commit that never
