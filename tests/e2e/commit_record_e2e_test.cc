@@ -28,8 +28,7 @@ namespace {
 
 namespace fs = std::filesystem;
 
-const std::vector<std::string> kOutputs = {"RESULT.TXT", "RESULT.CSV", "RESULT.SVG",
-                                           "RESULT.HTML"};
+const std::vector<std::string> kOutputs = {"RESULT.TXT", "RESULT.CSV", "RESULT.SVG", "RESULT.HTML"};
 const std::vector<std::string> kArguments = {"/CSV", "/SVG", "/WEB"};
 
 std::vector<std::string> With(std::vector<std::string> first,
@@ -68,9 +67,9 @@ void NextTurn(const fs::path& game) {
 // waiting; its output to /dev/null.
 pid_t StartUnderStrace(const std::string& injection, const std::vector<std::string>& arguments,
                        const fs::path& directory) {
-  std::vector<std::string> strings = {
-      "strace", "-f", "-o", "/dev/null", "-e", "inject=rename,renameat:" + injection,
-      QUORBIX_EXE_PATH};
+  std::vector<std::string> strings = {"strace",        "-f", "-o",
+                                      "/dev/null",     "-e", "inject=rename,renameat:" + injection,
+                                      QUORBIX_EXE_PATH};
   strings.insert(strings.end(), arguments.begin(), arguments.end());
   std::vector<char*> argv;
   for (std::string& s : strings) argv.push_back(s.data());
@@ -99,8 +98,8 @@ int Ended(pid_t pid) {
 // Runs the program killed with SIGKILL at its `when`th rename.
 int RunKilledAtRename(const std::vector<std::string>& arguments, const fs::path& directory,
                       int when) {
-  return Ended(StartUnderStrace("signal=SIGKILL:when=" + std::to_string(when), arguments,
-                                directory));
+  return Ended(
+      StartUnderStrace("signal=SIGKILL:when=" + std::to_string(when), arguments, directory));
 }
 
 bool StraceCanKill() { return std::system("strace -f -o /dev/null true >/dev/null 2>&1") == 0; }
@@ -191,9 +190,9 @@ TEST(CommitRecord, APlantedRecordTouchesNothing) {
   const std::vector<std::pair<std::string, std::function<void(const fs::path&)>>> cases = {
       {"an old record naming the victim's files",
        [](const fs::path& dir) {
-         WriteFile(dir / "g" / ".quorbix-commit",
-                   std::string("quorbix commit 1\0R\0../victim/b\0../victim/c\0../victim/a\0end\0",
-                               59));
+         WriteFile(
+             dir / "g" / ".quorbix-commit",
+             std::string("quorbix commit 1\0R\0../victim/b\0../victim/c\0../victim/a\0end\0", 59));
        }},
       {"a whole record naming a file elsewhere",
        [](const fs::path& dir) {
@@ -212,7 +211,8 @@ TEST(CommitRecord, APlantedRecordTouchesNothing) {
                    IdentityRecord(dir / "victim", "a", ".quorbix-report-DDDDDD",
                                   ".quorbix-backup-DDDDDD"));
        }},
-      {"a FIFO", [](const fs::path& dir) { mkfifo((dir / "g" / ".quorbix-commit").c_str(), 0600); }},
+      {"a FIFO",
+       [](const fs::path& dir) { mkfifo((dir / "g" / ".quorbix-commit").c_str(), 0600); }},
       {"a link to a record",
        [](const fs::path& dir) {
          fs::create_symlink(dir / "victim" / "a", dir / "g" / ".quorbix-commit");
@@ -221,7 +221,8 @@ TEST(CommitRecord, APlantedRecordTouchesNothing) {
        [](const fs::path& dir) {
          fs::create_hard_link(dir / "victim" / "a", dir / "g" / ".quorbix-commit");
        }},
-      {"a folder", [](const fs::path& dir) { fs::create_directory(dir / "g" / ".quorbix-commit"); }},
+      {"a folder",
+       [](const fs::path& dir) { fs::create_directory(dir / "g" / ".quorbix-commit"); }},
   };
   for (const auto& [name, plant] : cases) {
     TempDirectory dir;
@@ -260,8 +261,8 @@ TEST(CommitRecord, AnotherUsersRecordInASharedFolderTouchesNothing) {
   ASSERT_EQ(chmod(shared.c_str(), 01777), 0);
   ASSERT_EQ(RunQuorbix({"g", "/HIST=shared\\H.CSV"}, dir.path()).status, 0);
   const fs::path record = shared / ".quorbix-commit";
-  WriteFile(record, IdentityRecord(shared, "H.CSV", ".quorbix-report-EEEEEE",
-                                   ".quorbix-backup-EEEEEE"));
+  WriteFile(record,
+            IdentityRecord(shared, "H.CSV", ".quorbix-report-EEEEEE", ".quorbix-backup-EEEEEE"));
   constexpr uid_t kNobody = 65534;
   ASSERT_EQ(chown(record.c_str(), kNobody, kNobody), 0);
   const auto game = FolderBytes(dir.path() / "g");
