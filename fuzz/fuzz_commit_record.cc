@@ -39,17 +39,13 @@ std::string WholeRecord(std::string_view body, bool undoing) {
   return out;
 }
 
-bool IsOwnName(const std::string& name) {
-  return name == kCommitRecordName || name.starts_with("tmp.") || name.starts_with("bak.");
-}
-
 }  // namespace
 
 void CheckCommitRecord(std::string_view input) {
   if (input.empty()) return;
   const auto flags = static_cast<unsigned char>(input[0]);
-  const std::string record =
-      (flags & 1) != 0 ? WholeRecord(input.substr(1), (flags & 2) != 0) : std::string(input.substr(1));
+  const std::string record = (flags & 1) != 0 ? WholeRecord(input.substr(1), (flags & 2) != 0)
+                                              : std::string(input.substr(1));
   const std::optional<CommitRecord> decoded = DecodeCommitRecord(record);
   if (decoded) Require(EncodeCommitRecord(*decoded) == record, "a record not read back as written");
 
@@ -78,9 +74,12 @@ void CheckCommitRecord(std::string_view input) {
     return;
   }
   Require(decoded.has_value(), "a record not read whole was carried out");
-  Require(files.at({0, "PDATA1.DAT"}) == "game", "the game's file was touched");
+  // (A whole record of the user's own may name any plain name as an output, the game's files
+  // included: only the user can write one, and no run of the program writes such a record.)
   for (const auto& [key, bytes] : files) {
-    Require(!IsOwnName(key.second), "a file of the program's left: " + key.second);
+    const bool own = key.second == kCommitRecordName || host.IsTemporaryName(key.second) ||
+                     host.IsBackupName(key.second);
+    Require(!own, "a file of the program's left: " + key.second);
     if (before.count(key) != 0 && before.at(key) == bytes) continue;
     bool recorded = false;
     for (const CommitEntry& entry : decoded->entries)
