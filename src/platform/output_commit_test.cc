@@ -103,10 +103,14 @@ TEST(OutputCommit, EveryFaultAndDoubleFaultEndsAllOldOrAllNew) {
         const std::string which = "first " + std::to_string(first) + ", second " +
                                   std::to_string(second) + (killed ? " killed" : "");
         // A failure the commit reports leaves the old files in place, or the record to finish.
-        if (ended == Ended::kFailed) EXPECT_EQ(WithoutOwnFiles(files), AllOld()) << which;
+        if (ended == Ended::kFailed) {
+          EXPECT_EQ(WithoutOwnFiles(files), AllOld()) << which;
+        }
         Tidy(files);
         EXPECT_TRUE(files == AllOld() || files == AllNew()) << which;
-        if (ended == Ended::kDone) EXPECT_EQ(files, AllNew()) << which;
+        if (ended == Ended::kDone) {
+          EXPECT_EQ(files, AllNew()) << which;
+        }
       }
     }
   }
