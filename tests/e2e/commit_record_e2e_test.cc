@@ -80,6 +80,8 @@ pid_t StartUnderStrace(const std::string& injection, const std::vector<std::stri
     dup2(devNull, 1);
     dup2(devNull, 2);
     if (chdir(directory.c_str()) != 0) _exit(127);
+    // LeakSanitizer cannot work under a tracer, and would end a sanitized run with status 1.
+    setenv("ASAN_OPTIONS", "detect_leaks=0", 1);
     execvp("strace", argv.data());
     _exit(127);
   }
@@ -306,11 +308,14 @@ TEST(CommitRecord, AFolderRenamedMidRunKeepsNoLeftovers) {
   TempDirectory dir;
   MakeGame(dir.path() / "g", "P", 1);
   fs::create_directory(dir.path() / "out");
-  // The first rename held back for 0.6 s.
-  const pid_t pid = StartUnderStrace("delay_enter=600000:when=1",
+  // The first rename (the record's) held back for a second, once the three outputs and the
+  // record are written.
+  const pid_t pid = StartUnderStrace("delay_enter=1000000:when=1",
                                      {"g", "/R=out\\RESULT.TXT", "/CSV", "/SVG"}, dir.path());
-  // The outputs are written by then, the commit held at its first rename.
-  std::this_thread::sleep_for(std::chrono::milliseconds(300));
+  const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+  while (OwnFiles(dir.path() / "out").size() < 4 && std::chrono::steady_clock::now() < deadline)
+    std::this_thread::sleep_for(std::chrono::milliseconds(5));
+  ASSERT_EQ(OwnFiles(dir.path() / "out").size(), 4u);
   fs::rename(dir.path() / "out", dir.path() / "moved");
   EXPECT_EQ(Ended(pid), 0);
   for (const char* output : {"RESULT.TXT", "RESULT.CSV", "RESULT.SVG"})
