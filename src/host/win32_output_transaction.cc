@@ -107,9 +107,19 @@ std::optional<FileIdentity> FolderIdentity(const std::wstring& prefix) {
   const bool known = GetFileInformationByHandle(folder, &information) != 0;
   CloseHandle(folder);
   if (!known) return std::nullopt;
-  return FileIdentity{
-      information.dwVolumeSerialNumber,
-      (std::uint64_t{information.nFileIndexHigh} << 32) | information.nFileIndexLow};
+  const std::uint64_t index =
+      (std::uint64_t{information.nFileIndexHigh} << 32) | information.nFileIndexLow;
+  if (index != 0) return FileIdentity{information.dwVolumeSerialNumber, index};
+  // A file system that numbers no file (some network ones): the folder's full path, upper-cased
+  // as Windows compares names, stands for it.
+  std::wstring full = FullPath(prefix.empty() ? std::wstring(L".") : prefix);
+  CharUpperBuffW(full.data(), static_cast<DWORD>(full.size()));
+  std::uint64_t sum = 0xcbf29ce484222325ULL;
+  for (const wchar_t c : full) {
+    sum ^= static_cast<std::uint64_t>(c);
+    sum *= 0x100000001b3ULL;
+  }
+  return FileIdentity{information.dwVolumeSerialNumber, sum};
 }
 
 // The name of the account a security identifier stands for ("EQUIPO\ana"), or its text form.
