@@ -12,6 +12,8 @@ void CheckConfiguration(std::string_view input);
 void CheckGameData(std::string_view input);
 // The bytes as the command tail, split and applied as options.
 void CheckCommandTail(std::string_view input);
+// The bytes as a commit's record left in a folder, tidied by the next run.
+void CheckCommitRecord(std::string_view input);
 // A command tail, QUORBIX.INI, a star map and planet and turn files, run as a whole program.
 void CheckWholeRun(std::string_view input);
 

@@ -234,6 +234,48 @@ def whole_run_seeds():
                                           race_file(4 | UNREADABLE, planet_file([(4, 1)]))))
 
 
+def commit_body(folders, entries):
+    """A commit record's body (output_commit.cc): folders (volume, file, path), then entries
+    (folder, flags, target, temporary, backup)."""
+    def text(value):
+        return struct.pack("<I", len(value)) + value
+    body = struct.pack("<I", len(folders))
+    for volume, number, path in folders:
+        body += struct.pack("<QQ", volume, number) + text(path)
+    body += struct.pack("<I", len(entries))
+    for folder, flags, target, temporary, backup in entries:
+        body += struct.pack("<IB", folder, flags) + text(target) + text(temporary) + text(backup)
+    return body
+
+
+def whole_record(body, undoing=False):
+    out = b"QRBCOMMT" + struct.pack("<III", 2, 1 if undoing else 0, len(body)) + body
+    out += struct.pack("<I", len(body))
+    total = 0xcbf29ce484222325
+    for byte in out:
+        total = ((total ^ byte) * 0x100000001b3) % 2**64
+    return out + struct.pack("<Q", total)
+
+
+def commit_record_seeds():
+    # The folders of the target's host (testing/scripted_commit_host.h).
+    t = "fuzz_commit_record"
+    folders = [(7, 100, b"/juegos/g"), (7, 200, b"/juegos/h")]
+    entries = [(0, 1, b"RESULT.TXT", b"tmp.1", b"bak.1"), (1, 3, b"H.CSV", b"tmp.2", b"bak.2")]
+    body = commit_body(folders, entries)
+    write(t, "forward", b"\x01" + body)
+    write(t, "undoing", b"\x03" + body)
+    write(t, "whole_as_is", b"\x00" + whole_record(body))
+    write(t, "cut", b"\x00" + whole_record(body)[:40])
+    write(t, "victim_path", b"\x01" + commit_body(folders, [(0, 1, b"../victim/a", b"tmp.1", b"bak.1")]))
+    write(t, "game_file_as_temporary",
+          b"\x01" + commit_body(folders, [(0, 1, b"RESULT.TXT", b"PDATA1.DAT", b"bak.1")]))
+    write(t, "folder_not_locked",
+          b"\x01" + commit_body([(9, 9, b"/otra")], [(0, 0, b"A.TXT", b"tmp.1", b"bak.1")]))
+    write(t, "old_format", b"\x00quorbix commit 1\0R\0victim/b\0victim/c\0victim/a\0end\0")
+    write(t, "empty", b"\x00")
+
+
 if __name__ == "__main__":
     if CORPUS.exists():
         shutil.rmtree(CORPUS)
@@ -241,5 +283,6 @@ if __name__ == "__main__":
     tail_seeds()
     game_data_seeds()
     whole_run_seeds()
+    commit_record_seeds()
     for target in sorted(os.listdir(CORPUS)):
         print(target, len(os.listdir(CORPUS / target)))

@@ -40,6 +40,7 @@ TEST(FuzzReplay, Configuration) { ReplayDirectory("fuzz_configuration", CheckCon
 TEST(FuzzReplay, GameData) { ReplayDirectory("fuzz_game_data", CheckGameData); }
 TEST(FuzzReplay, CommandTail) { ReplayDirectory("fuzz_command_tail", CheckCommandTail); }
 TEST(FuzzReplay, WholeRun) { ReplayDirectory("fuzz_whole_run", CheckWholeRun); }
+TEST(FuzzReplay, CommitRecord) { ReplayDirectory("fuzz_commit_record", CheckCommitRecord); }
 
 }  // namespace
 }  // namespace quorbix::fuzz

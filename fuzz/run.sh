@@ -11,7 +11,7 @@ set -euo pipefail
 cd "$(dirname "$0")/.."
 seconds="${1:-60}"
 shift || true
-targets=(fuzz_configuration fuzz_game_data fuzz_command_tail fuzz_whole_run)
+targets=(fuzz_configuration fuzz_game_data fuzz_command_tail fuzz_whole_run fuzz_commit_record)
 
 # clang 14 with its sanitizer and libFuzzer runtime, from the Debian or Ubuntu packages.
 tools/install-packages.sh cmake make clang libclang-rt-14-dev

@@ -16,6 +16,7 @@
 #include <string>
 #include <vector>
 
+#include "base/cp850.h"
 #include "driver/run_sequence.h"
 #include "e2e/run_executable.h"
 #include "gamedata/star_map.h"
@@ -234,9 +235,11 @@ TEST(FaultInjection, ACommitThatFailsOrStopsAtAnyStepLeavesAllOldOrAllNew) {
     ExpectCleanFailure(run, ExitStatus(ErrorCode::kUnexpected));
   }
 
-  // The record, three backups, four renames, three backups and the record removed.
-  constexpr std::size_t kSteps = 12;
-  constexpr std::size_t kLastRename = 8;
+  // The history flushed, the record, three backups, the record and the folder flushed, four
+  // renames, the folder flushed, three backups and the record removed.
+  constexpr std::size_t kRecordWritten = 2;
+  constexpr std::size_t kLastRename = 11;
+  constexpr std::size_t kSteps = 16;
   for (std::size_t step = 1; step <= kSteps; ++step) {
     ExampleRun run(tail);
     prepare(run);
@@ -245,7 +248,8 @@ TEST(FaultInjection, ACommitThatFailsOrStopsAtAnyStepLeavesAllOldOrAllNew) {
       ExpectCleanFailure(run, ExitStatus(ErrorCode::kUnexpected));
       continue;
     }
-    // A removal that fails leaves a file of the program's, which the next run removes.
+    // A flush or a removal that fails once every output is new leaves a file of the
+    // program's, which the next run removes.
     EXPECT_EQ(run.Run(), 0) << "step " << step;
     run.fs.failCommitStep.reset();
     RecordingDiagnostics diagnostics;
@@ -262,18 +266,20 @@ TEST(FaultInjection, ACommitThatFailsOrStopsAtAnyStepLeavesAllOldOrAllNew) {
     RecordingDiagnostics diagnostics;
     run.fs.BeginOutputs(outputs, diagnostics);
     EXPECT_TRUE(allOldOrAllNew(run.fs)) << "step " << step;
-    EXPECT_EQ(Snapshot(run.fs) == after, step > 1) << "step " << step;
-    // A record was left from the second step to the last: its commit was carried out.
-    EXPECT_EQ(diagnostics.lines.size(), step > 1 && step <= kSteps ? 1u : 0u) << "step " << step;
+    EXPECT_EQ(Snapshot(run.fs) == after, step > kRecordWritten) << "step " << step;
+    // A record was left from its writing to the last step: its commit was carried out.
+    EXPECT_EQ(diagnostics.lines.size(), step > kRecordWritten && step <= kSteps ? 1u : 0u)
+        << "step " << step;
   }
 }
 
 // A commit that fails part way and is killed while it puts the old files back is put back by
 // the next run too, not carried forward over the files already restored.
 TEST(FaultInjection, ACommitKilledWhileItIsUndoneIsUndone) {
-  // The record, three backups, two renames, the failing third and the mark (steps 1 to 8),
-  // then two restores, three backups and the record removed.
-  for (std::size_t step = 9; step <= 14; ++step) {
+  // The history flushed, the record, three backups, the record and the folder flushed, two
+  // renames, the failing third and the record marked (steps 1 to 11), the record and the
+  // folder flushed, then two restores, three backups and the record removed.
+  for (std::size_t step = 12; step <= 19; ++step) {
     ExampleRun run("C:\\G /CSV /SVG /HIST=H.CSV");
     run.fs.AddFile("C:\\G\\RESULT.CSV", "OLD CSV\r\n");
     run.fs.AddFile("C:\\G\\RESULT.SVG", "OLD SVG\r\n");
@@ -286,6 +292,44 @@ TEST(FaultInjection, ACommitKilledWhileItIsUndoneIsUndone) {
     run.fs.BeginOutputs(std::vector<std::string>{"C:\\G\\RESULT.TXT"}, diagnostics);
     EXPECT_EQ(ChangedFiles(before, Snapshot(run.fs)), std::set<std::string>{}) << "step " << step;
   }
+}
+
+// A rename fails, and so does the mark that says the commit is taken back, or the taking
+// back: the files needed stay, and the next run does what the record can prove (every output
+// new when the mark is not there, every one old when it is).
+TEST(FaultInjection, ARenameAndItsUndoMarkFailingAreFinishedByTheNextRun) {
+  const char* tail = "C:\\G /CSV /SVG /HIST=H.CSV";
+  const std::vector<std::string> outputs = {"C:\\G\\RESULT.TXT", "C:\\G\\RESULT.CSV",
+                                            "C:\\G\\H.CSV", "C:\\G\\RESULT.SVG"};
+  ExampleRun clean(tail);
+  const auto before = Snapshot(clean.fs);
+  ASSERT_EQ(clean.Run(), 0);
+  const auto after = Snapshot(clean.fs);
+  int forward = 0;
+  int back = 0;
+  for (std::size_t step = 1; step <= 20; ++step) {
+    ExampleRun run(tail);
+    run.fs.failCommitRename = 3;
+    run.fs.failCommitStep = step;
+    EXPECT_EQ(run.Run(), ExitStatus(ErrorCode::kUnexpected));
+    // The steps that fail after the third rename: the mark (forward), its two flushes and the
+    // two files put back (back).
+    const std::string said = run.diagnostics.lines.empty() ? "" : run.diagnostics.lines.back();
+    const bool goesForward =
+        said.find(Cp850("lo pone todo en su sitio").str()) != std::string::npos;
+    const bool goesBack = said.find(Cp850("lo deshace").str()) != std::string::npos;
+    if (!goesForward && !goesBack) continue;
+    forward += goesForward ? 1 : 0;
+    back += goesBack ? 1 : 0;
+    run.fs.failCommitRename.reset();
+    run.fs.failCommitStep.reset();
+    RecordingDiagnostics diagnostics;
+    run.fs.BeginOutputs(outputs, diagnostics);
+    EXPECT_EQ(Snapshot(run.fs), goesForward ? after : before) << "step " << step;
+    EXPECT_EQ(diagnostics.lines.size(), 1u);
+  }
+  EXPECT_EQ(forward, 1);
+  EXPECT_EQ(back, 4);
 }
 
 // A second run whose outputs share a folder with a run that holds its lock ends as error 99,

@@ -211,7 +211,7 @@ std::string CreationFolder(const std::string& path) {
 // could not lock it: its file fails to be created where the run creates it, after the console
 // lines before it, as a file fails to be created in a folder that is not there.
 void WriteOutputs(Console& console, RunContext& context, const OutputPlan& plan,
-                  const ReportInput& input) {
+                  const ReportInput& input, const std::string& gameDirectory) {
   FileSystem& files = context.fileSystem;
   std::vector<std::string> paths;
   std::vector<std::optional<std::size_t>> inTransaction;
@@ -223,6 +223,13 @@ void WriteOutputs(Console& console, RunContext& context, const OutputPlan& plan,
   }
   const std::unique_ptr<OutputTransaction> transaction =
       files.BeginOutputs(paths, context.diagnostics);
+  // Checked again now that no other run of the program writes there: a file may have become a
+  // link to the game's, or the game's, while this run waited for the lock.
+  CheckOutputsReplaceNoInput(context, plan, gameDirectory);
+  for (std::size_t k = 0; k < plan.outputs.size(); ++k) {
+    if (plan.outputs[k].kind == OutputKind::kHistory && inTransaction[k])
+      transaction->KeepOnDisk(*inTransaction[k]);
+  }
   const PlannedOutput* const historyOutput = plan.Find(OutputKind::kHistory);
   const HistoryScan history =
       historyOutput != nullptr ? ScanCensusHistory(context, historyOutput->path, input.census.turn)
@@ -342,7 +349,7 @@ void Run(Console& console, RunContext& context, std::string_view commandTail,
   if (settings.strict && !context.warnings.empty()) {
     ReportErrorWithLine(ErrorCode::kWarningInStrictMode, context.warnings.front());
   }
-  WriteOutputs(console, context, plan, input);
+  WriteOutputs(console, context, plan, input, settings.gameDirectory);
   if (observe) observe(plan, input);
   ShowBanner(console, true);
 }

@@ -79,11 +79,6 @@ std::string FolderOf(const std::string& hostPath) {
   return slash == 0 ? "/" : hostPath.substr(0, slash);
 }
 
-std::string NameOf(const std::string& hostPath) {
-  const std::size_t slash = hostPath.rfind('/');
-  return slash == std::string::npos ? hostPath : hostPath.substr(slash + 1);
-}
-
 // The status of what the path names, after symbolic links; nullopt when nothing is there.
 std::optional<FileStatus> ReadStatus(const std::string& hostPath) {
   struct stat status;

@@ -7,24 +7,19 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <climits>
 #include <tuple>
 
 #include "base/cp850.h"
+#include "host/lock_wait.h"
 #include "host/posix_error.h"
+#include "host/posix_folder_lock.h"
+#include "host/posix_report_writer.h"
 #include "host/posix_termination.h"
 
 namespace quorbix {
 
 namespace {
-
-int OpenOrFail(const std::string& path, int flags, std::string_view what) {
-  int fd;
-  do {
-    fd = open(path.c_str(), flags | O_CLOEXEC, 0600);
-  } while (fd < 0 && errno == EINTR);
-  if (fd < 0) ThrowSystemError(what, path, errno);
-  return fd;
-}
 
 void WriteAll(int fd, std::string_view bytes, const std::string& path) {
   while (!bytes.empty()) {
@@ -40,49 +35,36 @@ void WriteAll(int fd, std::string_view bytes, const std::string& path) {
   if (close(fd) != 0) ThrowSystemError("no se puede escribir", path, errno);
 }
 
-// A copy of `from` as the new file `to`, with its permission bits, for a file system without
-// hard links.
-void CopyFile(const std::string& from, const std::string& to) {
-  const int in = OpenOrFail(from, O_RDONLY, "no se puede copiar");
+// A copy of `from` as the new file `to` in the folder, with its permission bits, for a file
+// system without hard links.
+void CopyFile(int folder, const std::string& from, const std::string& to,
+              const std::string& shownFrom) {
+  const int in = openat(folder, from.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
+  if (in < 0) ThrowSystemError("no se puede copiar", shownFrom, errno);
   struct stat status;
   std::string bytes;
   char chunk[64 * 1024];
-  ssize_t n = fstat(in, &status) == 0 ? 0 : -1;
+  ssize_t n = fstat(in, &status) == 0 && S_ISREG(status.st_mode) ? 0 : -1;
   while (n >= 0 && (n = read(in, chunk, sizeof chunk)) != 0) {
     if (n > 0) bytes.append(chunk, static_cast<std::size_t>(n));
     if (n < 0 && errno == EINTR) n = 0;
   }
   const int error = errno;
   close(in);
-  if (n < 0) ThrowSystemError("no se puede copiar", from, error);
-  const int out = OpenOrFail(to, O_WRONLY | O_CREAT | O_EXCL, "no se puede crear la copia");
+  if (n < 0) ThrowSystemError("no se puede copiar", shownFrom, error);
+  const int out =
+      openat(folder, to.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600);
+  if (out < 0) ThrowSystemError("no se puede crear la copia de", shownFrom, errno);
   fchmod(out, status.st_mode & (S_IRWXU | S_IRWXG | S_IRWXO));
-  WriteAll(out, bytes, to);
+  WriteAll(out, bytes, shownFrom);
 }
 
-// The folders' own files a killed run may have left: the record of a commit, temporary files
-// and backups.
-struct Leftovers {
-  bool record = false;
-  std::vector<std::string> files;
-  std::vector<std::string> names;  // every other name in the folder
-};
-
-Leftovers FindLeftovers(const std::string& folder) {
-  Leftovers found;
-  DIR* listing = opendir(folder.c_str());
-  if (listing == nullptr) return found;
-  while (const dirent* entry = readdir(listing)) {
-    const std::string_view name = entry->d_name;
-    if (name == kCommitRecordName) found.record = true;
-    if (name.starts_with(kTemporaryPrefix) || name.starts_with(kBackupPrefix)) {
-      found.files.push_back(folder + "/" + std::string(name));
-    } else if (name != "." && name != ".." && name != kCommitRecordName) {
-      found.names.emplace_back(name);
-    }
-  }
-  closedir(listing);
-  return found;
+// The folder as a path from the root: the current folder's path before a relative one.
+std::string AbsolutePath(const std::string& folder) {
+  if (folder.starts_with('/')) return folder;
+  char here[PATH_MAX];
+  if (getcwd(here, sizeof here) == nullptr) return folder;
+  return folder == "." ? std::string(here) : std::string(here) + "/" + folder;
 }
 
 struct Folder {
@@ -91,129 +73,284 @@ struct Folder {
   ino_t inode;
 };
 
+FileIdentity IdentityOf(const struct stat& status) {
+  return FileIdentity{static_cast<std::uint64_t>(status.st_dev),
+                      static_cast<std::uint64_t>(status.st_ino)};
+}
+
+// An open folder, closed when this goes.
+class FolderDescriptor {
+ public:
+  explicit FolderDescriptor(int fd) : fd_(fd) {}
+  ~FolderDescriptor() { close(fd_); }
+  FolderDescriptor(const FolderDescriptor&) = delete;
+  FolderDescriptor& operator=(const FolderDescriptor&) = delete;
+  int get() const { return fd_; }
+
+ private:
+  int fd_;
+};
+
 class PosixOutputTransaction final : public OutputTransaction {
  public:
   PosixOutputTransaction(std::vector<ReportTarget> targets, std::vector<Folder> folders,
                          mode_t mode, Cp850Conversion& conversion, Diagnostics& diagnostics,
                          const FolderRefresh& refresh)
-      : targets_(std::move(targets)), writers_(targets_.size()), mode_(mode) {
+      : targets_(std::move(targets)),
+        writers_(targets_.size()),
+        durable_(targets_.size()),
+        mode_(mode) {
     const std::chrono::milliseconds wait = LockWaitFromEnvironment();
+    std::vector<CommitFolder> locked;
+    std::vector<int> fds;
     for (const Folder& folder : folders) {
       const std::string shown = conversion.ToCp850(folder.path);
       locks_.push_back(std::make_unique<PosixFolderLock>(folder.path, shown, wait, diagnostics));
-      refresh(folder.path, Tidy(folder.path, shown, diagnostics));
+      // From here on the folder is this descriptor's, whatever its path names later.
+      const int fd = open(folder.path.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+      if (fd < 0) ThrowSystemError("no se puede escribir en", folder.path, errno);
+      folderFds_.push_back(std::make_unique<FolderDescriptor>(fd));
+      struct stat status;
+      if (fstat(fd, &status) != 0 || status.st_dev != folder.device ||
+          status.st_ino != folder.inode)
+        ThrowPathError("no se puede escribir en", folder.path,
+                       Cp850("la carpeta cambió mientras se esperaba el cerrojo").str());
+      locked.push_back(
+          CommitFolder{conversion.ToCp850(AbsolutePath(folder.path)), IdentityOf(status)});
+      fds.push_back(fd);
+      paths_.push_back(folder.path);
+    }
+    host_ =
+        std::make_unique<PosixCommitHost>(std::move(locked), paths_, std::move(fds), conversion);
+    TidyFolders(*host_, diagnostics);
+    for (std::size_t k = 0; k < paths_.size(); ++k) {
+      refresh(paths_[k], host_->RecordSeen(k)
+                             ? std::nullopt
+                             : std::optional<std::vector<std::string>>(host_->OtherNames(k)));
     }
     // Taken again under the lock: another run may have replaced or created a target while
-    // this one waited.
-    for (ReportTarget& target : targets_) target = ResolveReportTarget(std::move(target.path));
+    // this one waited, or a link may have been planted; each must still be in a locked folder.
+    for (std::size_t k = 0; k < targets_.size(); ++k) {
+      targets_[k] = ResolveReportTarget(std::move(targets_[k].path));
+      const std::string folder = DirectoryOf(targets_[k].path);
+      struct stat status;
+      if (stat(folder.c_str(), &status) != 0)
+        ThrowSystemError("no se puede escribir en", folder, errno);
+      const std::span<const CommitFolder> all = host_->Folders();
+      const auto found = std::find_if(all.begin(), all.end(), [&](const CommitFolder& f) {
+        return f.identity == IdentityOf(status);
+      });
+      if (found == all.end())
+        ThrowPathError("no se puede escribir", targets_[k].path,
+                       Cp850("su carpeta cambió mientras se esperaba el cerrojo").str());
+      folderOf_.push_back(static_cast<std::size_t>(found - all.begin()));
+    }
   }
 
   ~PosixOutputTransaction() override {
-    // The writers remove their temporary files before the locks go.
+    // The writers remove their temporary files before the folders and the locks go.
     writers_.clear();
   }
 
   ReportFileWriter& Output(std::size_t k) override {
-    if (!writers_.at(k)) writers_[k] = std::make_unique<PosixReportWriter>(targets_[k], mode_);
+    if (!writers_.at(k)) {
+      writers_[k] =
+          std::make_unique<PosixReportWriter>(targets_[k], mode_, folderFds_[folderOf_[k]]->get());
+    }
     return *writers_[k];
   }
+
+  void KeepOnDisk(std::size_t k) override { durable_.at(k) = true; }
 
   void Commit() override {
     std::vector<CommitEntry> entries;
     std::vector<PosixReportWriter*> opened;
-    for (const std::unique_ptr<PosixReportWriter>& writer : writers_) {
-      if (!writer) continue;
+    for (std::size_t k = 0; k < writers_.size(); ++k) {
+      PosixReportWriter* writer = writers_[k].get();
+      if (writer == nullptr) continue;
       writer->Finish();
-      entries.push_back(CommitEntry{writer->target(), writer->temporary(), writer->BackupName(),
-                                    writer->replaces()});
-      opened.push_back(writer.get());
+      const std::string temporary = writer->temporaryName();
+      entries.push_back(CommitEntry{folderOf_[k], NameOf(writer->target()), temporary,
+                                    BackupNameOfTemporary(temporary), writer->replaces(),
+                                    durable_[k]});
+      opened.push_back(writer);
     }
     // A signal that comes meanwhile ends the process once the commit is done or undone.
     const TerminationSignalsHeld held;
-    PosixCommitHost host;
-    const std::string record =
-        entries.empty() ? std::string()
-                        : DirectoryOf(entries[0].target) + "/" + std::string(kCommitRecordName);
-    CommitOutputs(host, record, entries);
+    try {
+      CommitOutputs(*host_, entries);
+    } catch (const CommitLeftUnfinished&) {
+      // What the next run needs to finish the commit stays.
+      for (PosixReportWriter* writer : opened) writer->PutInPlace();
+      throw;
+    }
     for (PosixReportWriter* writer : opened) writer->PutInPlace();
   }
 
  private:
-  // Before anything else in a folder: a commit a killed run left unfinished is finished, then
-  // the files such runs left are removed (no other run can be writing there now).
-  // Returns the names the folder then holds, or nullopt when a recovery changed them.
-  static std::optional<std::vector<std::string>> Tidy(const std::string& folder,
-                                                      const std::string& shown,
-                                                      Diagnostics& diagnostics) {
-    Leftovers leftovers = FindLeftovers(folder);
-    PosixCommitHost host;
-    if (leftovers.record) {
-      switch (RecoverCommit(host, folder + "/" + std::string(kCommitRecordName))) {
-        case Recovery::kCompleted:
-          diagnostics.Report(Cp850("se terminó de poner en su sitio la salida que otra "
-                                   "ejecución dejó a medias en ")
-                                 .str() +
-                             shown);
-          break;
-        case Recovery::kUndone:
-          diagnostics.Report(
-              Cp850("se deshizo la salida que otra ejecución dejó a medias en ").str() + shown);
-          break;
-        case Recovery::kNone:
-          break;
-      }
-    }
-    for (const std::string& file : leftovers.files) host.Remove(file);
-    if (leftovers.record) return std::nullopt;
-    return std::move(leftovers.names);
-  }
-
   std::vector<std::unique_ptr<PosixFolderLock>> locks_;  // the last to go
+  std::vector<std::unique_ptr<FolderDescriptor>> folderFds_;
+  std::vector<std::string> paths_;  // the locked folders', as the run named them
+  std::unique_ptr<PosixCommitHost> host_;
   std::vector<ReportTarget> targets_;
+  std::vector<std::size_t> folderOf_;  // each target's folder, an index into the host's
   std::vector<std::unique_ptr<PosixReportWriter>> writers_;
+  std::vector<bool> durable_;
   mode_t mode_;
 };
 
 }  // namespace
 
-bool PosixCommitHost::Exists(const std::string& path) {
+PosixCommitHost::PosixCommitHost(std::vector<CommitFolder> folders, std::vector<std::string> named,
+                                 std::vector<int> folderFds, Cp850Conversion& conversion)
+    : folders_(std::move(folders)),
+      named_(std::move(named)),
+      fds_(std::move(folderFds)),
+      conversion_(conversion),
+      others_(folders_.size()),
+      recordSeen_(folders_.size()) {}
+
+bool PosixCommitHost::IsTemporaryName(std::string_view name) { return IsTemporaryFileName(name); }
+
+bool PosixCommitHost::IsBackupName(std::string_view name) { return IsBackupFileName(name); }
+
+std::string PosixCommitHost::BackupNameOf(std::string_view temporary) {
+  return BackupNameOfTemporary(temporary);
+}
+
+std::string PosixCommitHost::ShownFolder(std::size_t folder) {
+  return conversion_.ToCp850(named_.at(folder));
+}
+
+std::string PosixCommitHost::Shown(std::size_t folder, std::string_view name) {
+  return conversion_.ToCp850(HostPath(folder, std::string(name)));
+}
+
+std::string PosixCommitHost::HostPath(std::size_t folder, const std::string& name) const {
+  const std::string& path = named_.at(folder);
+  return path == "." ? name : path + (path.ends_with('/') ? "" : "/") + name;
+}
+
+bool PosixCommitHost::Exists(std::size_t folder, const std::string& name) {
   struct stat status;
-  return lstat(path.c_str(), &status) == 0;
+  return fstatat(fds_.at(folder), name.c_str(), &status, AT_SYMLINK_NOFOLLOW) == 0;
 }
 
-void PosixCommitHost::Backup(const std::string& target, const std::string& backup) {
-  if (link(target.c_str(), backup.c_str()) == 0) return;
-  CopyFile(target, backup);
+void PosixCommitHost::Backup(std::size_t folder, const std::string& target,
+                             const std::string& backup) {
+  const int fd = fds_.at(folder);
+  if (linkat(fd, target.c_str(), fd, backup.c_str(), 0) == 0) return;
+  CopyFile(fd, target, backup, HostPath(folder, target));
 }
 
-void PosixCommitHost::Rename(const std::string& from, const std::string& to) {
-  if (rename(from.c_str(), to.c_str()) != 0) ThrowSystemError("no se puede sustituir", to, errno);
+void PosixCommitHost::Rename(std::size_t folder, const std::string& from, const std::string& to) {
+  const int fd = fds_.at(folder);
+  if (renameat(fd, from.c_str(), fd, to.c_str()) != 0)
+    ThrowSystemError("no se puede sustituir", HostPath(folder, to), errno);
 }
 
-void PosixCommitHost::Remove(const std::string& path) { unlink(path.c_str()); }
-
-void PosixCommitHost::WriteRecord(const std::string& path, std::string_view bytes) {
-  WriteAll(OpenOrFail(path, O_WRONLY | O_CREAT | O_TRUNC, "no se puede crear"), bytes, path);
+void PosixCommitHost::Remove(std::size_t folder, const std::string& name) {
+  unlinkat(fds_.at(folder), name.c_str(), 0);
 }
 
-void PosixCommitHost::AppendRecord(const std::string& path, std::string_view bytes) {
-  WriteAll(OpenOrFail(path, O_WRONLY | O_APPEND, "no se puede escribir"), bytes, path);
+void PosixCommitHost::WriteRecord(std::size_t folder, std::string_view bytes) {
+  const std::string name(kCommitRecordName);
+  const std::string path = HostPath(folder, name);
+  // Written whole under a temporary name, then renamed into place: a run killed meanwhile
+  // leaves no record cut short, and what stood there (anyone's, of any kind) is never opened.
+  std::string written;
+  const int fd = CreateTemporaryFile(fds_.at(folder), named_.at(folder), written);
+  if (fd < 0) ThrowCreateError("no se puede crear el registro en", named_.at(folder), errno);
+  try {
+    WriteAll(fd, bytes, path);
+  } catch (const PlatformError&) {
+    unlinkat(fds_.at(folder), written.c_str(), 0);
+    throw;
+  }
+  if (renameat(fds_.at(folder), written.c_str(), fds_.at(folder), name.c_str()) != 0) {
+    const int error = errno;
+    unlinkat(fds_.at(folder), written.c_str(), 0);
+    ThrowSystemError("no se puede crear", path, error);
+  }
 }
 
-std::optional<std::string> PosixCommitHost::ReadRecord(const std::string& path) {
-  const int fd = open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NOFOLLOW);
-  if (fd < 0 && errno == ENOENT) return std::nullopt;
-  if (fd < 0) ThrowSystemError("no se puede leer", path, errno);
-  std::string bytes;
-  char chunk[4096];
-  for (;;) {
-    const ssize_t n = read(fd, chunk, sizeof chunk);
-    if (n < 0 && errno == EINTR) continue;
-    if (n <= 0 || bytes.size() > kMaxCommitRecordSize) break;
-    bytes.append(chunk, static_cast<std::size_t>(n));
+RecordFile PosixCommitHost::ReadRecord(std::size_t folder) {
+  const std::string name(kCommitRecordName);
+  const int dir = fds_.at(folder);
+  RecordFile record;
+  const int fd = openat(dir, name.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
+  if (fd < 0 && errno == ENOENT) return record;
+  recordSeen_.at(folder) = true;
+  record.state = RecordFile::State::kForeign;
+  struct stat status;
+  if (fd < 0) {
+    const bool seen = fstatat(dir, name.c_str(), &status, AT_SYMLINK_NOFOLLOW) == 0;
+    record.owner = seen ? UserName(status.st_uid) : "?";
+    record.problem = seen && S_ISLNK(status.st_mode) ? "es un enlace" : "no se puede leer";
+    return record;
+  }
+  const bool known = fstat(fd, &status) == 0;
+  record.owner = known ? UserName(status.st_uid) : "?";
+  if (!known || !S_ISREG(status.st_mode)) {
+    record.problem = "no es un archivo normal";
+  } else if (status.st_uid != geteuid()) {
+    record.problem = "no es de este usuario";
+  } else if (status.st_nlink != 1) {
+    record.problem = "tiene " + std::to_string(status.st_nlink) + " nombres";
+  } else if (static_cast<std::uint64_t>(status.st_size) > kMaxCommitRecordSize) {
+    record.problem = Cp850("es más grande que ninguno de los suyos").str();
+  } else {
+    record.state = RecordFile::State::kOwn;
+    char chunk[4096];
+    for (;;) {
+      const ssize_t n = read(fd, chunk, sizeof chunk);
+      if (n < 0 && errno == EINTR) continue;
+      if (n <= 0 || record.bytes.size() > kMaxCommitRecordSize) break;
+      record.bytes.append(chunk, static_cast<std::size_t>(n));
+    }
   }
   close(fd);
-  return bytes;
+  return record;
+}
+
+void PosixCommitHost::SyncFile(std::size_t folder, const std::string& name) {
+  const std::string path = HostPath(folder, name);
+  const int fd =
+      openat(fds_.at(folder), name.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
+  if (fd < 0) ThrowSystemError("no se puede guardar en el disco", path, errno);
+  const int synced = fdatasync(fd);
+  const int error = errno;
+  close(fd);
+  if (synced != 0) ThrowSystemError("no se puede guardar en el disco", path, error);
+}
+
+void PosixCommitHost::SyncFolder(std::size_t folder) {
+  // Some file systems cannot flush a folder (EINVAL): their names are as safe as they get.
+  if (fsync(fds_.at(folder)) != 0 && errno != EINVAL && errno != EROFS)
+    ThrowSystemError("no se puede guardar en el disco", named_.at(folder), errno);
+}
+
+std::vector<std::string> PosixCommitHost::Leftovers(std::size_t folder) {
+  std::vector<std::string> own;
+  std::vector<std::string>& others = others_.at(folder);
+  others.clear();
+  const int fd = openat(fds_.at(folder), ".", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  DIR* listing = fd < 0 ? nullptr : fdopendir(fd);
+  if (listing == nullptr) {
+    if (fd >= 0) close(fd);
+    recordSeen_.at(folder) = true;  // not listed: the folder is listed again later
+    return own;
+  }
+  while (const dirent* entry = readdir(listing)) {
+    const std::string_view name = entry->d_name;
+    if (IsTemporaryFileName(name) || IsBackupFileName(name)) {
+      own.emplace_back(name);
+    } else if (name != "." && name != ".." && name != kCommitRecordName) {
+      others.emplace_back(name);
+    }
+  }
+  closedir(listing);
+  return own;
 }
 
 std::unique_ptr<OutputTransaction> BeginPosixOutputs(std::span<const std::string> hostPaths,

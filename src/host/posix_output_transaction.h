@@ -1,4 +1,5 @@
-// A run's outputs on a POSIX host, written beside their targets and put in place as one.
+// A run's outputs on a POSIX host, written beside their targets and put in place as one, each
+// step relative to the folders the run locked.
 #pragma once
 
 #include <sys/types.h>
@@ -11,26 +12,49 @@
 #include <vector>
 
 #include "host/posix_charset.h"
-#include "host/posix_folder_lock.h"
-#include "host/posix_report_writer.h"
 #include "platform/file_system.h"
 #include "platform/output_commit.h"
 
 namespace quorbix {
 
-// The record of a commit of several outputs, in the folder of the first.
-inline constexpr std::string_view kCommitRecordName = ".quorbix-commit";
-
-// The commit's steps on the host's files.
+// The commit's steps on the host's files, in folders given by their open file descriptors
+// (held by the caller while this lives).
 class PosixCommitHost final : public CommitHost {
  public:
-  bool Exists(const std::string& path) override;
-  void Backup(const std::string& target, const std::string& backup) override;
-  void Rename(const std::string& from, const std::string& to) override;
-  void Remove(const std::string& path) override;
-  void WriteRecord(const std::string& path, std::string_view bytes) override;
-  void AppendRecord(const std::string& path, std::string_view bytes) override;
-  std::optional<std::string> ReadRecord(const std::string& path) override;
+  // `named`: each folder's host path as the run named it, for what the user reads.
+  PosixCommitHost(std::vector<CommitFolder> folders, std::vector<std::string> named,
+                  std::vector<int> folderFds, Cp850Conversion& conversion);
+
+  std::span<const CommitFolder> Folders() override { return folders_; }
+  bool IsTemporaryName(std::string_view name) override;
+  bool IsBackupName(std::string_view name) override;
+  std::string BackupNameOf(std::string_view temporary) override;
+  std::string ShownFolder(std::size_t folder) override;
+  std::string Shown(std::size_t folder, std::string_view name) override;
+  bool Exists(std::size_t folder, const std::string& name) override;
+  void Backup(std::size_t folder, const std::string& target, const std::string& backup) override;
+  void Rename(std::size_t folder, const std::string& from, const std::string& to) override;
+  void Remove(std::size_t folder, const std::string& name) override;
+  void WriteRecord(std::size_t folder, std::string_view bytes) override;
+  RecordFile ReadRecord(std::size_t folder) override;
+  void SyncFile(std::size_t folder, const std::string& name) override;
+  void SyncFolder(std::size_t folder) override;
+  std::vector<std::string> Leftovers(std::size_t folder) override;
+
+  // What the folder held besides the program's own files when Leftovers last listed it.
+  const std::vector<std::string>& OtherNames(std::size_t folder) const { return others_[folder]; }
+  // Whether a record was found there.
+  bool RecordSeen(std::size_t folder) const { return recordSeen_[folder]; }
+
+ private:
+  std::string HostPath(std::size_t folder, const std::string& name) const;
+
+  std::vector<CommitFolder> folders_;
+  std::vector<std::string> named_;
+  std::vector<int> fds_;
+  Cp850Conversion& conversion_;
+  std::vector<std::vector<std::string>> others_;
+  std::vector<bool> recordSeen_;
 };
 
 // Told, once a folder's lock is taken, what the folder now holds (its names, or nullopt for

@@ -2,9 +2,11 @@
 
 #include <fcntl.h>
 #include <sys/stat.h>
+#include <time.h>
 #include <unistd.h>
 
 #include <cerrno>
+#include <cstdint>
 #include <cstdlib>
 #include <cstring>
 #include <memory>
@@ -24,9 +26,11 @@ constexpr std::size_t kBufferSize = 64 * 1024;
   ThrowSystemError(what, path, error);
 }
 
-// The name of a user for a diagnostic: the account's in /etc/passwd, or the number when it has
-// none there. The file is read here, as the program is linked statically and so does without
-// the name service's libraries (and without iostreams, whose set-up every run would pay for).
+}  // namespace
+
+// The account's name is the one in /etc/passwd. The file is read here, as the program is linked
+// statically and so does without the name service's libraries (and without iostreams, whose
+// set-up every run would pay for).
 std::string UserName(uid_t user) {
   const std::string number = std::to_string(user);
   std::string accounts;
@@ -55,6 +59,49 @@ std::string UserName(uid_t user) {
   return number;
 }
 
+namespace {
+
+constexpr std::size_t kTemporaryLetters = 6;
+constexpr std::string_view kTemporaryAlphabet =
+    "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789";
+
+bool IsOwnSuffix(std::string_view suffix) {
+  return suffix.size() == kTemporaryLetters &&
+         suffix.find_first_not_of(kTemporaryAlphabet) == std::string_view::npos;
+}
+
+}  // namespace
+
+int CreateTemporaryFile(int folderFd, const std::string& folder, std::string& name) {
+  static std::uint64_t state = 0;
+  if (state == 0) {
+    timespec now{};
+    clock_gettime(CLOCK_REALTIME, &now);
+    state = (static_cast<std::uint64_t>(now.tv_nsec) << 20) ^
+            static_cast<std::uint64_t>(now.tv_sec) ^ (static_cast<std::uint64_t>(getpid()) << 40) ^
+            reinterpret_cast<std::uintptr_t>(&name);
+  }
+  for (int tries = 0; tries < 100; ++tries) {
+    name = std::string(kTemporaryPrefix);
+    for (std::size_t k = 0; k < kTemporaryLetters; ++k) {
+      // xorshift64*: the names need only differ, not be secret (O_EXCL keeps them apart).
+      state ^= state >> 12;
+      state ^= state << 25;
+      state ^= state >> 27;
+      name.push_back(
+          kTemporaryAlphabet[(state * 0x2545F4914F6CDD1DULL >> 32) % kTemporaryAlphabet.size()]);
+    }
+    const std::string path = folderFd >= 0 ? name : folder + "/" + name;
+    const int fd = openat(folderFd >= 0 ? folderFd : AT_FDCWD, path.c_str(),
+                          O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600);
+    if (fd >= 0 || errno != EEXIST) return fd;
+  }
+  errno = EEXIST;
+  return -1;
+}
+
+namespace {
+
 // A link is followed only when it is the user's own or the one of its folder's owner: in a
 // folder that others may write to, someone else's link would send the output to a file of
 // their choosing (the rule Linux's protected_symlinks applies in sticky folders).
@@ -70,6 +117,23 @@ void RefuseLinkOfAnother(const std::string& link, const struct stat& status) {
 
 }  // namespace
 
+bool IsTemporaryFileName(std::string_view name) {
+  return name.starts_with(kTemporaryPrefix) && IsOwnSuffix(name.substr(kTemporaryPrefix.size()));
+}
+
+bool IsBackupFileName(std::string_view name) {
+  return name.starts_with(kBackupPrefix) && IsOwnSuffix(name.substr(kBackupPrefix.size()));
+}
+
+std::string BackupNameOfTemporary(std::string_view temporary) {
+  return std::string(kBackupPrefix) + std::string(temporary.substr(kTemporaryPrefix.size()));
+}
+
+std::string NameOf(const std::string& path) {
+  const std::size_t slash = path.rfind('/');
+  return slash == std::string::npos ? path : path.substr(slash + 1);
+}
+
 std::string DirectoryOf(const std::string& path) {
   const std::size_t slash = path.rfind('/');
   if (slash == std::string::npos) return ".";
@@ -77,29 +141,56 @@ std::string DirectoryOf(const std::string& path) {
   return path.substr(0, slash);
 }
 
+namespace {
+
+// The text of the link at `path` (whose status is `status`), as a path to go on from.
+std::string FollowLink(const std::string& path, const struct stat& status) {
+  RefuseLinkOfAnother(path, status);
+  std::string target(static_cast<std::size_t>(status.st_size > 0 ? status.st_size : 255) + 1, '\0');
+  const ssize_t n = readlink(path.c_str(), target.data(), target.size());
+  if (n < 0) Fail("no se puede seguir el enlace", path, errno);
+  if (static_cast<std::size_t>(n) >= target.size())
+    Fail("no se puede seguir el enlace", path, ENAMETOOLONG);
+  target.resize(static_cast<std::size_t>(n));
+  return target.front() == '/' ? target : DirectoryOf(path) + "/" + target;
+}
+
+// The path with its first folder part that is a link replaced by what it points to, or
+// nullopt when no folder part is a link.
+std::optional<std::string> FollowFolderLink(const std::string& path) {
+  for (std::size_t end = path.find('/', 1); end != std::string::npos;
+       end = path.find('/', end + 1)) {
+    const std::string folder = path.substr(0, end);
+    const std::string_view last = std::string_view(folder).substr(folder.rfind('/') + 1);
+    if (last.empty() || last == "." || last == "..") continue;
+    struct stat status;
+    if (lstat(folder.c_str(), &status) != 0) return std::nullopt;  // the open fails later
+    if (S_ISLNK(status.st_mode)) return FollowLink(folder, status) + path.substr(end);
+  }
+  return std::nullopt;
+}
+
+}  // namespace
+
 ReportTarget ResolveReportTarget(std::string path) {
   for (int hops = 0; hops < 40; ++hops) {
+    if (std::optional<std::string> followed = FollowFolderLink(path)) {
+      path = std::move(*followed);
+      continue;
+    }
     struct stat status;
     if (lstat(path.c_str(), &status) != 0) {
       if (errno != ENOENT) Fail("no se puede crear", path, errno);
       return ReportTarget{std::move(path), std::nullopt};
     }
     if (!S_ISLNK(status.st_mode)) return ReportTarget{std::move(path), status};
-    RefuseLinkOfAnother(path, status);
-    std::string target(static_cast<std::size_t>(status.st_size > 0 ? status.st_size : 255) + 1,
-                       '\0');
-    const ssize_t n = readlink(path.c_str(), target.data(), target.size());
-    if (n < 0) Fail("no se puede seguir el enlace", path, errno);
-    if (static_cast<std::size_t>(n) >= target.size())
-      Fail("no se puede seguir el enlace", path, ENAMETOOLONG);
-    target.resize(static_cast<std::size_t>(n));
-    path = target.front() == '/' ? target : DirectoryOf(path) + "/" + target;
+    path = FollowLink(path, status);
   }
   Fail("no se puede seguir el enlace", path, ELOOP);
 }
 
-PosixReportWriter::PosixReportWriter(ReportTarget target, mode_t mode)
-    : target_(std::move(target.path)), replaces_(target.status.has_value()) {
+PosixReportWriter::PosixReportWriter(ReportTarget target, mode_t mode, int folderFd)
+    : target_(std::move(target.path)), folderFd_(folderFd), replaces_(target.status.has_value()) {
   if (const auto& status = target.status) {
     if (!S_ISREG(status->st_mode))
       ThrowPathError("no se puede sustituir", target_, "no es un archivo normal");
@@ -111,25 +202,25 @@ PosixReportWriter::PosixReportWriter(ReportTarget target, mode_t mode)
   }
   buffer_.reset(new char[kBufferSize]);
   // In the same directory, so that the final rename() stays on one file system.
-  std::string pattern = DirectoryOf(target_) + "/" + std::string(kTemporaryPrefix) + "XXXXXX";
+  std::string name;
   {
     const TerminationSignalsHeld held;
-    fd_ = mkostemp(pattern.data(), O_CLOEXEC);
+    fd_ = CreateTemporaryFile(folderFd_, DirectoryOf(target_), name);
     if (fd_ < 0) ThrowCreateError("no se puede crear el archivo en", DirectoryOf(target_), errno);
     if (testing_hooks::afterTemporaryCreated != nullptr) testing_hooks::afterTemporaryCreated();
-    temporary_ = std::move(pattern);
+    temporary_ = DirectoryOf(target_) + "/" + name;
     try {
       RegisterTemporaryFile(temporary_);
     } catch (...) {
       close(fd_);
-      unlink(temporary_.c_str());
+      RemoveTemporary();
       throw;
     }
   }
   if (fchmod(fd_, mode) != 0) {
     const int error = errno;
     close(fd_);
-    unlink(temporary_.c_str());
+    RemoveTemporary();
     ForgetTemporaryFile(temporary_);
     Fail("no se pueden fijar los permisos de", temporary_, error);
   }
@@ -137,14 +228,20 @@ PosixReportWriter::PosixReportWriter(ReportTarget target, mode_t mode)
 
 PosixReportWriter::~PosixReportWriter() {
   if (fd_ >= 0) close(fd_);
-  if (!committed_ && !temporary_.empty()) unlink(temporary_.c_str());
+  if (!committed_ && !temporary_.empty()) RemoveTemporary();
   ForgetTemporaryFile(temporary_);
 }
 
 std::string PosixReportWriter::BackupName() const {
-  const std::size_t name = temporary_.rfind('/') + 1;
-  return temporary_.substr(0, name) + std::string(kBackupPrefix) +
-         temporary_.substr(name + kTemporaryPrefix.size());
+  return DirectoryOf(temporary_) + "/" + BackupNameOfTemporary(NameOf(temporary_));
+}
+
+void PosixReportWriter::RemoveTemporary() {
+  if (folderFd_ >= 0) {
+    unlinkat(folderFd_, NameOf(temporary_).c_str(), 0);
+  } else {
+    unlink(temporary_.c_str());
+  }
 }
 
 void PosixReportWriter::PutInPlace() {
@@ -176,8 +273,10 @@ void PosixReportWriter::Commit() {
   Finish();
   // Held back so that a signal cannot remove the temporary file's name once it is the report's.
   const TerminationSignalsHeld held;
-  if (rename(temporary_.c_str(), target_.c_str()) != 0)
-    Fail("no se puede sustituir", target_, errno);
+  const int renamed = folderFd_ >= 0 ? renameat(folderFd_, NameOf(temporary_).c_str(), folderFd_,
+                                                NameOf(target_).c_str())
+                                     : rename(temporary_.c_str(), target_.c_str());
+  if (renamed != 0) Fail("no se puede sustituir", target_, errno);
   PutInPlace();
 }
 

@@ -22,11 +22,28 @@ inline constexpr std::string_view kBackupPrefix = ".quorbix-backup-";
 
 // The folder part of a host path ("." for a bare name).
 std::string DirectoryOf(const std::string& path);
+// The last part of a host path.
+std::string NameOf(const std::string& path);
+
+// Whether `name` is one of the program's temporary files (the prefix, then six letters or
+// digits), or the backup beside one (the backup prefix, then the same six).
+bool IsTemporaryFileName(std::string_view name);
+bool IsBackupFileName(std::string_view name);
+std::string BackupNameOfTemporary(std::string_view temporary);
+
+// Creates a temporary file of the program's pattern in the folder (`folderFd`, or the path
+// `folder` when it is -1), without following a link or opening what is there: its descriptor
+// (open for writing), its name in `name`; -1 and errno when it cannot.
+int CreateTemporaryFile(int folderFd, const std::string& folder, std::string& name);
+
+// The name of a user for a diagnostic: the account's name and number, or the number alone.
+std::string UserName(uid_t user);
 
 // The file a report path stands for, symbolic links followed to their final target, which
 // need not exist (a dangling link's target is created, as a shell's ">" does); with the
 // target's status when it exists. A link is followed only when it belongs to the user or to
-// the owner of the folder that holds it; otherwise PlatformError naming the link and its owner.
+// the owner of the folder that holds it, whether it is the last part of the path or a folder
+// part; otherwise PlatformError naming the link and its owner.
 struct ReportTarget {
   std::string path;
   std::optional<struct stat> status;
@@ -38,8 +55,10 @@ class PosixReportWriter : public ReportFileWriter {
   // A new report gets `mode` (0666 less the umask); a replaced one keeps its permission bits.
   // Throws PlatformError when the target is not an ordinary file, has no write permission for
   // its owner (whoever runs the program), or the temporary file cannot be made. The temporary
-  // file is registered for removal by a signal; the room for it must be there.
-  PosixReportWriter(ReportTarget target, mode_t mode);
+  // file is registered for removal by a signal; the room for it must be there. With a
+  // `folderFd`, the file descriptor of the target's folder, the temporary file is made and
+  // removed there, whatever the folder's path has become.
+  PosixReportWriter(ReportTarget target, mode_t mode, int folderFd = -1);
   ~PosixReportWriter() override;
   PosixReportWriter(const PosixReportWriter&) = delete;
   PosixReportWriter& operator=(const PosixReportWriter&) = delete;
@@ -50,6 +69,8 @@ class PosixReportWriter : public ReportFileWriter {
 
   const std::string& target() const { return target_; }
   const std::string& temporary() const { return temporary_; }
+  // The temporary file's name in its folder.
+  std::string temporaryName() const { return NameOf(temporary_); }
   bool replaces() const { return replaces_; }
   // A name for a backup of the target beside it, unique as the temporary file's is.
   std::string BackupName() const;
@@ -61,10 +82,12 @@ class PosixReportWriter : public ReportFileWriter {
   void Buffer(std::string_view text);
   void WriteLineNotFitting(std::string_view text);
   void Flush();
+  void RemoveTemporary();
   void WriteOut(const char* bytes, std::size_t size);
 
   std::string target_;
   std::string temporary_;
+  int folderFd_ = -1;  // the folder's, or -1: the temporary file is named by its path
   // The lines not yet written, CR LF after each: used_ bytes of the buffer.
   std::unique_ptr<char[]> buffer_;
   std::size_t used_ = 0;

@@ -21,12 +21,12 @@ std::wstring DirectoryPrefix(const std::wstring& path) {
   return separator == std::wstring::npos ? std::wstring() : path.substr(0, separator + 1);
 }
 
-// Creates a new file of a name no run reports under, in the target's directory so that the
-// final move stays on one volume.
-HANDLE CreateTemporaryBeside(const std::wstring& target, std::wstring& temporary) {
+}  // namespace
+
+HANDLE CreateTemporaryIn(const std::wstring& prefix, std::wstring& temporary,
+                         const std::wstring& shown) {
   std::random_device seed;
   std::mt19937 random(seed());
-  const std::wstring prefix = DirectoryPrefix(target);
   for (int attempt = 0; attempt < 100; ++attempt) {
     wchar_t name[16];
     swprintf(name, 16, L"~QRB%04X.TMP", static_cast<unsigned>(random() & 0xFFFF));
@@ -36,12 +36,15 @@ HANDLE CreateTemporaryBeside(const std::wstring& target, std::wstring& temporary
                                     CREATE_NEW, FILE_ATTRIBUTE_NORMAL, nullptr);
     if (file != INVALID_HANDLE_VALUE) return file;
     if (GetLastError() != ERROR_FILE_EXISTS)
-      ThrowLastError("no se puede crear el archivo junto a", target);
+      ThrowLastError("no se puede crear el archivo junto a", shown);
   }
-  throw PlatformError("no queda un nombre temporal libre junto a " + PathText(target));
+  throw PlatformError("no queda un nombre temporal libre junto a " + PathText(shown));
 }
 
-}  // namespace
+bool IsWin32TemporaryName(std::wstring_view name, std::wstring_view extension) {
+  if (name.size() != 12 || !name.starts_with(L"~QRB") || name.substr(8) != extension) return false;
+  return name.substr(4, 4).find_first_not_of(L"0123456789ABCDEF") == std::wstring_view::npos;
+}
 
 Win32ReportWriter::Win32ReportWriter(std::wstring target) : target_(std::move(target)) {
   const DWORD attributes = GetFileAttributesW(target_.c_str());
@@ -55,7 +58,8 @@ Win32ReportWriter::Win32ReportWriter(std::wstring target) : target_(std::move(ta
   }
   replaces_ = attributes != INVALID_FILE_ATTRIBUTES;
   buffer_.reserve(kBufferSize);
-  file_ = CreateTemporaryBeside(target_, temporary_);
+  // In the target's directory, so that the final move stays on one volume.
+  file_ = CreateTemporaryIn(DirectoryPrefix(target_), temporary_, target_);
   RegisterTemporaryFile(temporary_);
 }
 

@@ -6,6 +6,7 @@
 
 #include <memory>
 #include <string>
+#include <string_view>
 
 #include "platform/file_system.h"
 
@@ -52,6 +53,14 @@ bool HeldOpenElsewhere(const std::wstring& path);
 // The message for a move over `target` that failed with `error`: a file that another program
 // holds open is named as such.
 [[noreturn]] void ThrowReplaceError(const std::wstring& target, DWORD error);
+
+// Creates a new file of the program's temporary pattern ("~QRB" and four hexadecimal digits,
+// ".TMP"), a name no run reports under, in the folder `prefix` (with its separator): its path in
+// `temporary`, open for writing; PlatformError naming `shown` when it cannot.
+HANDLE CreateTemporaryIn(const std::wstring& prefix, std::wstring& temporary,
+                         const std::wstring& shown);
+// Whether `name` is of that pattern, with `extension` (L".TMP", or L".BAK" for its backup).
+bool IsWin32TemporaryName(std::wstring_view name, std::wstring_view extension);
 
 std::unique_ptr<ReportFileWriter> CreateWin32ReportFile(const std::wstring& path);
 

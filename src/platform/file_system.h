@@ -91,6 +91,9 @@ class OutputTransaction {
   // first call; it writes a temporary file beside the output. Its own Commit() only writes it
   // out: the transaction's Commit puts it in place.
   virtual ReportFileWriter& Output(std::size_t k) = 0;
+  // Output k is one that nothing can make again (the history): its new file, the commit's
+  // record and the folders are flushed to the disk before and after it is put in place.
+  virtual void KeepOnDisk(std::size_t k) = 0;
   // Puts every output that was opened in place together; when any step fails, puts back the
   // old files of those already replaced and throws PlatformError (naming the file and why).
   virtual void Commit() = 0;

@@ -41,6 +41,16 @@ class StringPositionalSource : public PositionalSource {
   std::string data_;
 };
 
+std::string ParentKey(const std::string& key) {
+  const std::size_t slash = key.rfind('\\');
+  return slash == std::string::npos ? std::string() : key.substr(0, slash);
+}
+
+std::string LastComponent(std::string_view path) {
+  const std::size_t slash = path.find_last_of("\\/");
+  return std::string(slash == std::string_view::npos ? path : path.substr(slash + 1));
+}
+
 class MemoryReportWriter : public ReportFileWriter {
  public:
   MemoryReportWriter(MemoryFileSystem& fs, std::string path, std::optional<std::size_t> failAfter)
@@ -73,45 +83,92 @@ class MemoryNewFileWriter final : public MemoryReportWriter {
 
 }  // namespace
 
-// The commit's steps on the stored files, with the faults the file system was given.
+// The commit's steps on the stored files of the transaction's folders (keys), with the faults
+// the file system was given.
 class MemoryCommitHost final : public CommitHost {
  public:
-  explicit MemoryCommitHost(MemoryFileSystem& fs, bool faults) : fs_(fs), faults_(faults) {}
-  bool Exists(const std::string& path) override { return fs_.files_.count(path) != 0; }
-  void Backup(const std::string& target, const std::string& backup) override {
-    if (Step()) throw PlatformError("cannot back up " + target);
-    fs_.files_[backup] = fs_.files_.at(target);
-    fs_.files_[backup].hidden = true;
+  MemoryCommitHost(MemoryFileSystem& fs, const std::vector<std::string>& folders, bool faults)
+      : fs_(fs), faults_(faults) {
+    for (const std::string& folder : folders) {
+      folders_.push_back(CommitFolder{folder, FileIdentity{0, std::hash<std::string>()(folder)}});
+    }
   }
-  void Rename(const std::string& from, const std::string& to) override {
+  std::span<const CommitFolder> Folders() override { return folders_; }
+  bool IsTemporaryName(std::string_view name) override {
+    return name.starts_with(kTemporaryPrefix) && name.size() > kTemporaryPrefix.size() &&
+           name.find_first_not_of("0123456789", kTemporaryPrefix.size()) == std::string::npos;
+  }
+  bool IsBackupName(std::string_view name) override {
+    return name.starts_with(kBackupPrefix) &&
+           IsTemporaryName(std::string(kTemporaryPrefix) +
+                           std::string(name.substr(kBackupPrefix.size())));
+  }
+  std::string BackupNameOf(std::string_view temporary) override {
+    return std::string(kBackupPrefix) + std::string(temporary.substr(kTemporaryPrefix.size()));
+  }
+  std::string ShownFolder(std::size_t folder) override { return folders_.at(folder).path; }
+  std::string Shown(std::size_t folder, std::string_view name) override {
+    return Path(folder, std::string(name));
+  }
+  bool Exists(std::size_t folder, const std::string& name) override {
+    return fs_.files_.count(Path(folder, name)) != 0;
+  }
+  void Backup(std::size_t folder, const std::string& target, const std::string& backup) override {
+    if (Step()) throw PlatformError("cannot back up " + target);
+    fs_.files_[Path(folder, backup)] = fs_.files_.at(Path(folder, target));
+    fs_.files_[Path(folder, backup)].hidden = true;
+  }
+  void Rename(std::size_t folder, const std::string& from, const std::string& to) override {
     const bool fails = Step();
     if (fails || (faults_ && fs_.failCommitRename && ++renames_ == *fs_.failCommitRename))
       throw PlatformError("cannot replace " + to);
-    const auto found = fs_.files_.find(from);
+    const auto found = fs_.files_.find(Path(folder, from));
     if (found == fs_.files_.end()) throw PlatformError("cannot rename " + from);
     MemoryFileSystem::File file = std::move(found->second);
     fs_.files_.erase(found);
     file.hidden = false;
-    fs_.files_[to] = std::move(file);
+    fs_.files_[Path(folder, to)] = std::move(file);
   }
-  void Remove(const std::string& path) override {
-    if (!Step()) fs_.files_.erase(path);
+  void Remove(std::size_t folder, const std::string& name) override {
+    if (!Step()) fs_.files_.erase(Path(folder, name));
   }
-  void WriteRecord(const std::string& path, std::string_view bytes) override {
-    if (Step()) throw PlatformError("cannot create " + path);
-    fs_.files_[path] = MemoryFileSystem::File{std::string(bytes), true, std::nullopt, 0};
+  void WriteRecord(std::size_t folder, std::string_view bytes) override {
+    if (Step()) throw PlatformError("cannot create the record");
+    fs_.files_[RecordPath(folder)] =
+        MemoryFileSystem::File{std::string(bytes), true, std::nullopt, 0};
   }
-  void AppendRecord(const std::string& path, std::string_view bytes) override {
-    if (Step()) throw PlatformError("cannot write " + path);
-    fs_.files_.at(path).contents.append(bytes);
+  RecordFile ReadRecord(std::size_t folder) override {
+    const auto found = fs_.files_.find(RecordPath(folder));
+    if (found == fs_.files_.end()) return RecordFile{};
+    return RecordFile{RecordFile::State::kOwn, found->second.contents, {}, {}};
   }
-  std::optional<std::string> ReadRecord(const std::string& path) override {
-    const auto found = fs_.files_.find(path);
-    if (found == fs_.files_.end()) return std::nullopt;
-    return found->second.contents;
+  void SyncFile(std::size_t folder, const std::string& name) override {
+    if (Step()) throw PlatformError("cannot flush " + Path(folder, name));
+  }
+  void SyncFolder(std::size_t folder) override {
+    if (Step()) throw PlatformError("cannot flush " + folders_[folder].path);
+  }
+  std::vector<std::string> Leftovers(std::size_t folder) override {
+    std::vector<std::string> names;
+    for (const auto& [key, file] : fs_.files_) {
+      if (ParentKey(key) != folders_[folder].path) continue;
+      const std::string name = LastComponent(key);
+      if (IsTemporaryName(name) || IsBackupName(name)) names.push_back(name);
+    }
+    return names;
   }
 
+  static constexpr std::string_view kTemporaryPrefix = ".QUORBIX-REPORT-";
+  static constexpr std::string_view kBackupPrefix = ".QUORBIX-BACKUP-";
+
  private:
+  std::string Path(std::size_t folder, const std::string& name) const {
+    const std::string& path = folders_.at(folder).path;
+    return path.empty() ? MemoryFileSystem::Key(name) : path + "\\" + MemoryFileSystem::Key(name);
+  }
+  std::string RecordPath(std::size_t folder) const {
+    return Path(folder, std::string(kCommitRecordName));
+  }
   // Counts a step; throws Killed before the one to stop at, and tells whether it is to fail.
   bool Step() {
     if (!faults_) return false;
@@ -122,6 +179,7 @@ class MemoryCommitHost final : public CommitHost {
   }
   MemoryFileSystem& fs_;
   bool faults_;
+  std::vector<CommitFolder> folders_;
   std::size_t renames_ = 0;
   std::size_t steps_ = 0;
 };
@@ -161,19 +219,6 @@ class MemoryTemporaryWriter final : public ReportFileWriter {
   bool finished_ = false;
 };
 
-std::string ParentKey(const std::string& key) {
-  const std::size_t slash = key.rfind('\\');
-  return slash == std::string::npos ? std::string() : key.substr(0, slash);
-}
-
-std::string LastComponent(std::string_view path) {
-  const std::size_t slash = path.find_last_of("\\/");
-  return std::string(slash == std::string_view::npos ? path : path.substr(slash + 1));
-}
-
-constexpr std::string_view kOwnPrefix = ".QUORBIX-";
-constexpr std::string_view kRecordName = ".QUORBIX-COMMIT";
-
 std::string InFolder(const std::string& folder, std::string_view name) {
   return folder.empty() ? std::string(name) : folder + "\\" + std::string(name);
 }
@@ -192,13 +237,18 @@ class MemoryOutputTransaction final : public OutputTransaction {
         folders_.push_back(folder);
     }
     writers_.resize(keys_.size());
+    durable_.resize(keys_.size());
     for (const std::string& folder : folders_) {
       if (fs_.lockedFolders.count(folder) != 0 || fs_.heldFolders_.count(folder) != 0)
         throw PlatformError("another run holds the lock " + InFolder(folder, ".QUORBIX-LOCK"));
     }
-    for (const std::string& folder : folders_) {
-      fs_.heldFolders_.insert(folder);
-      Tidy(folder, diagnostics);
+    for (const std::string& folder : folders_) fs_.heldFolders_.insert(folder);
+    try {
+      MemoryCommitHost host(fs_, folders_, false);
+      TidyFolders(host, diagnostics);
+    } catch (...) {
+      for (const std::string& folder : folders_) fs_.heldFolders_.erase(folder);
+      throw;
     }
   }
   ~MemoryOutputTransaction() override {
@@ -211,57 +261,45 @@ class MemoryOutputTransaction final : public OutputTransaction {
       fs_.CheckReportCreation(keys_[k]);
       writers_[k] = std::make_unique<MemoryTemporaryWriter>(
           fs_,
-          InFolder(ParentKey(keys_[k]), ".QUORBIX-REPORT-" + std::to_string(++fs_.temporaryCount_)),
+          InFolder(ParentKey(keys_[k]), std::string(MemoryCommitHost::kTemporaryPrefix) +
+                                            std::to_string(++fs_.temporaryCount_)),
           fs_.failReportAfterLines);
     }
     return *writers_[k];
   }
 
+  void KeepOnDisk(std::size_t k) override { durable_.at(k) = true; }
+
   void Commit() override {
+    MemoryCommitHost host(fs_, folders_, true);
     std::vector<CommitEntry> entries;
     for (std::size_t k = 0; k < writers_.size(); ++k) {
       if (!writers_[k]) continue;
       writers_[k]->Finish();
-      const std::string& temporary = writers_[k]->temporary();
-      const std::string number = temporary.substr(temporary.rfind('-') + 1);
-      entries.push_back(CommitEntry{keys_[k], temporary,
-                                    InFolder(ParentKey(keys_[k]), ".QUORBIX-BACKUP-" + number),
-                                    fs_.files_.count(keys_[k]) != 0});
+      const std::string temporary = LastComponent(writers_[k]->temporary());
+      const std::size_t folder = static_cast<std::size_t>(
+          std::find(folders_.begin(), folders_.end(), ParentKey(keys_[k])) - folders_.begin());
+      entries.push_back(CommitEntry{folder, LastComponent(keys_[k]), temporary,
+                                    host.BackupNameOf(temporary), fs_.files_.count(keys_[k]) != 0,
+                                    durable_[k]});
     }
-    MemoryCommitHost host(fs_, true);
     try {
-      CommitOutputs(
-          host,
-          entries.empty() ? std::string() : InFolder(ParentKey(entries[0].target), kRecordName),
-          entries);
+      CommitOutputs(host, entries);
     } catch (const MemoryFileSystem::Killed&) {
-      for (auto& writer : writers_) {
-        if (writer) writer->keep = true;
-      }
+      Keep();
+      throw;
+    } catch (const CommitLeftUnfinished&) {
+      Keep();
       throw;
     }
-    for (auto& writer : writers_) {
-      if (writer) writer->keep = true;
-    }
+    Keep();
   }
 
  private:
-  void Tidy(const std::string& folder, Diagnostics& diagnostics) {
-    MemoryCommitHost host(fs_, false);
-    switch (RecoverCommit(host, InFolder(folder, kRecordName))) {
-      case Recovery::kCompleted:
-        diagnostics.Report("completed an unfinished commit in " + folder);
-        break;
-      case Recovery::kUndone:
-        diagnostics.Report("undid an unfinished commit in " + folder);
-        break;
-      case Recovery::kNone:
-        break;
-    }
-    for (auto it = fs_.files_.begin(); it != fs_.files_.end();) {
-      const bool own =
-          ParentKey(it->first) == folder && LastComponent(it->first).starts_with(kOwnPrefix);
-      it = own ? fs_.files_.erase(it) : std::next(it);
+  // The temporary files stay: put in place, or left for the next run.
+  void Keep() {
+    for (auto& writer : writers_) {
+      if (writer) writer->keep = true;
     }
   }
 
@@ -269,6 +307,7 @@ class MemoryOutputTransaction final : public OutputTransaction {
   std::vector<std::string> keys_;
   std::vector<std::string> folders_;
   std::vector<std::unique_ptr<MemoryTemporaryWriter>> writers_;
+  std::vector<bool> durable_;
 };
 
 std::string MemoryFileSystem::Key(std::string_view path) {

@@ -22,6 +22,7 @@
 #include <thread>
 #include <vector>
 
+#include "e2e/game_folders.h"
 #include "e2e/run_executable.h"
 
 namespace quorbix::e2e {
@@ -29,35 +30,7 @@ namespace {
 
 namespace fs = std::filesystem;
 
-const fs::path kExampleGame = fs::path(QUORBIX_SOURCE_DIR) / "examples" / "game";
 const std::vector<std::string> kSetNames = {"RESULT.TXT", "RESULT.CSV", "RESULT.SVG"};
-
-// The example game as `folder`, its game name and turn number changed, so that every output
-// of a run tells which game it came from.
-void MakeGame(const fs::path& folder, const std::string& name, int turn) {
-  fs::copy(kExampleGame, folder);
-  // Without the reports a run of the example itself may have left there.
-  for (const char* report : {"RESULT.TXT", "RESULT.HTM", "RESULT.CSV", "RESULT.SVG"})
-    fs::remove(folder / report);
-  std::string configuration = ReadFile(folder / "QUORBIX.INI");
-  const std::size_t at = configuration.find("NOMPARTIDA=");
-  configuration.replace(at, configuration.find('\r', at) - at, "NOMPARTIDA=" + name);
-  WriteFile(folder / "QUORBIX.INI", configuration);
-  std::string turnFile = ReadFile(folder / "GEN1.DAT");
-  turnFile[153] = static_cast<char>(turn & 0xFF);
-  turnFile[154] = static_cast<char>(turn >> 8);
-  WriteFile(folder / "GEN1.DAT", turnFile);
-}
-
-// The program's own files in a folder: lock, record, temporary files and backups.
-std::vector<std::string> OwnFiles(const fs::path& folder) {
-  std::vector<std::string> found;
-  for (const auto& entry : fs::directory_iterator(folder)) {
-    const std::string name = entry.path().filename().string();
-    if (name.starts_with(".quorbix")) found.push_back(name);
-  }
-  return found;
-}
 
 std::vector<std::string> ReadSet(const fs::path& folder) {
   std::vector<std::string> set;
@@ -65,27 +38,6 @@ std::vector<std::string> ReadSet(const fs::path& folder) {
     set.push_back(fs::exists(folder / name) ? ReadFile(folder / name) : "(none)");
   }
   return set;
-}
-
-// Starts the program without waiting, its output to /dev/null.
-pid_t Start(const std::vector<std::string>& arguments, const fs::path& directory) {
-  std::vector<std::string> strings = {QUORBIX_EXE_PATH};
-  strings.insert(strings.end(), arguments.begin(), arguments.end());
-  std::vector<char*> argv;
-  for (std::string& s : strings) argv.push_back(s.data());
-  argv.push_back(nullptr);
-  char* envp[] = {const_cast<char*>("NO_COLOR=1"), const_cast<char*>("LC_ALL=C.UTF-8"), nullptr};
-  const pid_t pid = fork();
-  if (pid == 0) {
-    const int devNull = open("/dev/null", O_RDWR);
-    dup2(devNull, 0);
-    dup2(devNull, 1);
-    dup2(devNull, 2);
-    if (chdir(directory.c_str()) != 0) _exit(127);
-    execve(argv[0], argv.data(), envp);
-    _exit(127);
-  }
-  return pid;
 }
 
 // Two games, A and B, each writing a report with its census and picture into one folder.
@@ -246,6 +198,7 @@ TEST(OutputTransaction, SignalsAtAnyMomentLeaveAWholeSet) {
         tidy.push_back("/HIST=out\\BAD.CSV");
         const RunResult tidied = RunQuorbix(tidy, shared.dir.path());
         EXPECT_NE(tidied.status, 0);
+        EXPECT_EQ(tidied.errors.find("no se toca nada"), std::string::npos) << tidied.errors;
         recovered += tidied.errors.find("a medias") != std::string::npos ? 1 : 0;
       }
       ASSERT_NE(shared.Holds(), -1) << "signal " << signalNumber << ", trial " << trial;

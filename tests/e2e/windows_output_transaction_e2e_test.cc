@@ -115,5 +115,36 @@ TEST(WindowsOutputTransaction, FilesAKilledRunLeftAreRemovedByTheNext) {
   EXPECT_EQ(ReadFile(dir.path() / "game" / "~QRB12.BAK"), "mine");
 }
 
+// A record in the game's folder that its run did not make (one of an older version naming other
+// files, one with a second name, a folder): nothing is touched, and the record is named.
+TEST(WindowsOutputTransaction, APlantedRecordTouchesNothing) {
+  for (const char* kind : {"old", "two names", "folder"}) {
+    TempDirectory dir;
+    CopyExampleGame(dir.path() / "game");
+    fs::create_directory(dir.path() / "victim");
+    WriteFile(dir.path() / "victim" / "a", "the victim's a");
+    WriteFile(dir.path() / "victim" / "b", "the victim's b");
+    const fs::path record = dir.path() / "game" / ".quorbix-commit";
+    if (std::string(kind) == "old") {
+      WriteFile(record, std::string("quorbix commit 1\0R\0..\\victim\\b\0..\\victim\\c\0"
+                                    "..\\victim\\a\0end\0",
+                                    59));
+    } else if (std::string(kind) == "two names") {
+      fs::create_hard_link(dir.path() / "victim" / "a", record);
+    } else {
+      fs::create_directory(record);
+    }
+    const RunResult run = RunQuorbix({"game", "/CSV"}, dir.path());
+    EXPECT_EQ(run.status, 99) << kind;
+    EXPECT_NE(run.errors.find("registro de un cambio a medias que "), std::string::npos)
+        << kind << "\n"
+        << run.errors;
+    EXPECT_NE(run.errors.find("no se toca nada"), std::string::npos) << kind;
+    EXPECT_EQ(ReadFile(dir.path() / "victim" / "a"), "the victim's a") << kind;
+    EXPECT_EQ(ReadFile(dir.path() / "victim" / "b"), "the victim's b") << kind;
+    EXPECT_FALSE(fs::exists(dir.path() / "game" / "RESULT.TXT")) << kind;
+  }
+}
+
 }  // namespace
 }  // namespace quorbix::e2e
