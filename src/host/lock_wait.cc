@@ -4,9 +4,11 @@
 #include <cmath>
 #include <cstdlib>
 #include <string>
+#include <thread>
 
 #include "base/cp850.h"
 #include "base/text_helpers.h"
+#include "platform/diagnostics.h"
 
 namespace quorbix {
 
@@ -63,6 +65,28 @@ std::string WaitText(std::chrono::milliseconds wait) {
   std::string text = NumberText(tenths / 10);
   if (tenths % 10 != 0) text += "," + NumberText(tenths % 10);
   return text + " s";
+}
+
+std::string WaitedText(std::chrono::milliseconds wait) {
+  return Cp850("se esperó ").str() + WaitText(wait) + " a que terminara";
+}
+
+LockAttempt TakeInTurn(const std::function<LockAttempt()>& attempt, std::string_view shownFolder,
+                       std::chrono::milliseconds wait, Diagnostics& diagnostics,
+                       const std::function<void()>& giveUp) {
+  const auto deadline = std::chrono::steady_clock::now() + wait;
+  bool told = false;
+  for (;;) {
+    const LockAttempt result = attempt();
+    if (result != LockAttempt::kBusy) return result;
+    if (std::chrono::steady_clock::now() >= deadline) giveUp();
+    if (!told) {
+      diagnostics.Report(Cp850("otra ejecución escribe en ").str() + std::string(shownFolder) +
+                         Cp850(": se espera a que termine").str());
+      told = true;
+    }
+    std::this_thread::sleep_for(kLockPollInterval);
+  }
 }
 
 }  // namespace quorbix

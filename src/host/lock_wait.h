@@ -2,9 +2,12 @@
 #pragma once
 
 #include <chrono>
+#include <functional>
 #include <optional>
 #include <string>
 #include <string_view>
+
+#include "platform/diagnostics.h"
 
 namespace quorbix {
 
@@ -27,5 +30,20 @@ std::optional<std::string> LockWaitWarningFromEnvironment();
 
 // A wait as the messages say it: seconds to the tenth, with a decimal comma ("0,5 s", "30 s").
 std::string WaitText(std::chrono::milliseconds wait);
+// The end of a message of a wait that is over: "se esperó 0,5 s a que terminara" (CP850).
+std::string WaitedText(std::chrono::milliseconds wait);
+
+// What one try at a folder's lock came to.
+enum class LockAttempt { kTaken, kBusy, kUnsupported };
+// How often a waiting run tries again.
+inline constexpr std::chrono::milliseconds kLockPollInterval{20};
+
+// The one way every host waits its turn: tries `attempt` until it is not kBusy, saying once on
+// `diagnostics` that another run writes in `shownFolder`; when `wait` is over first, calls
+// `giveUp`, which throws. Returns the last try's kTaken or kUnsupported. The host's attempt
+// lets its termination signals through between tries, so that one can end the wait.
+LockAttempt TakeInTurn(const std::function<LockAttempt()>& attempt, std::string_view shownFolder,
+                       std::chrono::milliseconds wait, Diagnostics& diagnostics,
+                       const std::function<void()>& giveUp);
 
 }  // namespace quorbix

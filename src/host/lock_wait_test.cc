@@ -2,6 +2,11 @@
 
 #include <gtest/gtest.h>
 
+#include <stdexcept>
+#include <vector>
+
+#include "testing/recording_diagnostics.h"
+
 namespace quorbix {
 namespace {
 
@@ -36,6 +41,43 @@ TEST(LockWait, SaidInSecondsToTheTenth) {
                         Case{500, "0,5 s"}, Case{1'000, "1 s"}, Case{2'540, "2,5 s"},
                         Case{2'960, "3 s"}, Case{30'000, "30 s"}, Case{86'400'000, "86400 s"}}) {
     EXPECT_EQ(WaitText(std::chrono::milliseconds(c.milliseconds)), c.text) << c.milliseconds;
+  }
+}
+
+// Every host waits its turn the same way: it tries until the lock is taken or cannot be had that
+// way, says once that it waits, and gives up when the wait is over.
+TEST(LockWait, TakesItsTurnSayingOnceThatItWaits) {
+  using enum LockAttempt;
+  struct Case {
+    std::vector<LockAttempt> tries;  // what each try comes to; busy after them
+    long long waitMilliseconds;
+    LockAttempt result;     // kBusy: the wait ends
+    std::size_t triesMade;  // 0: as many as the wait allows
+    std::size_t lines;
+  };
+  for (const Case& c :
+       {Case{{kTaken}, 0, kTaken, 1, 0}, Case{{kUnsupported}, 0, kUnsupported, 1, 0},
+        Case{{kBusy, kBusy, kTaken}, 10'000, kTaken, 3, 1},
+        Case{{kBusy, kUnsupported}, 10'000, kUnsupported, 2, 1}, Case{{}, 0, kBusy, 1, 0},
+        Case{{}, 50, kBusy, 0, 1}}) {
+    RecordingDiagnostics diagnostics;
+    std::size_t made = 0;
+    const auto attempt = [&] { return made < c.tries.size() ? c.tries[made++] : (++made, kBusy); };
+    LockAttempt result = kBusy;
+    try {
+      result = TakeInTurn(attempt, "juego", std::chrono::milliseconds(c.waitMilliseconds),
+                          diagnostics, [] { throw std::runtime_error("over"); });
+    } catch (const std::runtime_error&) {
+    }
+    EXPECT_EQ(result, c.result) << c.tries.size();
+    if (c.triesMade != 0) {
+      EXPECT_EQ(made, c.triesMade);
+    }
+    EXPECT_EQ(diagnostics.lines.size(), c.lines);
+    if (!diagnostics.lines.empty()) {
+      EXPECT_EQ(diagnostics.lines[0],
+                "otra ejecuci\xA2n escribe en juego: se espera a que termine");
+    }
   }
 }
 

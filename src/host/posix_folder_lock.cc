@@ -8,7 +8,6 @@
 #include <cerrno>
 #include <cstdlib>
 #include <functional>
-#include <thread>
 
 #include "base/cp850.h"
 #include "base/text_helpers.h"
@@ -20,8 +19,6 @@
 namespace quorbix {
 
 namespace {
-
-constexpr std::chrono::milliseconds kPollInterval{20};
 
 int OpenLockFile(const std::string& path) {
   for (;;) {
@@ -60,34 +57,6 @@ std::chrono::milliseconds LockWaitFromEnvironment() {
   return LockWaitFrom(value != nullptr ? value : "");
 }
 
-namespace {
-
-enum class Attempt { kTaken, kBusy, kUnsupported };
-
-// Tries `attempt` until it takes the lock or the wait is over, saying once that it waits; the
-// termination signals are let through between tries, so that one can end the wait.
-void TakeInTurn(const std::function<Attempt()>& attempt, const std::string& shownFolder,
-                std::chrono::milliseconds wait, Diagnostics& diagnostics,
-                const std::function<void()>& giveUp) {
-  const auto deadline = std::chrono::steady_clock::now() + wait;
-  bool told = false;
-  while (attempt() == Attempt::kBusy) {
-    if (std::chrono::steady_clock::now() >= deadline) giveUp();
-    if (!told) {
-      diagnostics.Report(Cp850("otra ejecución escribe en ").str() + shownFolder +
-                         Cp850(": se espera a que termine").str());
-      told = true;
-    }
-    std::this_thread::sleep_for(kPollInterval);
-  }
-}
-
-std::string WaitedText(std::chrono::milliseconds wait) {
-  return Cp850("se esperó ").str() + WaitText(wait) + " a que terminara";
-}
-
-}  // namespace
-
 PosixFolderLock::PosixFolderLock(const std::string& folder, const std::string& shownFolder,
                                  std::chrono::milliseconds wait, Diagnostics& diagnostics) {
   // The folder itself is locked where the file system lets flock() lock a directory (the local
@@ -96,10 +65,10 @@ PosixFolderLock::PosixFolderLock(const std::string& folder, const std::string& s
       testing_hooks::lockWithAFile ? -1 : open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
   bool unsupported = fd_ < 0;
   const auto tryFolder = [&] {
-    if (flock(fd_, LOCK_EX | LOCK_NB) == 0) return Attempt::kTaken;
-    if (errno == EWOULDBLOCK) return Attempt::kBusy;
+    if (flock(fd_, LOCK_EX | LOCK_NB) == 0) return LockAttempt::kTaken;
+    if (errno == EWOULDBLOCK) return LockAttempt::kBusy;
     unsupported = true;
-    return Attempt::kUnsupported;
+    return LockAttempt::kUnsupported;
   };
   if (!unsupported) {
     TakeInTurn(tryFolder, shownFolder, wait, diagnostics, [&] {
@@ -129,11 +98,11 @@ void PosixFolderLock::TakeLockFile(const std::string& folder, const std::string&
     if (flock(fd, LOCK_EX | LOCK_NB) == 0) {
       if (!StillTheFolders(fd, path_)) {
         close(fd);
-        return Attempt::kBusy;
+        return LockAttempt::kBusy;
       }
       fd_ = fd;
       RegisterTemporaryFile(path_);
-      return Attempt::kTaken;
+      return LockAttempt::kTaken;
     }
     const int error = errno;
     if (error != EWOULDBLOCK) {
@@ -141,7 +110,7 @@ void PosixFolderLock::TakeLockFile(const std::string& folder, const std::string&
       ThrowSystemError("no se puede tomar el cerrojo", path_, error);
     }
     busy = fd;
-    return Attempt::kBusy;
+    return LockAttempt::kBusy;
   };
   TakeInTurn(tryFile, shownFolder, wait, diagnostics, [&] {
     const std::string holder = HolderOf(busy);

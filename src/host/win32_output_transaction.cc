@@ -8,7 +8,6 @@
 #include <chrono>
 #include <cstdint>
 #include <optional>
-#include <thread>
 #include <vector>
 
 #include "base/cp850.h"
@@ -26,7 +25,6 @@ namespace {
 
 constexpr wchar_t kLockName[] = L".quorbix-lock";
 constexpr wchar_t kRecordName[] = L".quorbix-commit";
-constexpr std::chrono::milliseconds kPollInterval{20};
 
 std::wstring Wide(const std::string& path) { return Cp850ToWide(path); }
 
@@ -63,28 +61,20 @@ class FolderLock {
  public:
   FolderLock(const std::wstring& prefix, std::chrono::milliseconds wait, Diagnostics& diagnostics)
       : path_(prefix + kLockName) {
-    const auto deadline = std::chrono::steady_clock::now() + wait;
-    bool told = false;
-    for (;;) {
+    const auto attempt = [&] {
       handle_ = CreateFileW(path_.c_str(), GENERIC_READ | GENERIC_WRITE, 0, nullptr, OPEN_ALWAYS,
                             FILE_ATTRIBUTE_HIDDEN | FILE_FLAG_DELETE_ON_CLOSE, nullptr);
-      if (handle_ != INVALID_HANDLE_VALUE) return;
+      if (handle_ != INVALID_HANDLE_VALUE) return LockAttempt::kTaken;
       const DWORD error = GetLastError();
       // A lock file being deleted by its run refuses opens for a moment too.
       if (error != ERROR_SHARING_VIOLATION && error != ERROR_ACCESS_DENIED)
         ThrowError("no se puede crear el cerrojo", path_, error);
-      if (std::chrono::steady_clock::now() >= deadline) {
-        throw PlatformError(Cp850("otra ejecución tiene el cerrojo ").str() + WideToCp850(path_) +
-                            Cp850(": se esperó ").str() + WaitText(wait) + " a que terminara");
-      }
-      if (!told) {
-        diagnostics.Report(Cp850("otra ejecución escribe en ").str() +
-                           WideToCp850(prefix.empty() ? L"." : prefix) +
-                           Cp850(": se espera a que termine").str());
-        told = true;
-      }
-      std::this_thread::sleep_for(kPollInterval);
-    }
+      return LockAttempt::kBusy;
+    };
+    TakeInTurn(attempt, WideToCp850(prefix.empty() ? L"." : prefix), wait, diagnostics, [&] {
+      throw PlatformError(Cp850("otra ejecución tiene el cerrojo ").str() + WideToCp850(path_) +
+                          ": " + WaitedText(wait));
+    });
   }
   ~FolderLock() { CloseHandle(handle_); }
   FolderLock(const FolderLock&) = delete;
