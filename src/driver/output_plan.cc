@@ -119,6 +119,12 @@ std::string OutputKindName(OutputKind kind) {
       return "el dibujo del mapa";
     case OutputKind::kStandingsPage:
       return Cp850("la página web").str();
+    case OutputKind::kTurnPage:
+      return Cp850("la página web del turno").str();
+    case OutputKind::kArchiveIndex:
+      return Cp850("el índice de los turnos").str();
+    case OutputKind::kNeighbourPage:
+      return Cp850("la página web de otro turno").str();
   }
   return "";
 }
