@@ -92,7 +92,8 @@ struct ManualPage {
   std::string path, synopsis, options, files, exitStatus;
 };
 const std::vector<ManualPage> kManualPages = {
-    {"doc/quorbix.1.in", ".SH SINOPSIS", ".SH OPCIONES", ".SH ARCHIVOS", ".SH \"ESTADO DE SALIDA\""},
+    {"doc/quorbix.1.in", ".SH SINOPSIS", ".SH OPCIONES", ".SH ARCHIVOS",
+     ".SH \"ESTADO DE SALIDA\""},
     {"doc/quorbix.en.1.in", ".SH SYNOPSIS", ".SH OPTIONS", ".SH FILES", ".SH \"EXIT STATUS\""},
 };
 
