@@ -1,7 +1,7 @@
 # quorbix.exe's resources and the Windows release archive: quorbix-<version>-windows-x86_64.zip
 # with quorbix.exe, LEAME.TXT and README.TXT (how to use it, for Windows users, in Spanish and in
-# English), the guides for hosts (README.md, LEEME.md), LICENSE.TXT and the example game, all in
-# one folder of that name.
+# English), the guides for hosts (README.md, LEEME.md) with the reference (doc/), LICENSE.TXT and
+# the example game, all in one folder of that name.
 #
 #   cpack --config <build dir>/CPackConfig.cmake     (tools/windows-build.sh zip runs it)
 set(windows_dir ${PROJECT_SOURCE_DIR}/packaging/windows)
@@ -32,9 +32,9 @@ target_sources(quorbix PRIVATE $<TARGET_OBJECTS:quorbix_resources>)
 configure_file(${windows_dir}/LEAME.TXT.in ${PROJECT_BINARY_DIR}/windows/LEAME.TXT @ONLY NEWLINE_STYLE CRLF)
 configure_file(${windows_dir}/README.TXT.in ${PROJECT_BINARY_DIR}/windows/README.TXT @ONLY NEWLINE_STYLE CRLF)
 configure_file(${PROJECT_SOURCE_DIR}/LICENSE ${PROJECT_BINARY_DIR}/windows/LICENSE.TXT @ONLY NEWLINE_STYLE CRLF)
-# The guides are copied as they are, line ends aside: configure_file would take any @NAME@ in their
-# text for a variable.
-foreach(guide README.md LEEME.md)
+# The guides and the reference they link to are copied as they are, line ends aside: configure_file
+# would take any @NAME@ in their text for a variable.
+foreach(guide README.md LEEME.md doc/reference.md)
   set_property(DIRECTORY APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS ${PROJECT_SOURCE_DIR}/${guide})
   file(READ ${PROJECT_SOURCE_DIR}/${guide} guide_text)
   string(REPLACE "\n" "\r\n" guide_text "${guide_text}")
@@ -46,6 +46,9 @@ install(TARGETS quorbix RUNTIME DESTINATION .)
 install(FILES ${PROJECT_BINARY_DIR}/windows/LEAME.TXT ${PROJECT_BINARY_DIR}/windows/README.TXT
   ${PROJECT_BINARY_DIR}/windows/LICENSE.TXT ${PROJECT_BINARY_DIR}/windows/README.md
   ${PROJECT_BINARY_DIR}/windows/LEEME.md DESTINATION .)
+install(FILES ${PROJECT_BINARY_DIR}/windows/doc/reference.md ${PROJECT_SOURCE_DIR}/doc/example-map.png
+  ${PROJECT_SOURCE_DIR}/doc/standings-page-1280.png ${PROJECT_SOURCE_DIR}/doc/standings-page-375.png
+  ${PROJECT_SOURCE_DIR}/doc/standings-page-255.png DESTINATION doc)
 quorbix_install_example_game(.)
 
 set(CPACK_GENERATOR ZIP)

@@ -93,7 +93,7 @@ check_zip() {
   (cd "$scratch/zip" && cmake -E tar xf "$zip")
   [ "$(ls "$scratch/zip")" = "$folder" ] || fail "the zip does not hold just the folder $folder"
   root="$scratch/zip/$folder"
-  texts="./LEAME.TXT ./README.TXT ./LICENSE.TXT ./README.md ./LEEME.md"
+  texts="./LEAME.TXT ./README.TXT ./LICENSE.TXT ./README.md ./LEEME.md ./doc/reference.md"
   # shellcheck disable=SC2086 # the list of texts is split on purpose
   expect_built_or_tracked "$root" . ./quorbix.exe $texts
   # shellcheck disable=SC2086
@@ -114,12 +114,12 @@ check_zip() {
       fail "$text does not begin with a UTF-8 byte-order mark"
     grep -q "Quorbix $version" "$root/$text" || fail "$text does not name Quorbix $version"
   done
-  for text in LEAME.TXT README.TXT LICENSE.TXT README.md LEEME.md; do
+  for text in LEAME.TXT README.TXT LICENSE.TXT README.md LEEME.md doc/reference.md; do
     [ "$(grep -c "$(printf '\r')\$" "$root/$text")" -eq "$(wc -l <"$root/$text")" ] ||
       fail "$text has lines without CR LF"
   done
   tr -d '\r' <"$root/LICENSE.TXT" | cmp -s - LICENSE || fail "LICENSE.TXT is not LICENSE"
-  for guide in README.md LEEME.md; do
+  for guide in README.md LEEME.md doc/reference.md; do
     tr -d '\r' <"$root/$guide" | cmp -s - "$guide" || fail "the zip's $guide is not $guide"
   done
   echo "LEAME.TXT, README.TXT, LICENSE.TXT and the guides have CR LF lines; LEAME.TXT and README.TXT are UTF-8 with a byte-order mark"
