@@ -1,6 +1,7 @@
 # Installation rules and the Debian package.
 #
-#   cmake --install <build dir> [--prefix <dir>]   the program, its manual page, README and example game
+#   cmake --install <build dir> [--prefix <dir>]   the program, its manual pages, the guides, the
+#                                                  reference and the example game
 #   packaging/build-deb.sh                         quorbix_<version>_<arch>.deb (CPack, DEB generator)
 #
 # The version comes from project() alone: the program shows it (QUORBIX_VERSION), and the manual
@@ -26,35 +27,57 @@ if(QUORBIX_DEBIAN_LAYOUT)
 else()
   set(QUORBIX_INSTALLED_DOCDIR "${CMAKE_INSTALL_FULL_DOCDIR}")
 endif()
-configure_file(${PROJECT_SOURCE_DIR}/doc/quorbix.1.in ${PROJECT_BINARY_DIR}/doc/quorbix.1 @ONLY)
+# The manual page in two languages. man looks first in the folder of the locale's language
+# (man/es/man1 for es_ES.UTF-8) and then in man/man1: English is the default, for every locale
+# that names no page of its own (C.UTF-8, en_*, de_*, ...), and Spanish is found under a Spanish
+# locale or with man -L es.
+configure_file(${PROJECT_SOURCE_DIR}/doc/quorbix.en.1.in ${PROJECT_BINARY_DIR}/doc/quorbix.1 @ONLY)
+configure_file(${PROJECT_SOURCE_DIR}/doc/quorbix.1.in ${PROJECT_BINARY_DIR}/doc/quorbix.es.1 @ONLY)
 
 if(QUORBIX_DEBIAN_LAYOUT)
   # Debian wants manual pages and changelogs compressed with gzip -9n (no name, no time stamp).
   find_program(QUORBIX_GZIP gzip REQUIRED)
   configure_file(${PROJECT_SOURCE_DIR}/packaging/changelog.in ${PROJECT_BINARY_DIR}/debian/changelog @ONLY)
   set(debian_dir ${PROJECT_BINARY_DIR}/debian)
-  add_custom_command(
-    OUTPUT ${debian_dir}/quorbix.1.gz
-    COMMAND ${CMAKE_COMMAND} -E copy ${PROJECT_BINARY_DIR}/doc/quorbix.1 ${debian_dir}/quorbix.1
-    COMMAND ${QUORBIX_GZIP} -9nf ${debian_dir}/quorbix.1
-    DEPENDS ${PROJECT_BINARY_DIR}/doc/quorbix.1
-    VERBATIM)
+  foreach(language en es)
+    set(page ${PROJECT_BINARY_DIR}/doc/quorbix.1)
+    if(language STREQUAL es)
+      set(page ${PROJECT_BINARY_DIR}/doc/quorbix.es.1)
+    endif()
+    add_custom_command(
+      OUTPUT ${debian_dir}/man-${language}/quorbix.1.gz
+      COMMAND ${CMAKE_COMMAND} -E copy ${page} ${debian_dir}/man-${language}/quorbix.1
+      COMMAND ${QUORBIX_GZIP} -9nf ${debian_dir}/man-${language}/quorbix.1
+      DEPENDS ${page}
+      VERBATIM)
+  endforeach()
   add_custom_command(
     OUTPUT ${debian_dir}/changelog.gz
     COMMAND ${QUORBIX_GZIP} -9nkf ${debian_dir}/changelog
     DEPENDS ${debian_dir}/changelog
     VERBATIM)
-  add_custom_target(quorbix_debian_files ALL DEPENDS ${debian_dir}/quorbix.1.gz ${debian_dir}/changelog.gz)
-  install(FILES ${debian_dir}/quorbix.1.gz DESTINATION ${CMAKE_INSTALL_MANDIR}/man1)
+  add_custom_target(quorbix_debian_files ALL
+    DEPENDS ${debian_dir}/man-en/quorbix.1.gz ${debian_dir}/man-es/quorbix.1.gz ${debian_dir}/changelog.gz)
+  install(FILES ${debian_dir}/man-en/quorbix.1.gz DESTINATION ${CMAKE_INSTALL_MANDIR}/man1)
+  install(FILES ${debian_dir}/man-es/quorbix.1.gz DESTINATION ${CMAKE_INSTALL_MANDIR}/es/man1)
   install(FILES ${PROJECT_SOURCE_DIR}/packaging/copyright ${debian_dir}/changelog.gz
     DESTINATION ${CMAKE_INSTALL_DOCDIR})
 else()
   install(FILES ${PROJECT_BINARY_DIR}/doc/quorbix.1 DESTINATION ${CMAKE_INSTALL_MANDIR}/man1)
+  install(FILES ${PROJECT_BINARY_DIR}/doc/quorbix.es.1 DESTINATION ${CMAKE_INSTALL_MANDIR}/es/man1
+    RENAME quorbix.1)
   install(FILES ${PROJECT_SOURCE_DIR}/LICENSE DESTINATION ${CMAKE_INSTALL_DOCDIR})
 endif()
 
-# README.md is optional here so that a tree without it still installs; the package check asks for it.
-install(FILES ${PROJECT_SOURCE_DIR}/README.md DESTINATION ${CMAKE_INSTALL_DOCDIR} OPTIONAL)
+# The guides for hosts and the reference, with the pictures it shows, laid out as in the source so
+# that their links hold. They are optional here so that a tree without them still installs; the
+# package check asks for them.
+install(FILES ${PROJECT_SOURCE_DIR}/README.md ${PROJECT_SOURCE_DIR}/LEEME.md
+  DESTINATION ${CMAKE_INSTALL_DOCDIR} OPTIONAL)
+install(FILES ${PROJECT_SOURCE_DIR}/doc/reference.md ${PROJECT_SOURCE_DIR}/doc/example-map.png
+  ${PROJECT_SOURCE_DIR}/doc/standings-page-1280.png ${PROJECT_SOURCE_DIR}/doc/standings-page-375.png
+  ${PROJECT_SOURCE_DIR}/doc/standings-page-255.png
+  DESTINATION ${CMAKE_INSTALL_DOCDIR}/doc OPTIONAL)
 include(${CMAKE_CURRENT_LIST_DIR}/ExampleGame.cmake)
 quorbix_install_example_game(${CMAKE_INSTALL_DOCDIR})
 
@@ -78,7 +101,8 @@ request also the census as CSV, a history of the census across turns (CSV),
 the star map as an SVG picture and a standings page (RESULT.HTML, with /WEB).
 Its strict mode (/ESTRICTO) makes any warning an error before anything is
 written, for scripts that publish what it writes. quorbix --init writes a
-starter QUORBIX.INI. Its messages are in Spanish.")
+starter QUORBIX.INI. It speaks Spanish, or English with IDIOMA=EN; its manual
+page is in English and in Spanish.")
   set(CPACK_PACKAGING_INSTALL_PREFIX /usr)
   set(CPACK_STRIP_FILES ON)
   set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)

@@ -1,5 +1,6 @@
 # quorbix.exe's resources and the Windows release archive: quorbix-<version>-windows-x86_64.zip
-# with quorbix.exe, LEAME.TXT (how to use it, for Windows users), the README, LICENSE.TXT and
+# with quorbix.exe, LEAME.TXT and README.TXT (how to use it, for Windows users, in Spanish and in
+# English), the guides for hosts (README.md, LEEME.md) with the reference (doc/), LICENSE.TXT and
 # the example game, all in one folder of that name.
 #
 #   cpack --config <build dir>/CPackConfig.cmake     (tools/windows-build.sh zip runs it)
@@ -26,21 +27,28 @@ add_library(quorbix_resources OBJECT ${PROJECT_BINARY_DIR}/quorbix.rc)
 set_property(TARGET quorbix_resources PROPERTY COMPILE_OPTIONS "")
 target_sources(quorbix PRIVATE $<TARGET_OBJECTS:quorbix_resources>)
 
-# The texts for Windows users have CR LF line ends, which old Notepad needs; LEAME.TXT is UTF-8
-# with a byte-order mark, which Notepad reads as UTF-8.
+# The texts for Windows users have CR LF line ends, which old Notepad needs; LEAME.TXT and
+# README.TXT are UTF-8 with a byte-order mark, which Notepad reads as UTF-8.
 configure_file(${windows_dir}/LEAME.TXT.in ${PROJECT_BINARY_DIR}/windows/LEAME.TXT @ONLY NEWLINE_STYLE CRLF)
+configure_file(${windows_dir}/README.TXT.in ${PROJECT_BINARY_DIR}/windows/README.TXT @ONLY NEWLINE_STYLE CRLF)
 configure_file(${PROJECT_SOURCE_DIR}/LICENSE ${PROJECT_BINARY_DIR}/windows/LICENSE.TXT @ONLY NEWLINE_STYLE CRLF)
-# The README is copied as it is, line ends aside: configure_file would take any @NAME@ in its text
-# for a variable.
-set_property(DIRECTORY APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS ${PROJECT_SOURCE_DIR}/README.md)
-file(READ ${PROJECT_SOURCE_DIR}/README.md readme_text)
-string(REPLACE "\n" "\r\n" readme_text "${readme_text}")
-file(WRITE ${PROJECT_BINARY_DIR}/windows/README.md "${readme_text}")
+# The guides and the reference they link to are copied as they are, line ends aside: configure_file
+# would take any @NAME@ in their text for a variable.
+foreach(guide README.md LEEME.md doc/reference.md)
+  set_property(DIRECTORY APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS ${PROJECT_SOURCE_DIR}/${guide})
+  file(READ ${PROJECT_SOURCE_DIR}/${guide} guide_text)
+  string(REPLACE "\n" "\r\n" guide_text "${guide_text}")
+  file(WRITE ${PROJECT_BINARY_DIR}/windows/${guide} "${guide_text}")
+endforeach()
 
 include(${CMAKE_CURRENT_LIST_DIR}/ExampleGame.cmake)
 install(TARGETS quorbix RUNTIME DESTINATION .)
-install(FILES ${PROJECT_BINARY_DIR}/windows/LEAME.TXT ${PROJECT_BINARY_DIR}/windows/LICENSE.TXT
-  ${PROJECT_BINARY_DIR}/windows/README.md DESTINATION .)
+install(FILES ${PROJECT_BINARY_DIR}/windows/LEAME.TXT ${PROJECT_BINARY_DIR}/windows/README.TXT
+  ${PROJECT_BINARY_DIR}/windows/LICENSE.TXT ${PROJECT_BINARY_DIR}/windows/README.md
+  ${PROJECT_BINARY_DIR}/windows/LEEME.md DESTINATION .)
+install(FILES ${PROJECT_BINARY_DIR}/windows/doc/reference.md ${PROJECT_SOURCE_DIR}/doc/example-map.png
+  ${PROJECT_SOURCE_DIR}/doc/standings-page-1280.png ${PROJECT_SOURCE_DIR}/doc/standings-page-375.png
+  ${PROJECT_SOURCE_DIR}/doc/standings-page-255.png DESTINATION doc)
 quorbix_install_example_game(.)
 
 set(CPACK_GENERATOR ZIP)

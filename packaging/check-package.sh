@@ -93,8 +93,11 @@ check_zip() {
   (cd "$scratch/zip" && cmake -E tar xf "$zip")
   [ "$(ls "$scratch/zip")" = "$folder" ] || fail "the zip does not hold just the folder $folder"
   root="$scratch/zip/$folder"
-  expect_built_or_tracked "$root" . ./quorbix.exe ./LEAME.TXT ./LICENSE.TXT ./README.md
-  expect_paths "$scratch/packaged.txt" ./quorbix.exe ./LEAME.TXT ./LICENSE.TXT ./README.md
+  texts="./LEAME.TXT ./README.TXT ./LICENSE.TXT ./README.md ./LEEME.md ./doc/reference.md"
+  # shellcheck disable=SC2086 # the list of texts is split on purpose
+  expect_built_or_tracked "$root" . ./quorbix.exe $texts
+  # shellcheck disable=SC2086
+  expect_paths "$scratch/packaged.txt" ./quorbix.exe $texts
 
   # The version resource carries the version as text; the manifest asks for long paths.
   strings -el -n 3 "$root/quorbix.exe" >"$scratch/exe-strings.txt"
@@ -104,17 +107,22 @@ check_zip() {
   strings "$root/quorbix.exe" | grep -q "<longPathAware" || fail "quorbix.exe has no long-path manifest"
   echo "quorbix.exe has its version resource ($version) and its manifest"
 
-  # LEAME.TXT: UTF-8 with a byte-order mark and CR LF lines; LICENSE.TXT is LICENSE with CR LF.
-  [ "$(head -c 3 "$root/LEAME.TXT" | od -An -tx1 | tr -d ' ')" = efbbbf ] ||
-    fail "LEAME.TXT does not begin with a UTF-8 byte-order mark"
-  for text in LEAME.TXT LICENSE.TXT README.md; do
+  # LEAME.TXT and README.TXT: UTF-8 with a byte-order mark and CR LF lines; LICENSE.TXT is
+  # LICENSE with CR LF, and the guides are the repository's with CR LF.
+  for text in LEAME.TXT README.TXT; do
+    [ "$(head -c 3 "$root/$text" | od -An -tx1 | tr -d ' ')" = efbbbf ] ||
+      fail "$text does not begin with a UTF-8 byte-order mark"
+    grep -q "Quorbix $version" "$root/$text" || fail "$text does not name Quorbix $version"
+  done
+  for text in LEAME.TXT README.TXT LICENSE.TXT README.md LEEME.md doc/reference.md; do
     [ "$(grep -c "$(printf '\r')\$" "$root/$text")" -eq "$(wc -l <"$root/$text")" ] ||
       fail "$text has lines without CR LF"
   done
   tr -d '\r' <"$root/LICENSE.TXT" | cmp -s - LICENSE || fail "LICENSE.TXT is not LICENSE"
-  tr -d '\r' <"$root/README.md" | cmp -s - README.md || fail "the zip's README.md is not README.md"
-  grep -q "Quorbix $version" "$root/LEAME.TXT" || fail "LEAME.TXT does not name Quorbix $version"
-  echo "LEAME.TXT, LICENSE.TXT and README.md have CR LF lines; LEAME.TXT is UTF-8 with a byte-order mark"
+  for guide in README.md LEEME.md doc/reference.md; do
+    tr -d '\r' <"$root/$guide" | cmp -s - "$guide" || fail "the zip's $guide is not $guide"
+  done
+  echo "LEAME.TXT, README.TXT, LICENSE.TXT and the guides have CR LF lines; LEAME.TXT and README.TXT are UTF-8 with a byte-order mark"
   echo "check-package.sh: all checks of the zip passed"
 }
 
@@ -138,6 +146,10 @@ awk '{ print $NF }' "$scratch/deb-contents.txt" >"$scratch/deb-paths.txt"
 expect_paths "$scratch/deb-paths.txt" \
   ./usr/bin/quorbix \
   ./usr/share/man/man1/quorbix.1.gz \
+  ./usr/share/man/es/man1/quorbix.1.gz \
+  ./usr/share/doc/quorbix/README.md \
+  ./usr/share/doc/quorbix/LEEME.md \
+  ./usr/share/doc/quorbix/doc/reference.md \
   ./usr/share/doc/quorbix/copyright \
   ./usr/share/doc/quorbix/changelog.gz
 if grep -q quorbix_tests "$scratch/deb-paths.txt"; then fail "the package holds the test binary"; fi
@@ -148,14 +160,22 @@ esac
 
 dpkg-deb -x "$deb" "$scratch/deb-root"
 expect_built_or_tracked "$scratch/deb-root" ./usr/share/doc/quorbix \
-  ./usr/bin/quorbix ./usr/share/man/man1/quorbix.1.gz ./usr/share/doc/quorbix/changelog.gz
+  ./usr/bin/quorbix ./usr/share/man/man1/quorbix.1.gz ./usr/share/man/es/man1/quorbix.1.gz \
+  ./usr/share/doc/quorbix/changelog.gz
 expect_help_screen "$scratch/deb-root/usr/bin/quorbix" "$version"
 echo "the extracted program shows its help screen"
 
+# The English page is the default, the Spanish one where man looks for a Spanish locale.
+gzip -dc "$scratch/deb-root/usr/share/man/man1/quorbix.1.gz" | grep -q '^\.SH SYNOPSIS' ||
+  fail "man1/quorbix.1.gz is not the English manual page"
+gzip -dc "$scratch/deb-root/usr/share/man/es/man1/quorbix.1.gz" | grep -q '^\.SH SINOPSIS' ||
+  fail "es/man1/quorbix.1.gz is not the Spanish manual page"
 if command -v mandoc >/dev/null 2>&1; then
-  gzip -dc "$scratch/deb-root/usr/share/man/man1/quorbix.1.gz" >"$scratch/quorbix.1"
-  mandoc -T lint -W warning "$scratch/quorbix.1" || fail "the manual page has warnings"
-  echo "mandoc: the manual page is clean"
+  for page in man1 es/man1; do
+    gzip -dc "$scratch/deb-root/usr/share/man/$page/quorbix.1.gz" >"$scratch/quorbix.1"
+    mandoc -T lint -W warning "$scratch/quorbix.1" || fail "the manual page in $page has warnings"
+  done
+  echo "mandoc: both manual pages are clean"
 fi
 
 if command -v lintian >/dev/null 2>&1; then
@@ -174,9 +194,13 @@ prefix="$(sed -n 's/^CMAKE_INSTALL_PREFIX:PATH=//p' "$install_build_dir/CMakeCac
 expect_paths "$scratch/install-paths.txt" \
   ./bin/quorbix \
   ./share/man/man1/quorbix.1 \
-  ./share/doc/quorbix/README.md
+  ./share/man/es/man1/quorbix.1 \
+  ./share/doc/quorbix/README.md \
+  ./share/doc/quorbix/LEEME.md \
+  ./share/doc/quorbix/doc/reference.md
 if grep -q quorbix_tests "$scratch/install-paths.txt"; then fail "the install holds the test binary"; fi
-expect_built_or_tracked "$scratch/destdir$prefix" ./share/doc/quorbix ./bin/quorbix ./share/man/man1/quorbix.1
+expect_built_or_tracked "$scratch/destdir$prefix" ./share/doc/quorbix ./bin/quorbix \
+  ./share/man/man1/quorbix.1 ./share/man/es/man1/quorbix.1
 expect_help_screen "$scratch/destdir$prefix/bin/quorbix" "$version"
 echo "the installed program shows its help screen"
 

@@ -212,7 +212,7 @@ std::string HistoryOfSize(std::size_t size) {
 // that would take it past its own limit is refused before anything is written, as is a
 // history past the limit when read.
 TEST(CensusCsvEndToEnd, TheHistoryHasALimitOfItsOwn) {
-  constexpr std::size_t kLimit = 128 * 1024 * 1024;  // as the README gives it
+  constexpr std::size_t kLimit = 128 * 1024 * 1024;  // as the reference (doc/reference.md) gives it
   Game game;
   const std::string large = HistoryOfSize(17 * 1024 * 1024);
   WriteFile(game.File("HIST.CSV"), large);
