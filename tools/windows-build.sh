@@ -76,6 +76,9 @@ case "${1:-}" in
     check_example "/WEB /HIST=HISTORIA.CSV" RESULT.HTML
     check_example /IDIOMA=EN RESULT.TXT example_game_en
     check_example "/HTML /IDIOMA=EN" RESULT.HTM example_game_en
+    check_example "/WEB /HIST=HISTORIA.CSV /IDIOMA=EN" RESULT.HTML example_game_en
+    check_example "/SVG /IDIOMA=EN" RESULT.SVG example_game_en
+    check_example "/CSV /IDIOMA=EN" RESULT.CSV example_game_en
     ;;
   zip)
     build

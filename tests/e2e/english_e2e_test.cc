@@ -35,10 +35,11 @@ struct ExampleGame {
 struct EnglishRun {
   const char* way;
   RunResult result;
-  std::string report;
+  std::map<std::string, std::string> files;  // the outputs asked for, by name
 };
 
-std::vector<EnglishRun> EnglishRuns(std::vector<std::string> options, const char* report) {
+std::vector<EnglishRun> EnglishRuns(std::vector<std::string> options,
+                                    std::vector<std::string> outputs) {
   std::vector<EnglishRun> runs;
   for (const char* way : {"/IDIOMA=EN", "IDIOMA=EN", "QUORBIX_IDIOMA=EN"}) {
     ExampleGame game;
@@ -50,28 +51,50 @@ std::vector<EnglishRun> EnglishRuns(std::vector<std::string> options, const char
       WriteFile(game.ini(), "idioma = en\r\n" + ReadFile(game.ini()));
     if (way == std::string("QUORBIX_IDIOMA=EN")) environment["QUORBIX_IDIOMA"] = "EN";
     RunResult result = RunQuorbix(arguments, game.dir.path(), environment);
-    runs.push_back({way, result, ReadFile(game.dir.path() / "game" / report)});
+    std::map<std::string, std::string> files;
+    for (const std::string& name : outputs) files[name] = ReadFile(game.dir.path() / "game" / name);
+    runs.push_back({way, result, files});
   }
   return runs;
 }
 
 TEST(EnglishEndToEnd, TextReportAndConsoleTheSameEachWay) {
-  for (const EnglishRun& run : EnglishRuns({}, "RESULT.TXT")) {
+  for (const EnglishRun& run : EnglishRuns({}, {"RESULT.TXT"})) {
     SCOPED_TRACE(run.way);
     EXPECT_EQ(run.result.status, 0);
     EXPECT_EQ(run.result.errors, "");
-    ExpectGoldenFile(run.report, kGolden + "RESULT.TXT");
+    ExpectGoldenFile(run.files.at("RESULT.TXT"), kGolden + "RESULT.TXT");
     ExpectGoldenFile(run.result.output, kGolden + "console_text.ansi");
   }
 }
 
 TEST(EnglishEndToEnd, HtmlReportAndConsoleTheSameEachWay) {
-  for (const EnglishRun& run : EnglishRuns({"/HTML"}, "RESULT.HTM")) {
+  for (const EnglishRun& run : EnglishRuns({"/HTML"}, {"RESULT.HTM"})) {
     SCOPED_TRACE(run.way);
     EXPECT_EQ(run.result.status, 0);
-    ExpectGoldenFile(run.report, kGolden + "RESULT.HTM");
+    ExpectGoldenFile(run.files.at("RESULT.HTM"), kGolden + "RESULT.HTM");
     ExpectGoldenFile(run.result.output, kGolden + "console_html.ansi");
   }
+}
+
+// The standings page (with the example's three turns of history), the picture and the CSV; the
+// CSV is data, the very bytes of a Spanish run.
+TEST(EnglishEndToEnd, PagePictureAndCsvTheSameEachWay) {
+  const std::vector<std::string> options = {"/WEB", "/HIST=HISTORIA.CSV", "/SVG", "/CSV"};
+  for (const EnglishRun& run : EnglishRuns(options, {"RESULT.HTML", "RESULT.SVG", "RESULT.CSV"})) {
+    SCOPED_TRACE(run.way);
+    ASSERT_EQ(run.result.status, 0) << run.result.errors;
+    ExpectGoldenFile(run.files.at("RESULT.HTML"), kGolden + "RESULT.HTML");
+    ExpectGoldenFile(run.files.at("RESULT.SVG"), kGolden + "RESULT.SVG");
+    ExpectGoldenFile(run.files.at("RESULT.CSV"), kGolden + "RESULT.CSV");
+  }
+  EXPECT_NE(ReadSourceFile(kGolden + "RESULT.HTML").find("<html lang=\"en\">"), std::string::npos);
+  ExampleGame spanish;
+  std::vector<std::string> arguments = {"game"};
+  arguments.insert(arguments.end(), options.begin(), options.end());
+  ASSERT_EQ(RunQuorbix(arguments, spanish.dir.path()).status, 0);
+  EXPECT_EQ(ReadFile(spanish.dir.path() / "game" / "RESULT.CSV"),
+            ReadSourceFile(kGolden + "RESULT.CSV"));
 }
 
 // The table keeps its form: every line of the English report is as long as the Spanish one.
