@@ -5,7 +5,7 @@
 #   tools/windows-build.sh example  build, then run quorbix.exe under Wine on the example game
 #                                   and compare RESULT.TXT, RESULT.HTM and the standings page
 #                                   RESULT.HTML with the expected bytes, and the reports in
-#                                   English (/IDIOMA=EN) too
+#                                   English (/IDIOMA=EN) too, with the picture and the CSV
 #   tools/windows-build.sh zip      build, then make build/windows/quorbix-<version>-windows-x86_64.zip
 #                                   and check it (packaging/check-package.sh zip); the last line
 #                                   written is the zip's path

@@ -6,6 +6,7 @@
 #include <string>
 
 #include "base/cp850.h"
+#include "base/message_catalogue.h"
 #include "base/text_helpers.h"
 
 namespace quorbix {
@@ -45,12 +46,9 @@ std::optional<std::string> LockWaitWarning(std::optional<std::string_view> value
   for (char& c : shown) {
     if (c < ' ' || c > '~') c = '?';
   }
-  return std::string(kLockWaitVariable) + "=" + shown +
-         Cp850(
-             " no es un número de segundos de 0 a 86400 (los decimales tras un punto): se "
-             "espera ")
-             .str() +
-         WaitText(kDefaultLockWait) + Cp850(" a otra ejecución").str();
+  return FormatText(Text850("{1}={2} no es un número de segundos de 0 a 86400 (los decimales tras "
+                            "un punto): se espera {3} a otra ejecución"),
+                    {kLockWaitVariable, shown, WaitText(kDefaultLockWait)});
 }
 
 std::optional<std::string> LockWaitWarningFromEnvironment() {

@@ -11,6 +11,7 @@
 #include <optional>
 
 #include "base/cp850.h"
+#include "base/message_catalogue.h"
 #include "host/posix_error.h"
 #include "host/posix_termination.h"
 
@@ -62,10 +63,10 @@ void RefuseLinkOfAnother(const std::string& link, const struct stat& status) {
   if (status.st_uid == geteuid()) return;
   struct stat folder;
   if (stat(DirectoryOf(link).c_str(), &folder) == 0 && folder.st_uid == status.st_uid) return;
-  ThrowPathError(
-      "no se sigue el enlace", link,
-      Cp850("es de ").str() + UserName(status.st_uid) +
-          Cp850(", que no es quien ejecuta el programa ni el dueño de la carpeta").str());
+  ThrowPathError(Text850("no se sigue el enlace"), link,
+                 FormatText(Text850("es de {1}, que no es quien ejecuta el programa ni el dueño "
+                                    "de la carpeta"),
+                            {UserName(status.st_uid)}));
 }
 
 }  // namespace
@@ -81,7 +82,7 @@ ReportTarget ResolveReportTarget(std::string path) {
   for (int hops = 0; hops < 40; ++hops) {
     struct stat status;
     if (lstat(path.c_str(), &status) != 0) {
-      if (errno != ENOENT) Fail("no se puede crear", path, errno);
+      if (errno != ENOENT) Fail(Text850("no se puede crear"), path, errno);
       return ReportTarget{std::move(path), std::nullopt};
     }
     if (!S_ISLNK(status.st_mode)) return ReportTarget{std::move(path), status};
@@ -89,23 +90,24 @@ ReportTarget ResolveReportTarget(std::string path) {
     std::string target(static_cast<std::size_t>(status.st_size > 0 ? status.st_size : 255) + 1,
                        '\0');
     const ssize_t n = readlink(path.c_str(), target.data(), target.size());
-    if (n < 0) Fail("no se puede seguir el enlace", path, errno);
+    if (n < 0) Fail(Text850("no se puede seguir el enlace"), path, errno);
     if (static_cast<std::size_t>(n) >= target.size())
-      Fail("no se puede seguir el enlace", path, ENAMETOOLONG);
+      Fail(Text850("no se puede seguir el enlace"), path, ENAMETOOLONG);
     target.resize(static_cast<std::size_t>(n));
     path = target.front() == '/' ? target : DirectoryOf(path) + "/" + target;
   }
-  Fail("no se puede seguir el enlace", path, ELOOP);
+  Fail(Text850("no se puede seguir el enlace"), path, ELOOP);
 }
 
 PosixReportWriter::PosixReportWriter(ReportTarget target, mode_t mode)
     : target_(std::move(target.path)), replaces_(target.status.has_value()) {
   if (const auto& status = target.status) {
     if (!S_ISREG(status->st_mode))
-      ThrowPathError("no se puede sustituir", target_, "no es un archivo normal");
+      ThrowPathError(Text850("no se puede sustituir"), target_, Text850("no es un archivo normal"));
     // As on DOS and Windows, a read-only report stays as it is, whoever runs the program.
     if ((status->st_mode & S_IWUSR) == 0)
-      ThrowPathError("no se puede sustituir", target_, "el archivo es de solo lectura");
+      ThrowPathError(Text850("no se puede sustituir"), target_,
+                     Text850("el archivo es de solo lectura"));
     // The new report keeps the permissions of the one it replaces.
     mode = status->st_mode & (S_IRWXU | S_IRWXG | S_IRWXO);
   }
@@ -115,7 +117,8 @@ PosixReportWriter::PosixReportWriter(ReportTarget target, mode_t mode)
   {
     const TerminationSignalsHeld held;
     fd_ = mkostemp(pattern.data(), O_CLOEXEC);
-    if (fd_ < 0) ThrowCreateError("no se puede crear el archivo en", DirectoryOf(target_), errno);
+    if (fd_ < 0)
+      ThrowCreateError(Text850("no se puede crear el archivo en"), DirectoryOf(target_), errno);
     if (testing_hooks::afterTemporaryCreated != nullptr) testing_hooks::afterTemporaryCreated();
     temporary_ = std::move(pattern);
     try {
@@ -131,7 +134,7 @@ PosixReportWriter::PosixReportWriter(ReportTarget target, mode_t mode)
     close(fd_);
     unlink(temporary_.c_str());
     ForgetTemporaryFile(temporary_);
-    Fail("no se pueden fijar los permisos de", temporary_, error);
+    Fail(Text850("no se pueden fijar los permisos de"), temporary_, error);
   }
 }
 
@@ -162,22 +165,22 @@ void PosixReportWriter::WriteLine(std::string_view text) {
 
 void PosixReportWriter::Finish() {
   if (finished_) return;
-  if (fd_ < 0) ThrowPathError("el archivo", target_, Cp850("ya está cerrado"));
+  if (fd_ < 0) ThrowPathError(Text850("el archivo"), target_, Text850("ya está cerrado"));
   Flush();
   const int fd = fd_;
   fd_ = -1;
-  if (close(fd) != 0) Fail("no se puede escribir", target_, errno);
+  if (close(fd) != 0) Fail(Text850("no se puede escribir"), target_, errno);
   buffer_.reset();
   finished_ = true;
 }
 
 void PosixReportWriter::Commit() {
-  if (committed_) ThrowPathError("el archivo", target_, Cp850("ya está cerrado"));
+  if (committed_) ThrowPathError(Text850("el archivo"), target_, Text850("ya está cerrado"));
   Finish();
   // Held back so that a signal cannot remove the temporary file's name once it is the report's.
   const TerminationSignalsHeld held;
   if (rename(temporary_.c_str(), target_.c_str()) != 0)
-    Fail("no se puede sustituir", target_, errno);
+    Fail(Text850("no se puede sustituir"), target_, errno);
   PutInPlace();
 }
 
@@ -192,7 +195,7 @@ void PosixReportWriter::Buffer(std::string_view text) {
 
 // Out of line, so that the usual line's way saves no registers for it.
 [[gnu::noinline]] void PosixReportWriter::WriteLineNotFitting(std::string_view text) {
-  if (fd_ < 0) ThrowPathError("el archivo", target_, Cp850("ya está cerrado"));
+  if (fd_ < 0) ThrowPathError(Text850("el archivo"), target_, Text850("ya está cerrado"));
   Flush();
   if (text.size() + 2 > kBufferSize) {
     // A line longer than the buffer goes out on its own.
@@ -214,7 +217,7 @@ void PosixReportWriter::WriteOut(const char* bytes, std::size_t size) {
     const ssize_t n = write(fd_, bytes + done, size - done);
     if (n < 0) {
       if (errno == EINTR) continue;
-      Fail("no se puede escribir", target_, errno);
+      Fail(Text850("no se puede escribir"), target_, errno);
     }
     done += static_cast<std::size_t>(n);
   }

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "base/message_catalogue.h"
 #include "host/win32_text.h"
 #include "platform/file_system.h"
 
@@ -22,7 +23,8 @@ std::wstring SystemText(DWORD error) {
                            text.back() == L'.')) {
     text.pop_back();
   }
-  if (text.empty()) text = L"error " + std::to_wstring(error) + L" de Windows";
+  if (text.empty())
+    text = Utf8ToWide(FormatText(Text("error {1} de Windows"), {std::to_string(error)}));
   return text;
 }
 

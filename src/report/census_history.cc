@@ -9,6 +9,7 @@
 
 #include "base/cp850.h"
 #include "base/limits.h"
+#include "base/message_catalogue.h"
 #include "base/text_helpers.h"
 #include "report/census_csv.h"
 #include "state/error_blocks.h"
@@ -45,7 +46,8 @@ bool CensusHistory::Parse(std::string text, std::size_t& faultyLine, std::string
   text_ = std::move(text);
   rows_.clear();
   if (text_.size() > std::numeric_limits<std::uint32_t>::max()) {
-    return Fault(1, faultyLine, Cp850("el archivo es demasiado grande para un historial"), problem);
+    return Fault(1, faultyLine, Text850("el archivo es demasiado grande para un historial"),
+                 problem);
   }
   const std::string_view all(text_);
   // Rows a spreadsheet saved in another form, in this program's own; put after the file's text
@@ -64,7 +66,8 @@ bool CensusHistory::Parse(std::string text, std::size_t& faultyLine, std::string
         next != std::string_view::npos && next > start && all[next - 1] == '\r' ? next - 1 : next;
     std::string_view line = all.substr(start, end - start);
     if (next == std::string_view::npos || line.find('\r') != std::string_view::npos) {
-      return Fault(lineNumber, faultyLine, Cp850("la línea no termina en CR LF ni en LF"), problem);
+      return Fault(lineNumber, faultyLine, Text850("la línea no termina en CR LF ni en LF"),
+                   problem);
     }
     const bool quoted = line.find('"') != std::string_view::npos;
     if (quoted) {
@@ -74,7 +77,8 @@ bool CensusHistory::Parse(std::string text, std::size_t& faultyLine, std::string
     if (inOtherForm) line = own;
     if (lineNumber == 1) {
       if (line != kCensusCsvHeader) {
-        return Fault(1, faultyLine, "la cabecera no es " + std::string(kCensusCsvHeader), problem);
+        return Fault(1, faultyLine,
+                     FormatText(Text850("la cabecera no es {1}"), {kCensusCsvHeader}), problem);
       }
     } else {
       if (!ParseCensusCsvRow(line, row, problem)) {
@@ -92,10 +96,11 @@ bool CensusHistory::Parse(std::string text, std::size_t& faultyLine, std::string
     own.clear();
     start = next + 1;
   }
-  if (lineNumber == 0) return Fault(1, faultyLine, "el archivo no tiene cabecera", problem);
+  if (lineNumber == 0)
+    return Fault(1, faultyLine, Text850("el archivo no tiene cabecera"), problem);
   if (!rewritten.empty()) {
     if (text_.size() + rewritten.size() > std::numeric_limits<std::uint32_t>::max()) {
-      return Fault(1, faultyLine, Cp850("el archivo es demasiado grande para un historial"),
+      return Fault(1, faultyLine, Text850("el archivo es demasiado grande para un historial"),
                    problem);
     }
     const auto base = static_cast<std::uint32_t>(text_.size());
@@ -113,10 +118,10 @@ bool CensusHistory::Parse(std::string text, std::size_t& faultyLine, std::string
   if (twice != rows_.end()) {
     const std::uint32_t first = std::min(twice->lineNumber, (twice + 1)->lineNumber);
     const std::uint32_t second = std::max(twice->lineNumber, (twice + 1)->lineNumber);
-    return Fault(
-        second, faultyLine,
-        Cp850("repite el turno, el sector y la raza de la línea ").str() + NumberText(first),
-        problem);
+    return Fault(second, faultyLine,
+                 FormatText(Text850("repite el turno, el sector y la raza de la línea {1}"),
+                            {NumberText(first)}),
+                 problem);
   }
   return true;
 }
@@ -170,8 +175,7 @@ std::vector<CensusCsvRow> CensusHistory::KeptRows(std::int16_t turn) const {
       }
       std::string problem;
       if (!ParseCensusCsvRow(text, rows.emplace_back(), problem))
-        throw std::logic_error(Cp850("una fila del recuento no se lee: ").str() +
-                               std::string(text));
+        throw std::logic_error(FormatText(Text850("una fila del recuento no se lee: {1}"), {text}));
     }
     void Commit() override {}
     std::vector<CensusCsvRow> rows;
@@ -192,27 +196,26 @@ CensusHistory ReadCensusHistory(RunContext& context, const std::string& historyP
     // may be the history itself: it is never replaced by this turn's rows alone. A file that
     // cannot be written: error 99, whose diagnostic is this text.
     if (context.fileSystem.DirectoryExists(path)) {
-      throw PlatformError(context.fileSystem.HostPathText(path) +
-                          Cp850(": el historial es un directorio").str());
+      throw PlatformError(FormatText(Text850("{1}: el historial es un directorio"),
+                                     {context.fileSystem.HostPathText(path)}));
     }
     if (context.fileSystem.IdentityOf(path)) {
-      throw PlatformError(context.fileSystem.HostPathText(path) +
-                          Cp850(": el historial no es un archivo normal (oculto o de "
-                                "sistema)")
-                              .str());
+      throw PlatformError(
+          FormatText(Text850("{1}: el historial no es un archivo normal (oculto o de sistema)"),
+                     {context.fileSystem.HostPathText(path)}));
     }
     return history;
   }
   std::size_t faultyLine = 0;
   std::string problem;
   if (!history.Parse(ReadWholeFile(context.fileSystem, path), faultyLine, problem)) {
-    context.diagnostics.Report(context.fileSystem.HostPathText(path) + Cp850(", línea ").str() +
-                               NumberText(faultyLine) + ": " + problem);
     context.diagnostics.Report(
-        Cp850("para seguir, guarda una copia del historial y, si lo editaste en una hoja de "
-              "cálculo, guárdalo de nuevo como CSV UTF-8 separado por comas; sin el archivo, el "
-              "historial empieza de nuevo")
-            .str());
+        FormatText(Text850("{1}, línea {2}: {3}"),
+                   {context.fileSystem.HostPathText(path), NumberText(faultyLine), problem}));
+    context.diagnostics.Report(
+        Text850("para seguir, guarda una copia del historial y, si lo editaste en una hoja de "
+                "cálculo, guárdalo de nuevo como CSV UTF-8 separado por comas; sin el archivo, el "
+                "historial empieza de nuevo"));
     ReportErrorWithLine(ErrorCode::kDamagedHistory, path);
   }
   return history;
@@ -223,11 +226,11 @@ void WriteCensusHistory(const CensusHistory& history, std::int16_t turn,
                         const std::function<ReportFileWriter&()>& open) {
   const std::uint64_t size = history.MergedSize(turn, rows);
   if (size > kMaxHistoryFileSize) {
-    throw LimitExceeded(Cp850("el historial ").str() + TrimTrailingSpaces(historyPath) +
-                        Cp850(" tendría ").str() + NumberText(size) +
-                        Cp850(" bytes con el turno ").str() + NumberText(turn) +
-                        Cp850(" (máximo ").str() + NumberText(kMaxHistoryFileSize / (1024 * 1024)) +
-                        " MiB); no se escribe nada: empiece un historial nuevo con otro nombre");
+    throw LimitExceeded(FormatText(
+        Text850("el historial {1} tendría {2} bytes con el turno {3} (máximo {4} MiB); no se "
+                "escribe nada: empiece un historial nuevo con otro nombre"),
+        {TrimTrailingSpaces(historyPath), NumberText(size), NumberText(turn),
+         NumberText(kMaxHistoryFileSize / (1024 * 1024))}));
   }
   history.WriteMerged(open(), turn, rows);
 }
