@@ -179,12 +179,17 @@ TEST(EnglishEndToEnd, TheCsvAndTheHistoryAreTheSameInBothLanguages) {
 
 // Words of the program's Spanish texts that no English text holds.
 const char* const kSpanishWords[] = {
-    "turno",      "recuento", "planetas", "para",      "leyendo",   "sectores", "rectangulos",
-    "directorio", "partida",  "mapa",     "resultado", "completar", "contando", "generando",
-    "informe",    "datos",    "archivos", "aviso",     "nombre",    "ayuda",    "opciones",
-    "uso",        "estados",  "salida",   "ejemplos",  "archivo",   "falta",    "encuentra",
-    "de",         "el",       "la",       "los",       "las",       "en",       "por",
-    "con",        "una",      "un",       "se",        "es",        "sin",      "que"};
+    "turno",      "recuento", "planetas", "para",       "leyendo",   "sectores", "rectangulos",
+    "directorio", "partida",  "mapa",     "resultado",  "completar", "contando", "generando",
+    "informe",    "datos",    "archivos", "aviso",      "nombre",    "ayuda",    "opciones",
+    "uso",        "estados",  "salida",   "ejemplos",   "archivo",   "falta",    "encuentra",
+    "de",         "el",       "la",       "los",        "las",       "en",       "por",
+    "con",        "una",      "un",       "se",         "es",        "sin",      "que",
+    "del",        "al",       "carpeta",  "historial",  "planeta",   "raza",     "razas",
+    "turnos",     "dibujo",   "tabla",    "cada",       "puesto",    "ninguno",  "gana",
+    "pierde",     "igual",    "hecho",    "notas",      "existe",    "hay",      "ignora",
+    "argumento",  "valor",    "escribe",  "tiene",      "lee",       "quedan",   "muestra",
+    "escrito",    "edita",    "luego",    "comentario", "ajustes",   "nombres",  "cortos"};
 
 // The Spanish words found in `text`, whole words in any letter case. Keys, codes and names
 // written in capitals (MAPA=, ES, [SECTORES]) are data, the same in every language.
@@ -211,6 +216,30 @@ std::vector<std::string> SpanishWordsIn(const std::string& text) {
   return found;
 }
 
+// What a reader of a page or picture meets: the text between its tags and the labels the
+// readers announce, without the style sheet, the class names and the identifiers (data).
+std::string ReadersText(const std::string& markup) {
+  std::string text;
+  for (std::size_t at = 0; at < markup.size();) {
+    if (markup.compare(at, 7, "<style>") == 0) {
+      at = markup.find("</style>", at);
+    } else if (markup[at] == '<') {
+      const std::size_t end = markup.find('>', at);
+      const std::string tag = markup.substr(at, end - at);
+      for (std::size_t label = tag.find("aria-label=\""); label != std::string::npos;
+           label = tag.find("aria-label=\"", label + 1)) {
+        const std::size_t start = label + 12;
+        text += " " + tag.substr(start, tag.find('"', start) - start) + " ";
+      }
+      text += ' ';
+      at = end + 1;
+    } else {
+      text += markup[at++];
+    }
+  }
+  return text;
+}
+
 // A game whose own texts say nothing Spanish (no name, no race names, no comments, no planets
 // to complete), so that every word of its outputs is the program's: the warning blocks appear
 // too. Then the help screens and an error block.
@@ -231,19 +260,43 @@ TEST(EnglishEndToEnd, NoSpanishWordOfTheProgramsOwnTextsIsLeft) {
   WriteFile(game.ini(), neutral);
   const std::map<std::string, std::string> english = {{"QUORBIX_IDIOMA", "EN"}};
   std::vector<std::pair<std::string, std::string>> outputs;
+  // With warnings on standard error: no name, no planets to complete, an ignored argument.
   for (const char* option : {"/CSV", "/HTML"}) {
-    const RunResult run = RunQuorbix({"game", option}, game.dir.path(), english);
+    const RunResult run = RunQuorbix({"game", option, "extra"}, game.dir.path(), english);
     EXPECT_EQ(run.status, 0);
     outputs.emplace_back(std::string("console ") + option, run.output);
+    outputs.emplace_back(std::string("standard error ") + option, run.errors);
   }
+  ASSERT_NE(outputs[1].second.find("quorbix: the game has no name: give it with /NP=name or "
+                                   "NOMPARTIDA= in QUORBIX.INI\n"),
+            std::string::npos)
+      << outputs[1].second;
   outputs.emplace_back("RESULT.TXT", ReadFile(game.dir.path() / "game" / "RESULT.TXT"));
   outputs.emplace_back("RESULT.HTM", ReadFile(game.dir.path() / "game" / "RESULT.HTM"));
+  // The page (with the charts of a history) and the picture: UTF-8, with marks beside words.
+  std::vector<std::pair<std::string, std::string>> utf8Outputs;
+  const RunResult page =
+      RunQuorbix({"game", "/WEB", "/SVG", "/HIST=HISTORIA.CSV"}, game.dir.path(), english);
+  EXPECT_EQ(page.status, 0) << page.errors;
+  utf8Outputs.emplace_back("RESULT.HTML", ReadFile(game.dir.path() / "game" / "RESULT.HTML"));
+  utf8Outputs.emplace_back("RESULT.SVG", ReadFile(game.dir.path() / "game" / "RESULT.SVG"));
+  ASSERT_NE(utf8Outputs[0].second.find("<h2 id=\"evolucion\">Progress</h2>"), std::string::npos);
+  // --init: its console lines and its template.
+  std::filesystem::create_directory(game.dir.path() / "new");
+  const RunResult init = RunQuorbix({"--init", "new"}, game.dir.path(), english);
+  EXPECT_EQ(init.status, 0) << init.errors;
+  outputs.emplace_back("--init", init.output);
+  outputs.emplace_back("--init's QUORBIX.INI", ReadFile(game.dir.path() / "new" / "QUORBIX.INI"));
   for (const char* word : {"/?", "--help", "--version"}) {
     outputs.emplace_back(word, RunQuorbix({word}, game.dir.path(), english).output);
   }
   const RunResult noMap = RunQuorbix({"game", "/M=NINGUNO.DAT"}, game.dir.path(), english);
   EXPECT_EQ(noMap.status, 4);
   outputs.emplace_back("error 4", noMap.output);
+  EXPECT_EQ(noMap.errors,
+            "quorbix: the game has no name: give it with /NP=name or NOMPARTIDA= in QUORBIX.INI\n"
+            "quorbix: the map game/NINGUNO.DAT is not found\n");
+  outputs.emplace_back("error 4's standard error", noMap.errors);
   ASSERT_NE(outputs[0].second.find("Warning 001:"), std::string::npos) << outputs[0].second;
   ASSERT_NE(noMap.output.find("The map is not found"), std::string::npos) << noMap.output;
   for (const auto& [name, text] : outputs) {
@@ -251,6 +304,10 @@ TEST(EnglishEndToEnd, NoSpanishWordOfTheProgramsOwnTextsIsLeft) {
     EXPECT_EQ(SpanishWordsIn(text), std::vector<std::string>()) << text;
     // Nothing but ASCII: no accented letter of a Spanish text.
     for (const char c : text) ASSERT_LT(static_cast<unsigned char>(c), 0x80) << text;
+  }
+  for (const auto& [name, text] : utf8Outputs) {
+    SCOPED_TRACE(name);
+    EXPECT_EQ(SpanishWordsIn(ReadersText(text)), std::vector<std::string>());
   }
 }
 
