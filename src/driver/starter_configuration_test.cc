@@ -110,7 +110,9 @@ TEST(StarterConfigurationTest, InEnglishOnlyTheWordsChange) {
   ASSERT_EQ(english.size(), spanish.size());
   // The last line is the text of [COMENTARIOS], the players' to read.
   for (std::size_t k = 0; k + 1 < english.size(); ++k) {
-    if (!spanish[k].starts_with(";")) EXPECT_EQ(english[k], spanish[k]);
+    if (!spanish[k].starts_with(";")) {
+      EXPECT_EQ(english[k], spanish[k]);
+    }
     for (const char c : english[k]) ASSERT_LT(static_cast<unsigned char>(c), 0x80) << english[k];
   }
   EXPECT_EQ(english[0],

@@ -4,6 +4,7 @@
 
 #include "base/message_catalogue.h"
 #include "host/argument_blanks.h"
+#include "host/host_language.h"
 #include "host/win32_command_tail.h"
 #include "host/win32_console.h"
 #include "host/win32_file_system.h"
@@ -49,6 +50,7 @@ class Win32Host final : public Host {
           std::make_unique<RedirectedConsole>(*sink_, colourMode, RedirectedCodePage(output_));
     }
     InstallConsoleCtrlHandler();
+    UseHostLanguage(LanguageVariable());
     WarnOfBlanksInArguments(QuotedArguments(typedTail_), diagnostics_);
     WarnOfArgumentsOutsideCp850(ArgumentsOutsideCp850(TypedCommandTail()), diagnostics_);
   }

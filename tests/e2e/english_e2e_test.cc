@@ -158,6 +158,27 @@ TEST(EnglishEndToEnd, ThePlacesTakeTurnsAndAnUnknownValueIsAWarning) {
   }
 }
 
+// The host's warnings about the command line come before the run reads its options, in the
+// host's default language; the diagnostics that follow, and the system's error texts, in it too.
+TEST(EnglishEndToEnd, DiagnosticsBeforeAndAfterTheGameIsRead) {
+#ifndef _WIN32  // as typed on a POSIX host: separators and drives
+  TempDirectory dir;
+  std::filesystem::create_directories(dir.path() / "Mis Partidas" / "juego uno");
+  const std::map<std::string, std::string> english = {{"QUORBIX_IDIOMA", "EN"}};
+  EXPECT_EQ(RunQuorbix({"Mis Partidas/juego uno"}, dir.path(), english).errors,
+            "quorbix: the argument \"Mis Partidas/juego uno\" has spaces and is taken as several: "
+            "go into the game directory with cd and give . as the directory\n"
+            "quorbix: the directory Mis does not exist\n");
+  EXPECT_EQ(RunQuorbix({"C:\\GAME"}, dir.path(), english).errors,
+            "quorbix: the drive C: is not defined (QUORBIX_DRIVE_C)\n");
+#endif
+  ExampleGame game;
+  WriteFile(game.ini(), "IDIOMA=EN\r\n" + ReadFile(game.ini()));
+  const RunResult extra = RunQuorbix({"game", "/HTML", "/R"}, game.dir.path());
+  EXPECT_EQ(extra.status, 0);
+  EXPECT_EQ(extra.errors, "quorbix: the option /R has no value: write /R=file\n");
+}
+
 // Data stays data: the CSV and the history are the same bytes in both languages, and a history
 // written in English is read in Spanish.
 TEST(EnglishEndToEnd, TheCsvAndTheHistoryAreTheSameInBothLanguages) {
@@ -293,9 +314,15 @@ TEST(EnglishEndToEnd, NoSpanishWordOfTheProgramsOwnTextsIsLeft) {
   const RunResult noMap = RunQuorbix({"game", "/M=NINGUNO.DAT"}, game.dir.path(), english);
   EXPECT_EQ(noMap.status, 4);
   outputs.emplace_back("error 4", noMap.output);
+#ifdef _WIN32
+  const std::string map = "game\\NINGUNO.DAT";  // as the host spells it
+#else
+  const std::string map = "game/NINGUNO.DAT";
+#endif
   EXPECT_EQ(noMap.errors,
             "quorbix: the game has no name: give it with /NP=name or NOMPARTIDA= in QUORBIX.INI\n"
-            "quorbix: the map game/NINGUNO.DAT is not found\n");
+            "quorbix: the map " +
+                map + " is not found\n");
   outputs.emplace_back("error 4's standard error", noMap.errors);
   ASSERT_NE(outputs[0].second.find("Warning 001:"), std::string::npos) << outputs[0].second;
   ASSERT_NE(noMap.output.find("The map is not found"), std::string::npos) << noMap.output;
