@@ -5,9 +5,9 @@
 
 namespace quorbix {
 
-// Makes the language `value` of QUORBIX_IDIOMA names the language in use (Spanish for none or an unknown
-// one, which the run itself warns of): the host's warnings about the command line come before
-// the run reads its options and the game's settings.
+// Makes the language `value` of QUORBIX_IDIOMA names the language in use (Spanish for none or an
+// unknown one, which the run itself warns of): the host's warnings about the command line come
+// before the run reads its options and the game's settings.
 void UseHostLanguage(std::string_view value);
 
 }  // namespace quorbix
