@@ -58,9 +58,8 @@ std::optional<std::string> LockWaitWarningFromEnvironment() {
 
 std::string WaitText(std::chrono::milliseconds wait) {
   const long long tenths = std::llround(static_cast<double>(wait.count()) / 100);
-  std::string text = NumberText(tenths / 10);
-  if (tenths % 10 != 0) text += "," + NumberText(tenths % 10);
-  return text + " s";
+  if (tenths % 10 == 0) return FormatText(Text850("{1} s"), {NumberText(tenths / 10)});
+  return FormatText(Text850("{1},{2} s"), {NumberText(tenths / 10), NumberText(tenths % 10)});
 }
 
 }  // namespace quorbix

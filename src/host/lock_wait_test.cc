@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include "base/message_catalogue.h"
+
 namespace quorbix {
 namespace {
 
@@ -37,6 +39,14 @@ TEST(LockWait, SaidInSecondsToTheTenth) {
                         Case{2'960, "3 s"}, Case{30'000, "30 s"}, Case{86'400'000, "86400 s"}}) {
     EXPECT_EQ(WaitText(std::chrono::milliseconds(c.milliseconds)), c.text) << c.milliseconds;
   }
+  // English writes a decimal point.
+  UseLanguage(*FindLanguage("EN"));
+  EXPECT_EQ(WaitText(std::chrono::milliseconds(2'540)), "2.5 s");
+  EXPECT_EQ(WaitText(std::chrono::milliseconds(30'000)), "30 s");
+  EXPECT_EQ(*LockWaitWarning("x"),
+            "QUORBIX_LOCK_WAIT=x is not a number of seconds from 0 to 86400 (decimals after a "
+            "point): another run is waited for 30 s");
+  UseLanguage(SourceLanguage());
 }
 
 }  // namespace
