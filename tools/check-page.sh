@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
 # Checks the standings page in a real browser: the example game's once without a history and
-# once with one, and a large game's (11 races of 13-character names, 255 sectors, 36 turns of
+# once with one (in Spanish and in English), and a large game's (11 races of 13-character names, 255 sectors, 36 turns of
 # history, made by examples/make_large_game.py in a temporary folder). The HTML validator, then
 # headless Chromium reading the page as it built it (the census table against the census CSV of
 # the same run, the standings against the text report, the charts and their tables against the
@@ -74,6 +74,7 @@ check_run() {
 }
 check_run sin-historial
 check_run con-historial /HIST=HISTORIA.CSV
+check_run ingles /HIST=HISTORIA.CSV /IDIOMA=EN
 # The archive's index of turns beside the page of the run with a history.
 node "$checker/check-index.mjs" --label indice --page "$work/con-historial/RESULT-TURNOS.HTML" ||
   status=1

@@ -5,7 +5,7 @@
 #   tools/windows-build.sh example  build, then run quorbix.exe under Wine on the example game
 #                                   and compare RESULT.TXT, RESULT.HTM and the standings page
 #                                   RESULT.HTML with the expected bytes, and the reports in
-#                                   English (/IDIOMA=EN) too
+#                                   English (/IDIOMA=EN) too, with the picture and the CSV
 #   tools/windows-build.sh zip      build, then make build/windows/quorbix-<version>-windows-x86_64.zip
 #                                   and check it (packaging/check-package.sh zip); the last line
 #                                   written is the zip's path
@@ -76,6 +76,9 @@ case "${1:-}" in
     check_example "/WEB /HIST=HISTORIA.CSV" RESULT.HTML
     check_example /IDIOMA=EN RESULT.TXT example_game_en
     check_example "/HTML /IDIOMA=EN" RESULT.HTM example_game_en
+    check_example "/WEB /HIST=HISTORIA.CSV /IDIOMA=EN" RESULT.HTML example_game_en
+    check_example "/SVG /IDIOMA=EN" RESULT.SVG example_game_en
+    check_example "/CSV /IDIOMA=EN" RESULT.CSV example_game_en
     ;;
   zip)
     build

@@ -10,6 +10,7 @@
 
 #include "base/cp850.h"
 #include "base/limits.h"
+#include "base/message_catalogue.h"
 #include "base/text_helpers.h"
 #include "base/utf8_text.h"
 #include "config/line_field.h"
@@ -116,19 +117,17 @@ FileSurvey SurveyFile(TextFileReader& file) {
 // with how to save it.
 std::string MissingSectionsText(const FileSurvey& survey, const std::string& hostPath) {
   if (survey.utf16) {
-    return hostPath + Cp850(
-                          " está guardado en UTF-16 (\"Unicode\" en el Bloc de notas), que no "
-                          "se lee: guárdalo como UTF-8 (en el Bloc de notas, Guardar como y, "
-                          "en Codificación, UTF-8)")
-                          .str();
+    return FormatText(Text850("{1} está guardado en UTF-16 (\"Unicode\" en el Bloc de notas), "
+                              "que no se lee: guárdalo como UTF-8 (en el Bloc de notas, Guardar "
+                              "como y, en Codificación, UTF-8)"),
+                      {hostPath});
   }
-  const std::string missing =
-      !survey.sectors && !survey.comments
-          ? Cp850("faltan las secciones ").str() + std::string(kSectorsHeader) + " y " +
-                std::string(kCommentsHeader)
-          : Cp850("falta la sección ").str() +
-                std::string(survey.sectors ? kCommentsHeader : kSectorsHeader);
-  return missing + " en " + hostPath;
+  if (!survey.sectors && !survey.comments) {
+    return FormatText(Text850("faltan las secciones {1} y {2} en {3}"),
+                      {kSectorsHeader, kCommentsHeader, hostPath});
+  }
+  return FormatText(Text850("falta la sección {1} en {2}"),
+                    {survey.sectors ? kCommentsHeader : kSectorsHeader, hostPath});
 }
 
 // A file saved as UTF-8, read as the CP850 it stands for: each line converted before it is cut
@@ -186,7 +185,8 @@ long long ReadSettingsPart(RunSettings& settings, TextFileReader& reader) {
     ApplySettingLine(settings, blankFree);
     if (BeginsWithHeader(blankFree, kSectorsHeader)) return line;
   }
-  throw PlatformError(Cp850("QUORBIX.INI cambió mientras se leía: ya no tiene [SECTORES]").str());
+  throw PlatformError(
+      std::string(Text850("QUORBIX.INI cambió mientras se leía: ya no tiene [SECTORES]")));
 }
 
 // A file that is no longer an ordinary file when opened is missing, as if the check had

@@ -11,6 +11,7 @@
 
 #include "base/cp850.h"
 #include "base/limits.h"
+#include "base/message_catalogue.h"
 #include "base/text_helpers.h"
 #include "config/line_field.h"
 #include "state/error_blocks.h"
@@ -48,9 +49,9 @@ std::optional<std::array<std::size_t, 4>> FindNumberEnds(std::string_view field)
 float SingleValue(std::string_view piece) {
   const double value = NumericValue(piece);
   if (!std::isfinite(value) || std::fabs(value) > std::numeric_limits<float>::max()) {
-    throw LimitExceeded(
-        Cp850("un número de [SECTORES] en QUORBIX.INI no cabe en precisión simple: ").str() +
-        TrimSpaces(piece));
+    throw LimitExceeded(FormatText(
+        Text850("un número de [SECTORES] en QUORBIX.INI no cabe en precisión simple: {1}"),
+        {TrimSpaces(piece)}));
   }
   return static_cast<float>(value);
 }
@@ -68,11 +69,11 @@ SectorRectangle ReadRectangle(std::string_view text, const std::array<std::size_
 }
 
 void WarnOfEmptyRectangle(RunContext& context, long long line) {
-  context.Warn(Cp850("la línea ").str() + NumberText(line) +
-               Cp850(" de QUORBIX.INI da un rectángulo que no puede contener planetas: se "
-                     "escribe sector x1 y1 x2 y2, con un sector entero desde 1 y primero la "
-                     "esquina de x menor e y mayor (x1 <= x2, y1 >= y2)")
-                   .str());
+  context.Warn(FormatText(Text850("la línea {1} de QUORBIX.INI da un rectángulo que no puede "
+                                  "contener planetas: se escribe sector x1 y1 x2 y2, con un "
+                                  "sector entero desde 1 y primero la esquina de x menor e y "
+                                  "mayor (x1 <= x2, y1 >= y2)"),
+                          {NumberText(line)}));
 }
 
 // The text after the fifth number of a trimmed rectangle line, when it begins with a digit (or
@@ -91,36 +92,34 @@ std::string_view DigitsAfterFifthNumber(std::string_view text,
 }
 
 void WarnOfCommentInRectangle(RunContext& context, std::string_view comment, long long line) {
-  context.Warn(Cp850("la línea ").str() + NumberText(line) +
-               Cp850(" de QUORBIX.INI sigue tras sus cinco números con \"").str() +
-               std::string(comment) +
-               Cp850("\", que empieza por una cifra y se lee como parte de y2: pon el comentario "
-                     "en una línea propia que empiece por ;")
-                   .str());
+  context.Warn(FormatText(Text850("la línea {1} de QUORBIX.INI sigue tras sus cinco números con "
+                                  "\"{2}\", que empieza por una cifra y se lee como parte de y2: "
+                                  "pon el comentario en una línea propia que empiece por ;"),
+                          {NumberText(line), comment}));
 }
 
 // Error 5 for a line whose numbers are apart by tabs, which do not separate them: said so.
 [[noreturn]] void ReportIncompleteLine(RunContext& context, std::string_view trimmed,
                                        long long line) {
   if (trimmed.find('\t') != std::string_view::npos) {
-    context.diagnostics.Report(Cp850("la línea ").str() + NumberText(line) +
-                               Cp850(" de QUORBIX.INI separa sus números con tabuladores: "
-                                     "sepáralos con espacios")
-                                   .str());
+    context.diagnostics.Report(FormatText(Text850("la línea {1} de QUORBIX.INI separa sus números "
+                                                  "con tabuladores: sepáralos con espacios"),
+                                          {NumberText(line)}));
   }
   ReportIncompleteRectangleLine(trimmed);
 }
 
 [[noreturn]] void ThrowTooManyRectangles(long long line) {
-  throw LimitExceeded(Cp850("demasiados rectángulos en QUORBIX.INI: la línea ").str() +
-                      NumberText(line) + Cp850(" es el rectángulo ").str() +
-                      NumberText(kMaxRectangles + 1) + Cp850(" (máximo ").str() +
-                      NumberText(kMaxRectangles) + ")");
+  throw LimitExceeded(
+      FormatText(Text850("demasiados rectángulos en QUORBIX.INI: la línea {1} es "
+                         "el rectángulo {2} (máximo {3})"),
+                 {NumberText(line), NumberText(kMaxRectangles + 1), NumberText(kMaxRectangles)}));
 }
 
 [[noreturn]] void ThrowSectorTooHigh(long long line) {
-  throw LimitExceeded(Cp850("sector demasiado alto en la línea ").str() + NumberText(line) +
-                      Cp850(" de QUORBIX.INI (máximo ").str() + NumberText(kMaxTableSector) + ")");
+  throw LimitExceeded(
+      FormatText(Text850("sector demasiado alto en la línea {1} de QUORBIX.INI (máximo {2})"),
+                 {NumberText(line), NumberText(kMaxTableSector)}));
 }
 
 // Rectangle lines count from 1; `line` is the line of QUORBIX.INI that holds the rectangle.
@@ -150,10 +149,10 @@ long long ReadSectorsSection(RunContext& context, SectorTable& sectors, TextFile
   while (true) {
     if (!reader.ReadLine(field, kFieldWidth)) {
       // The comments header the section check found lies before the sectors header.
-      throw PlatformError(Cp850("en QUORBIX.INI, [COMENTARIOS] está antes de [SECTORES]: pon "
-                                "primero [SECTORES], con sus rectángulos, y después "
-                                "[COMENTARIOS]")
-                              .str());
+      throw PlatformError(
+          std::string(Text850("en QUORBIX.INI, [COMENTARIOS] está antes de "
+                              "[SECTORES]: pon primero [SECTORES], con sus "
+                              "rectángulos, y después [COMENTARIOS]")));
     }
     ++line;
     if (BeginsWithHeader(field, kCommentsHeader)) return line;
@@ -173,10 +172,10 @@ void ReadCommentsSection(CommentLines& comments, TextFileReader& reader, long lo
   while (ReadLineField(reader, field)) {
     ++line;
     if (comments.commentCount == kMaxCommentLines) {
-      throw LimitExceeded(Cp850("demasiados comentarios en QUORBIX.INI: la línea ").str() +
-                          NumberText(line) + Cp850(" es el comentario ").str() +
-                          NumberText(kMaxCommentLines + 1) + Cp850(" (máximo ").str() +
-                          NumberText(kMaxCommentLines) + ")");
+      throw LimitExceeded(FormatText(
+          Text850("demasiados comentarios en QUORBIX.INI: la línea {1} "
+                  "es el comentario {2} (máximo {3})"),
+          {NumberText(line), NumberText(kMaxCommentLines + 1), NumberText(kMaxCommentLines)}));
     }
     comments.lines[comments.commentCount + 1] = field;
     ++comments.commentCount;

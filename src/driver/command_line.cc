@@ -6,6 +6,7 @@
 
 #include "base/cp850.h"
 #include "base/limits.h"
+#include "base/message_catalogue.h"
 #include "base/text_helpers.h"
 #include "base/utf8_text.h"
 #include "config/configuration_file.h"
@@ -30,10 +31,12 @@ void WarnOfIgnoredArgument(RunContext& context, const ArgumentRecord& record,
   const std::size_t colon = key.find(':');
   const OptionRow* typed =
       colon == std::string::npos ? nullptr : FindCommandOption(key.substr(0, colon));
-  const std::string hint = typed != nullptr && typed->kind != OptionKind::kFlag
-                               ? "las opciones se escriben /" + key.substr(0, colon) + "=valor"
-                               : "las opciones son " + CommandOptionList();
-  context.Warn("se ignora el argumento " + record.text + " (" + hint + ")");
+  context.Warn(
+      typed != nullptr && typed->kind != OptionKind::kFlag
+          ? FormatText(Text850("se ignora el argumento {1} (las opciones se escriben /{2}=valor)"),
+                       {record.text, key.substr(0, colon)})
+          : FormatText(Text850("se ignora el argumento {1} (las opciones son {2})"),
+                       {record.text, CommandOptionList()}));
 }
 
 // The warnings for an option that wants a value: given without one, or with one cut.
@@ -42,12 +45,13 @@ void WarnOfIncompleteOption(RunContext& context, const ArgumentRecord& record,
   if (option.kind == OptionKind::kFlag) return;
   const std::string key = "/" + std::string(option.commandKey);
   if (!record.valueGiven) {
-    context.Warn(Cp850("la opción ").str() + key + " no lleva valor: se escribe " + key + "=" +
-                 Utf8ToCp850(option.valueName));
+    context.Warn(FormatText(Text850("la opción {1} no lleva valor: se escribe {1}={2}"),
+                            {key, TextCp850(option.valueName)}));
   } else if (record.cut) {
-    context.Warn("el valor de " + key + Cp850("= tiene más de ").str() +
-                 NumberText(static_cast<long long>(kFieldWidth)) +
-                 " caracteres y se toma cortado: " + TrimSpaces(record.value));
+    context.Warn(FormatText(
+        Text850("el valor de {1}= tiene más de {2} caracteres y se toma "
+                "cortado: {3}"),
+        {key, NumberText(static_cast<long long>(kFieldWidth)), TrimSpaces(record.value)}));
   }
 }
 
@@ -67,18 +71,20 @@ bool BeginsWithNumber(std::string_view value) {
 void WarnOfNoNumber(RunContext& context, const ArgumentRecord& record, const OptionRow& option,
                     const std::string& overridden) {
   const std::string value = TrimSpaces(record.text.substr(record.text.find('=') + 1));
-  context.Warn("el valor " + value + " de /" + std::string(option.commandKey) +
-               Cp850("= no es un número y vale 0").str() +
-               (overridden.empty() ? "" : Cp850(": deja sin efecto ").str() + overridden));
+  context.Warn(FormatText(overridden.empty()
+                              ? Text850("el valor {1} de /{2}= no es un número y vale 0")
+                              : Text850("el valor {1} de /{2}= no es un número y vale 0: deja sin "
+                                        "efecto {3}"),
+                          {value, option.commandKey, overridden}));
 }
 
 // A first argument that is also an option key (a folder named P, NP, HTML, ...) is applied as
 // that option too: said so, with the way to name the folder alone.
 void WarnOfDirectoryTakenAsOption(RunContext& context, const ArgumentRecord& first,
                                   const OptionRow& option) {
-  context.Warn("el directorio de la partida " + first.typedKey +
-               Cp850(" se toma también como la opción /").str() + std::string(option.commandKey) +
-               Cp850(": para que sea solo el directorio, escríbelo ./").str() + first.typedKey);
+  context.Warn(FormatText(Text850("el directorio de la partida {1} se toma también como la opción "
+                                  "/{2}: para que sea solo el directorio, escríbelo ./{1}"),
+                          {first.typedKey, option.commandKey}));
 }
 
 }  // namespace
@@ -104,8 +110,9 @@ ArgumentTable SplitCommandLine(std::string_view commandTail) {
   while (p < length) {
     const std::size_t e = FindNextSpace(tail, p);
     if (table.argumentCount == kMaxArguments) {
-      throw LimitExceeded(Cp850("demasiados argumentos en la línea de órdenes (máximo ").str() +
-                          NumberText(kMaxArguments) + ")");
+      throw LimitExceeded(
+          FormatText(Text850("demasiados argumentos en la línea de órdenes (máximo {1})"),
+                     {NumberText(kMaxArguments)}));
     }
     ArgumentRecord& record = table.records[table.argumentCount + 1];
     ++table.argumentCount;
@@ -145,10 +152,11 @@ void WarnOfCutGameDirectory(const ArgumentTable& arguments, RunContext& context)
   // As the host spells them: a POSIX host's "/" became "\\" in the tail.
   FileSystem& files = context.fileSystem;
   const std::string typed = files.HostPathText(arguments.records[1].typedKey);
-  context.Warn(Cp850("el directorio de la partida tiene más de ").str() +
-               NumberText(static_cast<long long>(kFieldWidth)) + " caracteres y se toma cortado: " +
-               files.HostPathText(TypedGameDirectory(arguments)) + "; para una partida en " +
-               typed + ", entra en ella (cd " + typed + ") y da el directorio . (quorbix .)");
+  context.Warn(FormatText(Text850("el directorio de la partida tiene más de {1} caracteres y se "
+                                  "toma cortado: {2}; para una partida en {3}, entra en ella (cd "
+                                  "{3}) y da el directorio . (quorbix .)"),
+                          {NumberText(static_cast<long long>(kFieldWidth)),
+                           files.HostPathText(TypedGameDirectory(arguments)), typed}));
 }
 
 std::string TypedSpelling(const RunContext& context, std::string_view text,
@@ -202,11 +210,10 @@ void AdviseBackslashes(RunContext& context, const RunSettings& settings) {
       continue;
     std::string backslashed = value;
     std::replace(backslashed.begin(), backslashed.end(), '/', '\\');
-    context.diagnostics.Report(std::string(row.settingsKey) + value +
-                               Cp850(" separa las carpetas con /, y en una ruta de ").str() +
-                               std::string(kConfigurationFileName) +
-                               " se separan con \\: escribe " + std::string(row.settingsKey) +
-                               backslashed);
+    context.diagnostics.Report(
+        FormatText(Text850("{1}{2} separa las carpetas con /, y en una ruta de {3} se separan con "
+                           "\\: escribe {1}{4}"),
+                   {row.settingsKey, value, kConfigurationFileName, backslashed}));
   }
 }
 
@@ -217,7 +224,7 @@ std::string CommandOptionList() {
   }
   std::string list;
   for (std::size_t i = 0; i < options.size(); ++i) {
-    if (i > 0) list += i + 1 == options.size() ? " y " : ", ";
+    if (i > 0) list += i + 1 == options.size() ? Text850(" y ") : ", ";
     list += "/" + std::string(options[i]->commandKey) +
             (options[i]->kind == OptionKind::kFlag ? "" : "=");
   }
@@ -230,8 +237,9 @@ void ApplyOptions(const ArgumentTable& arguments, RunSettings& settings, RunCont
   std::string numberSource;
   for (const OptionRow& row : OptionTable()) {
     if (row.kind == OptionKind::kNumber && settings.planetsToComplete != 0) {
-      numberSource = std::string(row.settingsKey) + NumberText(settings.planetsToComplete) +
-                     " de " + std::string(kConfigurationFileName);
+      numberSource = FormatText(
+          Text850("{1}{2} de {3}"),
+          {row.settingsKey, NumberText(settings.planetsToComplete), kConfigurationFileName});
     }
   }
   for (int i = 1; i <= arguments.argumentCount; ++i) {

@@ -1,6 +1,7 @@
 #include "driver/language_choice.h"
 
 #include "base/cp850.h"
+#include "base/message_catalogue.h"
 #include "base/text_helpers.h"
 
 namespace quorbix {
@@ -43,8 +44,9 @@ std::string UnknownLanguageText(std::string_view value) {
     known += known.empty() ? "" : ", ";
     known += row.code;
   }
-  return "el idioma " + std::string(value) + " no es uno de los del programa (" + known +
-         Cp850("): los textos quedan en español").str();
+  return FormatText(Text850("el idioma {1} no es uno de los del programa ({2}): los textos quedan "
+                            "en español"),
+                    {value, known});
 }
 
 }  // namespace quorbix

@@ -6,6 +6,7 @@
 
 #include "base/cp850.h"
 #include "base/limits.h"
+#include "base/message_catalogue.h"
 #include "base/text_helpers.h"
 #include "config/configuration_file.h"
 #include "gamedata/race_files.h"
@@ -16,22 +17,43 @@ namespace quorbix {
 
 namespace {
 
+// What the file an output would be is to the run.
+enum class OtherRole { kRead, kOfTheGame, kAlsoWritten };
+
+// The diagnostic's sentence, {1} the output, {2} the other file when it is named.
+std::string_view RefusalText(OtherRole role, bool named) {
+  switch (role) {
+    case OtherRole::kRead:
+      return named ? Text850(
+                         "{1} es el mismo archivo que {2}, que la partida lee; no se escribe "
+                         "nada")
+                   : Text850("{1} es un archivo que la partida lee; no se escribe nada");
+    case OtherRole::kOfTheGame:
+      return named ? Text850("{1} es el mismo archivo que {2}, de la partida; no se escribe nada")
+                   : Text850("{1} es un archivo de la partida; no se escribe nada");
+    case OtherRole::kAlsoWritten:
+      return named ? Text850(
+                         "{1} es el mismo archivo que {2}, que también se escribe; no se "
+                         "escribe nada")
+                   : Text850("{1} es un archivo que también se escribe; no se escribe nada");
+  }
+  return {};
+}
+
 [[noreturn]] void RefuseOutput(RunContext& context, const std::string& output,
-                               const std::string& other, std::string_view otherRole) {
+                               const std::string& other, OtherRole otherRole) {
   FileSystem& files = context.fileSystem;
   const std::string hostOutput = files.HostPathText(output);
   const std::string hostOther = files.HostPathText(other);
   // The other file is named only when the host spells it otherwise, not only in letter case.
-  const std::string which = UpperCase(hostOther) == UpperCase(hostOutput)
-                                ? " es un archivo "
-                                : " es el mismo archivo que " + hostOther + ", ";
-  context.diagnostics.Report(hostOutput + which + std::string(otherRole) + "; no se escribe nada");
+  const bool named = UpperCase(hostOther) != UpperCase(hostOutput);
+  context.diagnostics.Report(FormatText(RefusalText(otherRole, named), {hostOutput, hostOther}));
   ReportErrorWithLine(ErrorCode::kReportReplacesGameFile, TrimSpaces(output));
 }
 
 struct GameFile {
   std::string path;
-  std::string_view role;  // how the diagnostic names it
+  OtherRole role;  // how the diagnostic names it
 };
 
 // The files an output may never be: those the run read, then every file the game folder may
@@ -39,14 +61,14 @@ struct GameFile {
 // files of a race that joins later).
 std::vector<GameFile> GameFiles(const RunContext& context, const std::string& gameDirectory) {
   std::vector<GameFile> game;
-  for (const std::string& input : context.inputFiles) game.push_back({input, "que la partida lee"});
+  for (const std::string& input : context.inputFiles) game.push_back({input, OtherRole::kRead});
   const std::string directory = TrimSpaces(gameDirectory);
-  game.push_back({directory + std::string(kConfigurationFileName), "de la partida"});
+  game.push_back({directory + std::string(kConfigurationFileName), OtherRole::kOfTheGame});
   // The standard map, also for a run that reads another: the next run may read it.
-  game.push_back({directory + std::string(kStandardMapName), "de la partida"});
+  game.push_back({directory + std::string(kStandardMapName), OtherRole::kOfTheGame});
   for (int race = 1; race <= kRaceCount; ++race) {
     for (const RaceFile file : kRaceFiles) {
-      game.push_back({directory + RaceFileName(file, race), "de la partida"});
+      game.push_back({directory + RaceFileName(file, race), OtherRole::kOfTheGame});
     }
   }
   return game;
@@ -63,7 +85,7 @@ void CheckOutputsReplaceNoInput(RunContext& context, const OutputPlan& plan,
   for (std::size_t k = 0; k < outputFiles.size(); ++k) {
     for (std::size_t j = k + 1; j < outputFiles.size(); ++j) {
       if (UpperCase(TrimSpaces(outputFiles[k])) == UpperCase(TrimSpaces(outputFiles[j]))) {
-        RefuseOutput(context, outputFiles[j], outputFiles[k], Cp850("que también se escribe"));
+        RefuseOutput(context, outputFiles[j], outputFiles[k], OtherRole::kAlsoWritten);
       }
     }
   }
@@ -94,7 +116,7 @@ void CheckOutputsReplaceNoInput(RunContext& context, const OutputPlan& plan,
   for (std::size_t k = 0; k < outputFiles.size(); ++k) {
     for (std::size_t j = k + 1; j < outputFiles.size(); ++j) {
       if (outputs[k] ? outputs[k] == outputs[j] : !outputs[j] && resolved[k] == resolved[j]) {
-        RefuseOutput(context, outputFiles[j], outputFiles[k], Cp850("que también se escribe"));
+        RefuseOutput(context, outputFiles[j], outputFiles[k], OtherRole::kAlsoWritten);
       }
     }
   }

@@ -40,9 +40,9 @@ std::string ResolveReportPath(RunContext& context, const RunSettings& settings) 
   }
   const std::string reportDirectory = DirectoryPart(path);
   if (!context.fileSystem.DirectoryExists(reportDirectory)) {
-    context.diagnostics.Report("no existe el directorio del informe " +
-                               context.fileSystem.HostPathText(
-                                   TypedSpelling(context, reportDirectory, {settings.reportPath})));
+    context.diagnostics.Report(FormatText(Text850("no existe el directorio del informe {1}"),
+                                          {context.fileSystem.HostPathText(TypedSpelling(
+                                              context, reportDirectory, {settings.reportPath}))}));
     ReportError(ErrorCode::kMissingReportDirectory);
   }
   return TrimSpaces(path);
@@ -54,13 +54,14 @@ std::string ResolveHistoryPath(RunContext& context, const RunSettings& settings)
   // named is a file that cannot be written, error 99 with a diagnostic that says why.
   FileSystem& files = context.fileSystem;
   if (FileNamePart(path).empty()) {
-    throw PlatformError(files.HostPathText(TypedSpelling(context, path, {settings.historyPath})) +
-                        Cp850(": el historial no nombra un archivo").str());
+    throw PlatformError(
+        FormatText(Text850("{1}: el historial no nombra un archivo"),
+                   {files.HostPathText(TypedSpelling(context, path, {settings.historyPath}))}));
   }
   if (!files.DirectoryExists(DirectoryPart(path))) {
-    throw PlatformError(
-        Cp850("no existe el directorio del historial ").str() +
-        files.HostPathText(TypedSpelling(context, DirectoryPart(path), {settings.historyPath})));
+    throw PlatformError(FormatText(
+        Text850("no existe el directorio del historial {1}"),
+        {files.HostPathText(TypedSpelling(context, DirectoryPart(path), {settings.historyPath}))}));
   }
   return path;
 }
@@ -110,21 +111,21 @@ void WriteText(std::string_view text, ReportFileWriter& file) {
 std::string OutputKindName(OutputKind kind) {
   switch (kind) {
     case OutputKind::kReport:
-      return "el informe";
+      return std::string(Text850("el informe"));
     case OutputKind::kCensusCsv:
-      return "el CSV del recuento";
+      return std::string(Text850("el CSV del recuento"));
     case OutputKind::kHistory:
-      return "el historial";
+      return std::string(Text850("el historial"));
     case OutputKind::kStarMapPicture:
-      return "el dibujo del mapa";
+      return std::string(Text850("el dibujo del mapa"));
     case OutputKind::kStandingsPage:
-      return Cp850("la página web").str();
+      return std::string(Text850("la página web"));
     case OutputKind::kTurnPage:
-      return Cp850("la página web del turno").str();
+      return std::string(Text850("la página web del turno"));
     case OutputKind::kArchiveIndex:
-      return Cp850("el índice de los turnos").str();
+      return std::string(Text850("el índice de los turnos"));
     case OutputKind::kNeighbourPage:
-      return Cp850("la página web de otro turno").str();
+      return std::string(Text850("la página web de otro turno"));
   }
   return "";
 }

@@ -154,13 +154,14 @@ bool RunsNewWord(Console& console, RunContext& context, std::string_view tail) {
     const std::string directory =
         TrimSpaces(typed.substr(kInit.size(), words.size() - kInit.size()));
     if (directory.empty() || directory.find(' ') != std::string::npos) {
-      throw PlatformError("--init toma un solo directorio, sin espacios: quorbix --init DirUnpack");
+      throw PlatformError(std::string(
+          Text850("--init toma un solo directorio, sin espacios: quorbix --init DirUnpack")));
     }
     try {
       WriteStarterConfiguration(context.fileSystem, console, directory);
     } catch (const PlatformError& error) {
-      throw PlatformError(Cp850("no se escribe el archivo de configuración: ").str() +
-                          error.what());
+      throw PlatformError(
+          FormatText(Text850("no se escribe el archivo de configuración: {1}"), {error.what()}));
     }
     return true;
   }
@@ -171,9 +172,10 @@ bool RunsNewWord(Console& console, RunContext& context, std::string_view tail) {
 void WarnOfBlankAfterHelp(Diagnostics& diagnostics, std::string_view tail) {
   const std::string words = TrimTrailingSpaces(tail);
   if (words.size() == tail.size() || (words != "/?" && words != "/H")) return;
-  diagnostics.Report(words + " seguido de un espacio se toma como directorio de la partida; " +
-                     "para guardar la ayuda, sin espacio antes de >: quorbix " + words +
-                     ">ayuda.txt");
+  diagnostics.Report(FormatText(Text850("{1} seguido de un espacio se toma como directorio de la "
+                                        "partida; para guardar la ayuda, sin espacio antes de >: "
+                                        "quorbix {1}>ayuda.txt"),
+                                {words}));
 }
 
 // Why QUORBIX.INI was not found, on standard error: the directory as it was typed when it does
@@ -183,18 +185,18 @@ void ExplainMissingConfiguration(RunContext& context, const ArgumentTable& argum
   const ArgumentRecord& first = arguments.records[1];
   FileSystem& files = context.fileSystem;
   if (!files.DirectoryExists(directory)) {
-    context.diagnostics.Report("no existe el directorio " +
-                               files.HostPathText(TypedGameDirectory(arguments)));
+    context.diagnostics.Report(FormatText(Text850("no existe el directorio {1}"),
+                                          {files.HostPathText(TypedGameDirectory(arguments))}));
     // "--hlep", "-v": a word of today's tools mistyped, or one DOS does not have.
     if (first.text.starts_with("--") || first.text.size() == 2) {
-      context.diagnostics.Report(first.text + Cp850(" no es una opción: la ayuda completa es "
+      context.diagnostics.Report(FormatText(Text850("{1} no es una opción: la ayuda completa es "
                                                     "quorbix --help, y la versión quorbix "
-                                                    "--version")
-                                                  .str());
+                                                    "--version"),
+                                            {first.text}));
     }
   } else {
-    context.diagnostics.Report("no hay " + std::string(kConfigurationFileName) + " en " +
-                               files.HostPathText(directory));
+    context.diagnostics.Report(FormatText(Text850("no hay {1} en {2}"),
+                                          {kConfigurationFileName, files.HostPathText(directory)}));
   }
 }
 
@@ -241,8 +243,9 @@ void WriteOutputs(Console& console, RunContext& context, const OutputPlan& plan,
       WriteOutput(plan.outputs[k], sources, [&]() -> ReportFileWriter& {
         if (!inTransaction[k]) {
           const std::string& path = plan.outputs[k].path;
-          throw PlatformError("no se puede crear " + files.HostPathText(path) +
-                              ": no existe la carpeta " + files.HostPathText(CreationFolder(path)));
+          throw PlatformError(
+              FormatText(Text850("no se puede crear {1}: no existe la carpeta {2}"),
+                         {files.HostPathText(path), files.HostPathText(CreationFolder(path))}));
         }
         file = &transaction->Output(*inTransaction[k]);
         return *file;
@@ -251,8 +254,8 @@ void WriteOutputs(Console& console, RunContext& context, const OutputPlan& plan,
       if (file != nullptr) file->Finish();
     } catch (const PlatformError& error) {
       // The host names the file; the kind of output says which of the run's it is.
-      throw PlatformError("no se escribe " + OutputKindName(plan.outputs[k].kind) + ": " +
-                          error.what());
+      throw PlatformError(FormatText(Text850("no se escribe {1}: {2}"),
+                                     {OutputKindName(plan.outputs[k].kind), error.what()}));
     }
   }
   transaction->Commit();
@@ -278,7 +281,8 @@ void Run(Console& console, RunContext& context, std::string_view commandTail,
   if (AsksForHelp(tail)) {
     reportUnknownHostLanguage();
     ShowHelpScreen(console);
-    context.diagnostics.Report("la ayuda completa, con todas las opciones: quorbix --help");
+    context.diagnostics.Report(
+        Text850("la ayuda completa, con todas las opciones: quorbix --help"));
     return;
   }
   WarnOfBlankAfterHelp(context.diagnostics, tail);
@@ -322,7 +326,8 @@ void Run(Console& console, RunContext& context, std::string_view commandTail,
   ApplyOptions(arguments, settings, context);
   AdviseBackslashes(context, settings);
   if (settings.gameName.empty()) {
-    context.Warn("la partida no tiene nombre: se da con /NP=nombre o NOMPARTIDA= en QUORBIX.INI");
+    context.Warn(std::string(
+        Text850("la partida no tiene nombre: se da con /NP=nombre o NOMPARTIDA= en QUORBIX.INI")));
     ReportWarning(console, WarningCode::kNoGameName);
   }
   OutputPlan plan = PlanOutputs(context, settings);
@@ -330,9 +335,9 @@ void Run(Console& console, RunContext& context, std::string_view commandTail,
     context.Warn(warning);
   settings.mapPath = ResolveMapPath(context, settings);
   if (settings.planetsToComplete == 0) {
-    context.Warn(Cp850("un sector se completa con 1000 planetas: el número se da con /P=número o "
-                       "NUMPLAN= en QUORBIX.INI")
-                     .str());
+    context.Warn(
+        std::string(Text850("un sector se completa con 1000 planetas: el número se da "
+                            "con /P=número o NUMPLAN= en QUORBIX.INI")));
     ReportWarning(console, WarningCode::kNoPlanetsToComplete);
     settings.planetsToComplete = kDefaultPlanetsToComplete;
   }
@@ -407,9 +412,9 @@ std::string ResolveMapPath(RunContext& context, const RunSettings& settings) {
   const std::string wanted = TestedMapPath(path);
   const auto found = context.fileSystem.FindOrdinaryFile(wanted);
   if (!found || *found != FileNamePart(wanted)) {
-    context.diagnostics.Report(
-        "no se encuentra el mapa " +
-        context.fileSystem.HostPathText(TypedSpelling(context, wanted, {settings.mapPath})));
+    context.diagnostics.Report(FormatText(
+        Text850("no se encuentra el mapa {1}"),
+        {context.fileSystem.HostPathText(TypedSpelling(context, wanted, {settings.mapPath}))}));
     ReportError(ErrorCode::kMissingMap);
   }
   return path;

@@ -3,6 +3,7 @@
 #include <string>
 
 #include "base/cp850.h"
+#include "base/message_catalogue.h"
 #include "base/text_helpers.h"
 #include "base/utf8_text.h"
 #include "config/configuration_file.h"
@@ -29,17 +30,17 @@ constexpr std::size_t kRaceDescriptionColumn = 14;
 constexpr std::string_view kFallbackName = "Mi_partida";
 
 constexpr const char* kRaceDescriptions[kRaceCount + 1] = {"",
-                                                           "la Federación Solar",
-                                                           "la Alianza de los Lagartos",
-                                                           "el Imperio de los Pájaros",
-                                                           "el Imperio Fascista",
-                                                           "las Bandas de Piratas",
-                                                           "los Cíborgs",
-                                                           "la Confederación Cristalina",
-                                                           "el Imperio del Mal",
-                                                           "el Imperio Robótico",
-                                                           "la Confederación Rebelde",
-                                                           "las Colonias Perdidas"};
+                                                           TextId("la Federación Solar"),
+                                                           TextId("la Alianza de los Lagartos"),
+                                                           TextId("el Imperio de los Pájaros"),
+                                                           TextId("el Imperio Fascista"),
+                                                           TextId("las Bandas de Piratas"),
+                                                           TextId("los Cíborgs"),
+                                                           TextId("la Confederación Cristalina"),
+                                                           TextId("el Imperio del Mal"),
+                                                           TextId("el Imperio Robótico"),
+                                                           TextId("la Confederación Rebelde"),
+                                                           TextId("las Colonias Perdidas")};
 
 // The lower bound of cell `k` of `cells` over the map; cell k runs up to the next one's bound
 // less one, the last to the map's edge, so that every whole position lies in exactly one.
@@ -63,25 +64,28 @@ std::vector<std::string> StarterConfigurationLines(std::string_view gameName) {
   const std::string name = Cp850ToUtf8(GameNameValue(gameName), false);
   const std::string planets = NumberText(kPlanetsToComplete);
   std::vector<std::string> lines = {
-      "; QUORBIX.INI escrito por quorbix --init: edítelo y guárdelo en UTF-8 o CP850.",
-      "; Una línea que empieza por ; es un comentario.",
+      std::string(
+          Text("; QUORBIX.INI escrito por quorbix --init: edítelo y guárdelo en UTF-8 o CP850.")),
+      std::string(Text("; Una línea que empieza por ; es un comentario.")),
       ";",
-      "; El nombre de la partida, con _ en lugar de cada espacio:",
+      std::string(Text("; El nombre de la partida, con _ en lugar de cada espacio:")),
       std::string(kNameKey) + name,
-      "; Los planetas de una misma raza que completan un sector:",
+      std::string(Text("; Los planetas de una misma raza que completan un sector:")),
       std::string(kPlanetsKey) + planets,
       ";",
-      "; Los nombres cortos de las razas en el informe; para cambiar uno, quite el ;",
-      "; y escriba otro nombre (corto, con _ en lugar de espacios):",
+      std::string(
+          Text("; Los nombres cortos de las razas en el informe; para cambiar uno, quite el ;")),
+      std::string(Text("; y escriba otro nombre (corto, con _ en lugar de espacios):")),
   };
   for (int race = 1; race <= kRaceCount; ++race) {
     std::string line = "; RAZA" + NumberText(race) + "=" + kDefaultRaceNames[race];
     line.resize(kRaceDescriptionColumn, ' ');
-    lines.push_back(line + kRaceDescriptions[race]);
+    lines.push_back(line + std::string(Text(kRaceDescriptions[race])));
   }
   lines.insert(lines.end(), {
                                 ";",
-                                "; Más ajustes; para usar uno, quite el ; y escriba su valor:",
+                                std::string(Text("; Más ajustes; para usar uno, quite el ; y "
+                                                 "escriba su valor:")),
                             });
   for (const OptionRow& option : OptionTable()) {
     if (option.kind == OptionKind::kRaceName || option.settingsKey == kNameKey ||
@@ -89,17 +93,18 @@ std::vector<std::string> StarterConfigurationLines(std::string_view gameName) {
       continue;
     }
     lines.push_back("; " + SettingsForm(option));
-    lines.push_back(";     " + std::string(option.meaning));
+    lines.push_back(";     " + std::string(Text(option.meaning)));
   }
-  lines.insert(lines.end(),
-               {
-                   "[SECTORES]",
-                   "; Un rectángulo por línea: sector x1 y1 x2 y2, con (x1, y1) la "
-                   "esquina",
-                   "; noroeste y (x2, y2) la sudeste. Un sector puede tener varios.",
-                   "; Doce sectores en una cuadrícula de 4 x 3 sobre el mapa estándar,",
-                   "; de norte a sur y de oeste a este:",
-               });
+  lines.insert(
+      lines.end(),
+      {
+          "[SECTORES]",
+          std::string(Text("; Un rectángulo por línea: sector x1 y1 x2 y2, con (x1, y1) "
+                           "la esquina")),
+          std::string(Text("; noroeste y (x2, y2) la sudeste. Un sector puede tener varios.")),
+          std::string(Text("; Doce sectores en una cuadrícula de 4 x 3 sobre el mapa estándar,")),
+          std::string(Text("; de norte a sur y de oeste a este:")),
+      });
   int sector = 0;
   for (int row = kGridRows - 1; row >= 0; --row) {
     for (int column = 0; column < kGridColumns; ++column) {
@@ -109,11 +114,12 @@ std::vector<std::string> StarterConfigurationLines(std::string_view gameName) {
                       NumberText(CellStart(row, kGridRows)));
     }
   }
-  lines.insert(lines.end(),
-               {
-                   "[COMENTARIOS]",
-                   "Un sector se completa con " + planets + " planetas de la misma raza.",
-               });
+  lines.insert(
+      lines.end(),
+      {
+          "[COMENTARIOS]",
+          FormatText(Text("Un sector se completa con {1} planetas de la misma raza."), {planets}),
+      });
   return lines;
 }
 
@@ -123,7 +129,8 @@ void WriteStarterConfiguration(FileSystem& files, Console& console, std::string_
   const std::string path = folder + std::string(kConfigurationFileName);
   const std::string hostPath = files.HostPathText(path);
   if (!files.DirectoryExists(folder)) {
-    throw PlatformError("no existe el directorio " + files.HostPathText(folder));
+    throw PlatformError(
+        FormatText(Text850("no existe el directorio {1}"), {files.HostPathText(folder)}));
   }
   const std::string gameName = GameNameValue(files.FolderName(folder));
   // Anything of the name, a file, a folder, a device or a link (dangling or not), stays as it
@@ -133,15 +140,18 @@ void WriteStarterConfiguration(FileSystem& files, Console& console, std::string_
     for (const std::string& line : StarterConfigurationLines(gameName)) writer->WriteLine(line);
     writer->Commit();
   } catch (const NameTaken&) {
-    throw PlatformError(hostPath + Cp850(" ya existe y no se sobrescribe").str());
+    throw PlatformError(FormatText(Text850("{1} ya existe y no se sobrescribe"), {hostPath}));
   }
   const std::string lines[] = {
-      Cp850("Se ha escrito ").str() + hostPath + ": la partida " + UnderscoresToSpaces(gameName) +
-          Cp850(", 12 sectores sobre el mapa estándar.").str(),
-      Cp850("Edita en él el nombre (NOMPARTIDA=), los planetas que completan un sector").str(),
-      Cp850("(NUMPLAN=), los nombres de las razas (RAZA1= a RAZA11=), los rectángulos de").str(),
-      Cp850("[SECTORES] y el texto de [COMENTARIOS], que va al final del informe.").str(),
-      Cp850("Luego, para el informe: quorbix ").str() + files.HostPathText(TrimSpaces(directory)),
+      FormatText(Text850("Se ha escrito {1}: la partida {2}, 12 sectores sobre el mapa estándar."),
+                 {hostPath, UnderscoresToSpaces(gameName)}),
+      std::string(
+          Text850("Edita en él el nombre (NOMPARTIDA=), los planetas que completan un sector")),
+      std::string(
+          Text850("(NUMPLAN=), los nombres de las razas (RAZA1= a RAZA11=), los rectángulos de")),
+      std::string(Text850("[SECTORES] y el texto de [COMENTARIOS], que va al final del informe.")),
+      FormatText(Text850("Luego, para el informe: quorbix {1}"),
+                 {files.HostPathText(TrimSpaces(directory))}),
   };
   for (const std::string& line : lines) console.WriteLine(line);
 }

@@ -2,8 +2,10 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <set>
 
+#include "base/message_catalogue.h"
 #include "base/utf8_text.h"
 #include "testing/configuration_run.h"
 
@@ -95,6 +97,34 @@ TEST(StarterConfigurationTest, AFolderWithoutANameGetsOne) {
   WriteStarterConfiguration(files, console, "C:\\");
   EXPECT_NE(files.Contents("C:\\QUORBIX.INI").find("\r\nNOMPARTIDA=Mi_partida\r\n"),
             std::string::npos);
+}
+
+// In English the comments are English and fit as well; the data (keys, section headers, the
+// rectangles) is the same, so the template reads back the same.
+TEST(StarterConfigurationTest, InEnglishOnlyTheWordsChange) {
+  const std::vector<std::string> spanish = StarterConfigurationLines("ORION");
+  UseLanguage(*FindLanguage("EN"));
+  const std::vector<std::string> english = StarterConfigurationLines("ORION");
+  const std::vector<std::string> longName = StarterConfigurationLines(std::string(120, 'N'));
+  UseLanguage(SourceLanguage());
+  ASSERT_EQ(english.size(), spanish.size());
+  // The last line is the text of [COMENTARIOS], the players' to read.
+  for (std::size_t k = 0; k + 1 < english.size(); ++k) {
+    if (!spanish[k].starts_with(";")) {
+      EXPECT_EQ(english[k], spanish[k]);
+    }
+    for (const char c : english[k]) ASSERT_LT(static_cast<unsigned char>(c), 0x80) << english[k];
+  }
+  EXPECT_EQ(english[0],
+            "; QUORBIX.INI written by quorbix --init: edit it and save it in UTF-8 or CP850.");
+  EXPECT_EQ(english.back(), "A sector is completed with 10 planets of the same race.");
+  EXPECT_NE(std::find(english.begin(), english.end(), "; RAZA1=Fed   the Solar Federation"),
+            english.end());
+  for (const std::string& line : longName) EXPECT_LE(line.size(), kFieldWidth) << line;
+  ConfigurationRun run(Joined(english));
+  ASSERT_EQ(run.status, 0) << run.console.Text();
+  EXPECT_EQ(run.sectors.rectangleCount, 12);
+  EXPECT_EQ(run.settings.planetsToComplete, 10);
 }
 
 }  // namespace

@@ -11,6 +11,7 @@
 
 #include "base/cp850.h"
 #include "base/limits.h"
+#include "base/message_catalogue.h"
 #include "base/text_helpers.h"
 #include "gamedata/little_endian.h"
 #include "gamedata/race_files.h"
@@ -101,16 +102,16 @@ class SectorFinder {
 
 [[noreturn, gnu::cold]] void ReportPlanetIdOutOfRange(const std::string& path, long long record,
                                                       int planetId) {
-  throw LimitExceeded(Cp850("el registro ").str() + NumberText(record) + " de " + path +
-                      Cp850(" nombra el planeta ").str() + NumberText(planetId) +
-                      Cp850(" (de ").str() + NumberText(kMinPlanetId) + " a " +
-                      NumberText(kMaxPlanetId) + ")");
+  throw LimitExceeded(
+      FormatText(Text850("el registro {1} de {2} nombra el planeta {3} (de {4} a {5})"),
+                 {NumberText(record), path, NumberText(planetId), NumberText(kMinPlanetId),
+                  NumberText(kMaxPlanetId)}));
 }
 
 [[noreturn, gnu::cold]] void ReportSectorPastCounts(const std::string& path, int sector) {
-  throw LimitExceeded(Cp850("un planeta de ").str() + path + Cp850(" está en el sector ").str() +
-                      NumberText(sector) + Cp850(" (máximo ").str() +
-                      NumberText(kMaxCountedSector) + Cp850(" con planetas)").str());
+  throw LimitExceeded(
+      FormatText(Text850("un planeta de {1} está en el sector {2} (máximo {3} con planetas)"),
+                 {path, NumberText(sector), NumberText(kMaxCountedSector)}));
 }
 
 // Counts the planets of `race` in `file`: its 85-byte blocks from the offset of a record count
@@ -171,8 +172,8 @@ void WarnOfNewerResultFile(RunContext& context, const std::string& directory, in
   const std::optional<std::int64_t> planetTime =
       context.fileSystem.ModificationTime(directory + planetFile);
   if (planetTime && *resultTime - *planetTime > kNewerResultFileMargin) {
-    context.Warn(resultFile + Cp850(" es más reciente que ").str() + planetFile +
-                 Cp850(": ¿falta desempaquetar el turno?").str());
+    context.Warn(FormatText(Text850("{1} es más reciente que {2}: ¿falta desempaquetar el turno?"),
+                            {resultFile, planetFile}));
   }
 }
 
@@ -188,14 +189,14 @@ std::int16_t TakeResultFileTurns(RunContext& context,
     differ = differ || *turns[race] != *first;
   }
   if (!differ) return first.value_or(0);
-  context.Warn(
-      Cp850("los archivos de resultados no son todos del mismo turno; el informe muestra el ")
-          .str() +
-      NumberText(*first) + ":");
+  context.Warn(FormatText(Text850("los archivos de resultados no son todos del mismo turno; el "
+                                  "informe muestra el {1}:"),
+                          {NumberText(*first)}));
   for (int race = 1; race <= kRaceCount; ++race) {
     if (turns[race]) {
-      context.diagnostics.Report(RaceFileName(RaceFile::kResult, race) + ": turno " +
-                                 NumberText(*turns[race]));
+      context.diagnostics.Report(
+          FormatText(Text850("{1}: turno {2}"),
+                     {RaceFileName(RaceFile::kResult, race), NumberText(*turns[race])}));
     }
   }
   return *first;
@@ -206,10 +207,9 @@ std::int16_t TakeResultFileTurns(RunContext& context,
 void WarnOfHiddenRaceFile(RunContext& context, const std::string& path, int race) {
   if (!context.fileSystem.HiddenFileExists(path)) return;
   const std::string shown = context.fileSystem.HostPathText(path);
-  context.Warn(shown +
-               Cp850(" está marcado como oculto o de sistema: no cuenta, y la raza ").str() +
-               NumberText(race) + Cp850(" queda fuera; quítale la marca (attrib -h -s ").str() +
-               shown + ")");
+  context.Warn(FormatText(Text850("{1} está marcado como oculto o de sistema: no cuenta, y la raza "
+                                  "{2} queda fuera; quítale la marca (attrib -h -s {1})"),
+                          {shown, NumberText(race)}));
 }
 
 // A run in which no race is present is most likely given the wrong folder, or /RST where only
@@ -224,15 +224,19 @@ void WarnOfNoRace(RunContext& context, const RunSettings& settings, const Missin
     if (context.fileSystem.FindOrdinaryFile(settings.gameDirectory + RaceFileName(other, race)))
       otherFiles += (otherFiles.empty() ? "" : ", ") + RaceFileName(other, race);
   }
-  const std::string files = settings.readResultFiles ? "PLAYERn.RST (con /RST)" : "PDATAn.DAT";
+  const std::string files = settings.readResultFiles
+                                ? std::string(Text850("PLAYERn.RST (con /RST)"))
+                                : std::string("PDATAn.DAT");
   const std::string hint =
       otherFiles.empty() ? ""
       : settings.readResultFiles
-          ? "; hay " + otherFiles + Cp850(", que se leen sin /RST ni RST=SI").str()
-          : "; hay " + otherFiles + Cp850(", que se leen con /RST o RST=SI").str();
-  context.Warn(Cp850("no hay ninguna raza: no se encontró ningún ").str() + files + " (n de 1 a " +
-               NumberText(kRaceCount) + ") en " +
-               context.fileSystem.HostPathText(settings.gameDirectory) + hint);
+          ? FormatText(Text850("; hay {1}, que se leen sin /RST ni RST=SI"), {otherFiles})
+          : FormatText(Text850("; hay {1}, que se leen con /RST o RST=SI"), {otherFiles});
+  context.Warn(
+      FormatText(Text850("no hay ninguna raza: no se encontró ningún {1} (n de 1 a {2}) en "
+                         "{3}{4}"),
+                 {files, NumberText(kRaceCount),
+                  context.fileSystem.HostPathText(settings.gameDirectory), hint}));
 }
 
 }  // namespace

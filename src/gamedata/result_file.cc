@@ -5,6 +5,7 @@
 #include <string>
 
 #include "base/cp850.h"
+#include "base/message_catalogue.h"
 #include "base/text_helpers.h"
 #include "gamedata/little_endian.h"
 #include "state/error_blocks.h"
@@ -35,7 +36,9 @@ constexpr std::size_t kPlayerOffset = 106;
 constexpr std::size_t kTurnNumberOffset = 140;
 static_assert(kTurnNumberOffset + 2 <= kTurnDataSize);
 
-constexpr auto kPlanetsPastEnd = Cp850("la sección de planetas sobrepasa el final del archivo");
+std::string_view PlanetsPastEnd() {
+  return Text850("la sección de planetas sobrepasa el final del archivo");
+}
 
 class ResultFileCheck {
  public:
@@ -49,13 +52,10 @@ class ResultFileCheck {
   }
 
   // The offset of a section from its position, when the position lies inside the file: the
-  // read at it must hold at least one byte.
+  // read at it must hold at least one byte. `outside` says otherwise, {1} the position.
   std::uint64_t SectionOffset(std::int32_t position, std::size_t held,
-                              std::string_view section) const {
-    if (position < 1 || held == 0) {
-      Fail(Cp850("la posición de la sección de ").str() + std::string(section) + " (" +
-           NumberText(position) + Cp850(") está fuera del archivo").str());
-    }
+                              std::string_view outside) const {
+    if (position < 1 || held == 0) Fail(FormatText(outside, {NumberText(position)}));
     return static_cast<std::uint64_t>(position) - 1;
   }
 
@@ -77,31 +77,36 @@ ResultFileSections ReadResultFileSections(Diagnostics& diagnostics, RecordFileRe
                                           int race, std::string_view path, std::string_view name) {
   const ResultFileCheck check(diagnostics, path, name);
   std::array<std::uint8_t, kHeaderSize> header{};
-  if (file.ReadAt(0, header) < kHeaderSize) check.Fail("tiene menos de 32 bytes");
+  if (file.ReadAt(0, header) < kHeaderSize) check.Fail(Text850("tiene menos de 32 bytes"));
   const std::int32_t planetPosition = ReadInt32LE(header, kPlanetPositionOffset);
   const std::int32_t turnDataPosition = ReadInt32LE(header, kTurnDataPositionOffset);
 
   std::array<std::uint8_t, kTurnDataSize> turnData{};
   const std::size_t turnDataHeld = ReadAtPosition(file, turnDataPosition, turnData);
-  check.SectionOffset(turnDataPosition, turnDataHeld, "datos del turno");
+  check.SectionOffset(
+      turnDataPosition, turnDataHeld,
+      Text850("la posición de la sección de datos del turno ({1}) está fuera del archivo"));
   if (turnDataHeld < kTurnDataSize) {
-    check.Fail(Cp850("la sección de datos del turno sobrepasa el final del archivo"));
+    check.Fail(Text850("la sección de datos del turno sobrepasa el final del archivo"));
   }
   const std::int16_t player = ReadInt16LE(turnData, kPlayerOffset);
   if (player != race) {
-    check.Fail("los datos son del jugador " + NumberText(player) + ", no del " + NumberText(race));
+    check.Fail(FormatText(Text850("los datos son del jugador {1}, no del {2}"),
+                          {NumberText(player), NumberText(race)}));
   }
 
   std::array<std::uint8_t, kPlanetCountSize> count{};
   const std::size_t countHeld = ReadAtPosition(file, planetPosition, count);
   ResultFileSections sections;
-  sections.planetSectionOffset = check.SectionOffset(planetPosition, countHeld, "planetas");
+  sections.planetSectionOffset = check.SectionOffset(
+      planetPosition, countHeld,
+      Text850("la posición de la sección de planetas ({1}) está fuera del archivo"));
   sections.turnNumber = ReadInt16LE(turnData, kTurnNumberOffset);
-  if (countHeld < kPlanetCountSize) check.Fail(kPlanetsPastEnd);
+  if (countHeld < kPlanetCountSize) check.Fail(PlanetsPastEnd());
   const std::int16_t planetCount = ReadInt16LE(count, 0);
   if (planetCount < 0 || planetCount > kMaxPlanetCount) {
-    check.Fail(Cp850("el número de planetas (").str() + NumberText(planetCount) +
-               Cp850(") no está entre 0 y 500").str());
+    check.Fail(FormatText(Text850("el número de planetas ({1}) no está entre 0 y 500"),
+                          {NumberText(planetCount)}));
   }
   sections.planetCount = static_cast<std::uint16_t>(planetCount);
   // The section's last byte must be in the file; the census then reads whole records.
@@ -110,7 +115,7 @@ ResultFileSections ReadResultFileSections(Diagnostics& diagnostics, RecordFileRe
     const std::uint64_t end = sections.planetSectionOffset + kPlanetCountSize +
                               kPlanetRecordSize * static_cast<std::uint64_t>(planetCount);
     if (file.ReadAt(end - 1, last) == 0) {
-      check.Fail(kPlanetsPastEnd);
+      check.Fail(PlanetsPastEnd());
     }
   }
   return sections;

@@ -6,6 +6,7 @@
 #include <memory>
 #include <span>
 
+#include "base/message_catalogue.h"
 #include "base/text_helpers.h"
 #include "gamedata/little_endian.h"
 #include "state/error_blocks.h"
@@ -49,10 +50,10 @@ StarMap ReadStarMap(RunContext& context, const std::string& mapPath) {
     // The map test found the file, and is the only place of error 4: a map that is no longer
     // an ordinary file once it is read is a failure, named for what is there now.
     if (context.fileSystem.DirectoryExists(path)) {
-      throw PlatformError("no se lee el mapa: " + context.fileSystem.HostPathText(path) +
-                          " es un directorio");
+      throw PlatformError(FormatText(Text850("no se lee el mapa: {1} es un directorio"),
+                                     {context.fileSystem.HostPathText(path)}));
     }
-    throw PlatformError(std::string("no se lee el mapa: ") + gone.what());
+    throw PlatformError(FormatText(Text850("no se lee el mapa: {1}"), {gone.what()}));
   }
   map->ReadAt(0, records);
   StarMap starMap;

@@ -6,6 +6,7 @@
 #include <optional>
 
 #include "base/cp850.h"
+#include "base/message_catalogue.h"
 #include "base/text_helpers.h"
 #include "gamedata/little_endian.h"
 #include "gamedata/race_files.h"
@@ -53,13 +54,17 @@ std::int16_t ReadTurnNumber(RunContext& context, const std::string& gameDirector
   const std::int16_t turn = ReadInt16LE(record, kTurnNumberOffset);
   // No game has a turn 0: a report of it is a turn file missing or cut short.
   if (turn == 0 && held < kTurnRecordSize) {
-    const std::string where = " en " + context.fileSystem.HostPathText(gameDirectory);
-    context.Warn(Cp850("no se leyó el número de turno: ").str() +
-                 (found ? name + where + " tiene " + NumberText(static_cast<long long>(held)) +
-                              Cp850(" bytes y el turno está en los bytes 153 y 154").str()
-                        : "no hay " + name + where) +
-                 Cp850(" (el turno de la primera raza presente, la ").str() + NumberText(*race) +
-                 "); el informe muestra el turno 0");
+    const std::string where = context.fileSystem.HostPathText(gameDirectory);
+    context.Warn(
+        found
+            ? FormatText(Text850("no se leyó el número de turno: {1} en {2} tiene {3} bytes y el "
+                                 "turno está en los bytes 153 y 154 (el turno de la primera raza "
+                                 "presente, la {4}); el informe muestra el turno 0"),
+                         {name, where, NumberText(static_cast<long long>(held)), NumberText(*race)})
+            : FormatText(Text850("no se leyó el número de turno: no hay {1} en {2} (el turno de "
+                                 "la primera raza presente, la {3}); el informe muestra el "
+                                 "turno 0"),
+                         {name, where, NumberText(*race)}));
   }
   return turn;
 }

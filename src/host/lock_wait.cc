@@ -7,6 +7,7 @@
 #include <thread>
 
 #include "base/cp850.h"
+#include "base/message_catalogue.h"
 #include "base/text_helpers.h"
 #include "platform/diagnostics.h"
 
@@ -47,12 +48,9 @@ std::optional<std::string> LockWaitWarning(std::optional<std::string_view> value
   for (char& c : shown) {
     if (c < ' ' || c > '~') c = '?';
   }
-  return std::string(kLockWaitVariable) + "=" + shown +
-         Cp850(
-             " no es un número de segundos de 0 a 86400 (los decimales tras un punto): se "
-             "espera ")
-             .str() +
-         WaitText(kDefaultLockWait) + Cp850(" a otra ejecución").str();
+  return FormatText(Text850("{1}={2} no es un número de segundos de 0 a 86400 (los decimales tras "
+                            "un punto): se espera {3} a otra ejecución"),
+                    {kLockWaitVariable, shown, WaitText(kDefaultLockWait)});
 }
 
 std::optional<std::string> LockWaitWarningFromEnvironment() {
@@ -62,9 +60,8 @@ std::optional<std::string> LockWaitWarningFromEnvironment() {
 
 std::string WaitText(std::chrono::milliseconds wait) {
   const long long tenths = std::llround(static_cast<double>(wait.count()) / 100);
-  std::string text = NumberText(tenths / 10);
-  if (tenths % 10 != 0) text += "," + NumberText(tenths % 10);
-  return text + " s";
+  if (tenths % 10 == 0) return FormatText(Text850("{1} s"), {NumberText(tenths / 10)});
+  return FormatText(Text850("{1},{2} s"), {NumberText(tenths / 10), NumberText(tenths % 10)});
 }
 
 std::string WaitedText(std::chrono::milliseconds wait) {

@@ -28,7 +28,8 @@ std::optional<std::string> LockWaitWarning(std::optional<std::string_view> value
 // The same for the process's own environment.
 std::optional<std::string> LockWaitWarningFromEnvironment();
 
-// A wait as the messages say it: seconds to the tenth, with a decimal comma ("0,5 s", "30 s").
+// A wait as the messages say it: seconds to the tenth, with the language's decimal mark ("0,5 s"
+// in Spanish, "0.5 s" in English, "30 s").
 std::string WaitText(std::chrono::milliseconds wait);
 // The end of a message of a wait that is over: "se esperó 0,5 s a que terminara" (CP850).
 std::string WaitedText(std::chrono::milliseconds wait);

@@ -5,6 +5,7 @@
 #include <stdexcept>
 #include <vector>
 
+#include "base/message_catalogue.h"
 #include "testing/recording_diagnostics.h"
 
 namespace quorbix {
@@ -42,6 +43,14 @@ TEST(LockWait, SaidInSecondsToTheTenth) {
                         Case{2'960, "3 s"}, Case{30'000, "30 s"}, Case{86'400'000, "86400 s"}}) {
     EXPECT_EQ(WaitText(std::chrono::milliseconds(c.milliseconds)), c.text) << c.milliseconds;
   }
+  // English writes a decimal point.
+  UseLanguage(*FindLanguage("EN"));
+  EXPECT_EQ(WaitText(std::chrono::milliseconds(2'540)), "2.5 s");
+  EXPECT_EQ(WaitText(std::chrono::milliseconds(30'000)), "30 s");
+  EXPECT_EQ(*LockWaitWarning("x"),
+            "QUORBIX_LOCK_WAIT=x is not a number of seconds from 0 to 86400 (decimals after a "
+            "point): another run is waited for 30 s");
+  UseLanguage(SourceLanguage());
 }
 
 // Every host waits its turn the same way: it tries until the lock is taken or cannot be had that

@@ -5,6 +5,7 @@
 #include <cstring>
 
 #include "base/cp850.h"
+#include "base/message_catalogue.h"
 #include "base/utf8_text.h"
 #include "host/posix_charset.h"
 #include "platform/file_system.h"
@@ -20,45 +21,46 @@ std::string LocaleToCp850(const std::string& text) {
 }
 
 // The program's own Spanish for the errors a run meets in practice, whatever the locale's
-// language (the C locale of a cron job gives English); null for any other.
+// language (the C locale of a cron job gives English), translated as the program's other texts;
+// null for any other.
 const char* SpanishErrorText(int error) {
   switch (error) {
     case ENOENT:
-      return "no existe el archivo o el directorio";
+      return TextId("no existe el archivo o el directorio");
     case EACCES:
-      return "permiso denegado";
+      return TextId("permiso denegado");
     case EPERM:
-      return "operación no permitida";
+      return TextId("operación no permitida");
     case EROFS:
-      return "sistema de archivos de solo lectura";
+      return TextId("sistema de archivos de solo lectura");
     case ENOSPC:
-      return "no queda espacio en el dispositivo";
+      return TextId("no queda espacio en el dispositivo");
     case EDQUOT:
-      return "cuota de disco excedida";
+      return TextId("cuota de disco excedida");
     case EISDIR:
-      return "es un directorio";
+      return TextId("es un directorio");
     case ENOTDIR:
-      return "no es un directorio";
+      return TextId("no es un directorio");
     case ENAMETOOLONG:
-      return "nombre de archivo demasiado largo";
+      return TextId("nombre de archivo demasiado largo");
     case ELOOP:
-      return "demasiados niveles de enlaces simbólicos";
+      return TextId("demasiados niveles de enlaces simbólicos");
     case EEXIST:
-      return "el archivo ya existe";
+      return TextId("el archivo ya existe");
     case EBUSY:
-      return "dispositivo o recurso ocupado";
+      return TextId("dispositivo o recurso ocupado");
     case EIO:
-      return "error de entrada/salida";
+      return TextId("error de entrada/salida");
     case EMFILE:
-      return "demasiados archivos abiertos";
+      return TextId("demasiados archivos abiertos");
     case ENFILE:
-      return "demasiados archivos abiertos en el sistema";
+      return TextId("demasiados archivos abiertos en el sistema");
     case ETXTBSY:
-      return "archivo de texto ocupado";
+      return TextId("archivo de texto ocupado");
     case EXDEV:
-      return "enlace entre dispositivos no válido";
+      return TextId("enlace entre dispositivos no válido");
     case EFBIG:
-      return "archivo demasiado grande";
+      return TextId("archivo demasiado grande");
     default:
       return nullptr;
   }
@@ -73,9 +75,9 @@ std::string SystemErrorText(int error) {
   return std::strerror(error);
 }
 
-// The text for `error` in CP850: the program's Spanish, else the system's.
+// The text for `error` in CP850: the program's, in the language of the run, else the system's.
 std::string ErrorText(int error) {
-  if (const char* spanish = SpanishErrorText(error)) return Utf8ToCp850(spanish);
+  if (const char* spanish = SpanishErrorText(error)) return TextCp850(spanish);
   return LocaleToCp850(SystemErrorText(error));
 }
 
@@ -88,11 +90,10 @@ void ThrowSystemError(std::string_view what, const std::string& hostPath, int er
 void ThrowCreateError(std::string_view what, const std::string& hostDirectory, int error) {
   if (error != EACCES && error != EPERM && error != EROFS)
     ThrowSystemError(what, hostDirectory, error);
-  throw PlatformError(std::string(what) + " " + LocaleToCp850(hostDirectory) + ": " +
-                      ErrorText(error) +
-                      Cp850("; si la carpeta no es tuya, como la de la partida de ejemplo "
-                            "instalada, copia la partida a una carpeta tuya y da esa")
-                          .str());
+  throw PlatformError(FormatText(Text850("{1} {2}: {3}; si la carpeta no es tuya, como la de la "
+                                         "partida de ejemplo instalada, copia la partida a una "
+                                         "carpeta tuya y da esa"),
+                                 {what, LocaleToCp850(hostDirectory), ErrorText(error)}));
 }
 
 void ThrowPathError(std::string_view what, const std::string& hostPath, std::string_view reason) {

@@ -16,6 +16,7 @@
 
 #include "base/cp850.h"
 #include "base/limits.h"
+#include "base/message_catalogue.h"
 #include "base/text_helpers.h"
 #include "host/lock_wait.h"
 #include "host/posix_error.h"
@@ -56,17 +57,18 @@ std::unique_ptr<FileDescriptor> OpenForReading(const std::string& hostPath,
   do {
     fd = open(hostPath.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
   } while (fd < 0 && errno == EINTR);
-  if (fd < 0 && errno == ENOENT) throw NoOrdinaryFile("no existe " + hostPath);
-  if (fd < 0) Fail("no se puede leer", hostPath, errno);
+  if (fd < 0 && errno == ENOENT)
+    throw NoOrdinaryFile(FormatText(Text850("no existe {1}"), {hostPath}));
+  if (fd < 0) Fail(Text850("no se puede leer"), hostPath, errno);
   auto file = std::make_unique<FileDescriptor>(fd);
   struct stat status;
-  if (fstat(fd, &status) != 0) Fail("no se puede leer", hostPath, errno);
-  if (!S_ISREG(status.st_mode)) throw NoOrdinaryFile("no es un archivo normal: " + hostPath);
+  if (fstat(fd, &status) != 0) Fail(Text850("no se puede leer"), hostPath, errno);
+  if (!S_ISREG(status.st_mode))
+    throw NoOrdinaryFile(FormatText(Text850("no es un archivo normal: {1}"), {hostPath}));
   if (static_cast<std::uint64_t>(status.st_size) > sizeLimit) {
-    throw LimitExceeded(Cp850("el archivo ").str() + std::string(dosPath) +
-                        Cp850(" es demasiado grande: ").str() + NumberText(status.st_size) +
-                        Cp850(" bytes (máximo ").str() + NumberText(sizeLimit / (1024 * 1024)) +
-                        " MiB)");
+    throw LimitExceeded(
+        FormatText(Text850("el archivo {1} es demasiado grande: {2} bytes (máximo {3} MiB)"),
+                   {dosPath, NumberText(status.st_size), NumberText(sizeLimit / (1024 * 1024))}));
   }
   file->size = static_cast<std::uint64_t>(status.st_size);
   return file;
@@ -103,7 +105,7 @@ class FdByteSource : public ByteSource {
       if (n > 0) consumed_ += static_cast<std::uint64_t>(n);
       if (n == 0) consumed_ = file_->size;
       if (n >= 0) return static_cast<std::size_t>(n);
-      if (errno != EINTR) Fail("no se puede leer", path_, errno);
+      if (errno != EINTR) Fail(Text850("no se puede leer"), path_, errno);
     }
   }
 
@@ -127,7 +129,7 @@ class FdPositionalSource : public PositionalSource {
           pread(file_->get(), buffer + done, size - done, static_cast<off_t>(offset + done));
       if (n < 0) {
         if (errno == EINTR) continue;
-        Fail("no se puede leer", path_, errno);
+        Fail(Text850("no se puede leer"), path_, errno);
       }
       if (n == 0) break;
       done += static_cast<std::size_t>(n);

@@ -7,6 +7,7 @@
 
 #include "host/ansi_console.h"
 #include "host/argument_blanks.h"
+#include "host/host_language.h"
 #include "host/posix_charset.h"
 #include "host/posix_command_tail.h"
 #include "host/posix_console.h"
@@ -58,6 +59,7 @@ class PosixHost final : public Host {
         arguments_(Cp850Arguments(argc, argv, conversion_)) {
     SetTerminalResetOnTermination(console_.colourMode());
     InstallTerminationHandlers();
+    UseHostLanguage(LanguageVariable());
     WarnOfBlanksInArguments(arguments_, diagnostics_);
   }
 

@@ -7,6 +7,7 @@
 
 #include <cerrno>
 
+#include "base/message_catalogue.h"
 #include "host/posix_error.h"
 #include "host/posix_report_writer.h"
 #include "host/posix_termination.h"
@@ -31,12 +32,12 @@ void PutInPlaceReplacingNothing(const std::string& temporary, const std::string&
       return;
     if (errno == EEXIST) ThrowTaken(target);
     if (errno != EINVAL && errno != ENOSYS && errno != ENOTSUP)
-      ThrowSystemError("no se puede crear", target, errno);
+      ThrowSystemError(Text850("no se puede crear"), target, errno);
   }
 #endif
   if (link(temporary.c_str(), target.c_str()) != 0) {
     if (errno == EEXIST) ThrowTaken(target);
-    ThrowSystemError("no se puede crear", target, errno);
+    ThrowSystemError(Text850("no se puede crear"), target, errno);
   }
   unlink(temporary.c_str());
 }
@@ -58,7 +59,7 @@ class PosixNewFileWriter final : public PosixReportWriter {
 std::unique_ptr<ReportFileWriter> CreatePosixNewFile(const std::string& hostPath, mode_t mode) {
   struct stat status;
   if (lstat(hostPath.c_str(), &status) == 0) ThrowTaken(hostPath);
-  if (errno != ENOENT) ThrowSystemError("no se puede crear", hostPath, errno);
+  if (errno != ENOENT) ThrowSystemError(Text850("no se puede crear"), hostPath, errno);
   SizeTemporaryFiles(TemporaryFilesRegistered() + 1);
   return std::make_unique<PosixNewFileWriter>(ReportTarget{hostPath, std::nullopt}, mode);
 }

@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "base/cp850.h"
+#include "base/message_catalogue.h"
 #include "host/posix_error.h"
 #include "platform/file_system.h"
 
@@ -55,14 +56,14 @@ std::optional<std::vector<std::string>> ListDirectory(const std::string& directo
   const std::unique_ptr<DIR, DirectoryCloser> handle(opendir(listed.c_str()));
   if (!handle) {
     if (errno == ENOENT || errno == ENOTDIR) return std::nullopt;
-    Reject("no se puede leer el directorio", listed, errno);
+    Reject(Text850("no se puede leer el directorio"), listed, errno);
   }
   std::vector<std::string> names;
   for (;;) {
     errno = 0;
     const dirent* entry = readdir(handle.get());
     if (entry == nullptr) {
-      if (errno != 0) Reject("no se puede leer el directorio", listed, errno);
+      if (errno != 0) Reject(Text850("no se puede leer el directorio"), listed, errno);
       break;
     }
     const std::string_view name = entry->d_name;
@@ -96,7 +97,7 @@ DosPathMapper::Entry DosPathMapper::MatchEntry(const std::string& directory,
     struct stat status;
     if (lstat(exact.c_str(), &status) == 0) return Entry{name, true, StatusFrom(status)};
     if (errno == ENOTDIR) return Entry{name, false, std::nullopt};
-    if (errno != ENOENT) Reject("no se puede consultar", exact, errno);
+    if (errno != ENOENT) Reject(Text850("no se puede consultar"), exact, errno);
   }
   const std::optional<std::vector<std::string>>& names =
       listed != listings_.end() ? listed->second : Listing(directory);
@@ -121,7 +122,8 @@ const DosPathMapper::Entry& DosPathMapper::Lookup(const std::string& directory,
 }
 
 void RejectUnlessMissing(int error, const std::string& hostPath) {
-  if (error != ENOENT && error != ENOTDIR) Reject("no se puede acceder a", hostPath, error);
+  if (error != ENOENT && error != ENOTDIR)
+    Reject(Text850("no se puede acceder a"), hostPath, error);
 }
 
 FileStatus StatusFrom(const struct stat& status) {
@@ -135,7 +137,7 @@ HostPath& DosPathMapper::Map(std::string_view dosPath) {
   const auto known = paths_.find(key);
   if (known != paths_.end()) return known->second;
   if (dosPath.find('\0') != std::string_view::npos)
-    throw PlatformError("la ruta contiene un byte NUL");
+    throw PlatformError(std::string(Text850("la ruta contiene un byte NUL")));
   // A path goes on from its folder's mapping, kept like its own: the files of one folder share
   // the walk to it.
   const std::size_t lastSeparator = dosPath.find_last_of("\\/");
@@ -150,8 +152,8 @@ HostPath& DosPathMapper::Map(std::string_view dosPath) {
     const std::string variable = std::string("QUORBIX_DRIVE_") + UpperAZ(rest[0]);
     const char* directory = std::getenv(variable.c_str());
     if (directory == nullptr || *directory == '\0') {
-      throw PlatformError(Cp850("la unidad ").str() + UpperAZ(rest[0]) +
-                          Cp850(": no está definida (").str() + variable + ")");
+      throw PlatformError(FormatText(Text850("la unidad {1}: no está definida ({2})"),
+                                     {std::string(1, UpperAZ(rest[0])), variable}));
     }
     start.path = directory;
     rest.remove_prefix(2);

@@ -13,6 +13,7 @@
 #include <optional>
 
 #include "base/cp850.h"
+#include "base/message_catalogue.h"
 #include "host/posix_error.h"
 #include "host/posix_termination.h"
 
@@ -109,10 +110,10 @@ void RefuseLinkOfAnother(const std::string& link, const struct stat& status) {
   if (status.st_uid == geteuid()) return;
   struct stat folder;
   if (stat(DirectoryOf(link).c_str(), &folder) == 0 && folder.st_uid == status.st_uid) return;
-  ThrowPathError(
-      "no se sigue el enlace", link,
-      Cp850("es de ").str() + UserName(status.st_uid) +
-          Cp850(", que no es quien ejecuta el programa ni el dueño de la carpeta").str());
+  ThrowPathError(Text850("no se sigue el enlace"), link,
+                 FormatText(Text850("es de {1}, que no es quien ejecuta el programa ni el dueño "
+                                    "de la carpeta"),
+                            {UserName(status.st_uid)}));
 }
 
 }  // namespace
@@ -180,23 +181,24 @@ ReportTarget ResolveReportTarget(std::string path) {
     }
     struct stat status;
     if (lstat(path.c_str(), &status) != 0) {
-      if (errno != ENOENT) Fail("no se puede crear", path, errno);
+      if (errno != ENOENT) Fail(Text850("no se puede crear"), path, errno);
       return ReportTarget{std::move(path), std::nullopt};
     }
     if (!S_ISLNK(status.st_mode)) return ReportTarget{std::move(path), status};
     path = FollowLink(path, status);
   }
-  Fail("no se puede seguir el enlace", path, ELOOP);
+  Fail(Text850("no se puede seguir el enlace"), path, ELOOP);
 }
 
 PosixReportWriter::PosixReportWriter(ReportTarget target, mode_t mode, int folderFd)
     : target_(std::move(target.path)), folderFd_(folderFd), replaces_(target.status.has_value()) {
   if (const auto& status = target.status) {
     if (!S_ISREG(status->st_mode))
-      ThrowPathError("no se puede sustituir", target_, "no es un archivo normal");
+      ThrowPathError(Text850("no se puede sustituir"), target_, Text850("no es un archivo normal"));
     // As on DOS and Windows, a read-only report stays as it is, whoever runs the program.
     if ((status->st_mode & S_IWUSR) == 0)
-      ThrowPathError("no se puede sustituir", target_, "el archivo es de solo lectura");
+      ThrowPathError(Text850("no se puede sustituir"), target_,
+                     Text850("el archivo es de solo lectura"));
     // The new report keeps the permissions of the one it replaces.
     mode = status->st_mode & (S_IRWXU | S_IRWXG | S_IRWXO);
   }
@@ -206,7 +208,8 @@ PosixReportWriter::PosixReportWriter(ReportTarget target, mode_t mode, int folde
   {
     const TerminationSignalsHeld held;
     fd_ = CreateTemporaryFile(folderFd_, DirectoryOf(target_), name);
-    if (fd_ < 0) ThrowCreateError("no se puede crear el archivo en", DirectoryOf(target_), errno);
+    if (fd_ < 0)
+      ThrowCreateError(Text850("no se puede crear el archivo en"), DirectoryOf(target_), errno);
     if (testing_hooks::afterTemporaryCreated != nullptr) testing_hooks::afterTemporaryCreated();
     temporary_ = DirectoryOf(target_) + "/" + name;
     try {
@@ -222,7 +225,7 @@ PosixReportWriter::PosixReportWriter(ReportTarget target, mode_t mode, int folde
     close(fd_);
     RemoveTemporary();
     ForgetTemporaryFile(temporary_);
-    Fail("no se pueden fijar los permisos de", temporary_, error);
+    Fail(Text850("no se pueden fijar los permisos de"), temporary_, error);
   }
 }
 
@@ -259,24 +262,24 @@ void PosixReportWriter::WriteLine(std::string_view text) {
 
 void PosixReportWriter::Finish() {
   if (finished_) return;
-  if (fd_ < 0) ThrowPathError("el archivo", target_, Cp850("ya está cerrado"));
+  if (fd_ < 0) ThrowPathError(Text850("el archivo"), target_, Text850("ya está cerrado"));
   Flush();
   const int fd = fd_;
   fd_ = -1;
-  if (close(fd) != 0) Fail("no se puede escribir", target_, errno);
+  if (close(fd) != 0) Fail(Text850("no se puede escribir"), target_, errno);
   buffer_.reset();
   finished_ = true;
 }
 
 void PosixReportWriter::Commit() {
-  if (committed_) ThrowPathError("el archivo", target_, Cp850("ya está cerrado"));
+  if (committed_) ThrowPathError(Text850("el archivo"), target_, Text850("ya está cerrado"));
   Finish();
   // Held back so that a signal cannot remove the temporary file's name once it is the report's.
   const TerminationSignalsHeld held;
   const int renamed = folderFd_ >= 0 ? renameat(folderFd_, NameOf(temporary_).c_str(), folderFd_,
                                                 NameOf(target_).c_str())
                                      : rename(temporary_.c_str(), target_.c_str());
-  if (renamed != 0) Fail("no se puede sustituir", target_, errno);
+  if (renamed != 0) Fail(Text850("no se puede sustituir"), target_, errno);
   PutInPlace();
 }
 
@@ -291,7 +294,7 @@ void PosixReportWriter::Buffer(std::string_view text) {
 
 // Out of line, so that the usual line's way saves no registers for it.
 [[gnu::noinline]] void PosixReportWriter::WriteLineNotFitting(std::string_view text) {
-  if (fd_ < 0) ThrowPathError("el archivo", target_, Cp850("ya está cerrado"));
+  if (fd_ < 0) ThrowPathError(Text850("el archivo"), target_, Text850("ya está cerrado"));
   Flush();
   if (text.size() + 2 > kBufferSize) {
     // A line longer than the buffer goes out on its own.
@@ -313,7 +316,7 @@ void PosixReportWriter::WriteOut(const char* bytes, std::size_t size) {
     const ssize_t n = write(fd_, bytes + done, size - done);
     if (n < 0) {
       if (errno == EINTR) continue;
-      Fail("no se puede escribir", target_, errno);
+      Fail(Text850("no se puede escribir"), target_, errno);
     }
     done += static_cast<std::size_t>(n);
   }

@@ -7,6 +7,8 @@
 #include <cstring>
 #include <stdexcept>
 
+#include "base/message_catalogue.h"
+
 namespace quorbix {
 
 namespace {
@@ -122,7 +124,8 @@ void RegisterTemporaryFile(const std::string& path) {
     entry.used = 1;
     return;
   }
-  throw std::logic_error("no cabe otro archivo temporal en la lista: " + path);
+  throw std::logic_error(
+      FormatText(Text850("no cabe otro archivo temporal en la lista: {1}"), {path}));
 }
 
 void ForgetTemporaryFile(const std::string& path) {

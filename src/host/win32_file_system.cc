@@ -10,6 +10,7 @@
 
 #include "base/cp850.h"
 #include "base/limits.h"
+#include "base/message_catalogue.h"
 #include "base/text_helpers.h"
 #include "host/lock_wait.h"
 #include "host/win32_error.h"
@@ -47,7 +48,7 @@ void RejectUnlessMissing(const std::wstring& path) {
   const DWORD error = GetLastError();
   if (error == ERROR_FILE_NOT_FOUND || error == ERROR_PATH_NOT_FOUND) return;
   if ((error == ERROR_INVALID_NAME || error == ERROR_DIRECTORY) && PassesThroughAFile(path)) return;
-  ThrowError("no se puede consultar", path, error);
+  ThrowError(std::string(Text850("no se puede consultar")), path, error);
 }
 
 // The path after a "\\?\" or "\\.\" prefix (either separator), which hands it to Windows as it
@@ -68,7 +69,7 @@ void RejectUnknownDrive(const std::wstring& typed) {
   if (path.size() < 2 || path[1] != L':' || !std::iswalpha(path[0])) return;
   const wchar_t root[] = {path[0], L':', L'\\', L'\0'};
   if (GetDriveTypeW(root) == DRIVE_NO_ROOT_DIR)
-    ThrowError("no existe la unidad de", typed, ERROR_INVALID_DRIVE);
+    ThrowError(std::string(Text850("no existe la unidad de")), typed, ERROR_INVALID_DRIVE);
 }
 
 // Whether a name without its extension is one Windows keeps for a device, in any folder: NUL,
@@ -146,19 +147,21 @@ class FileHandle {
 // (a device, a pipe) counts as absent.
 std::unique_ptr<FileHandle> OpenForReading(const std::wstring& path, std::string_view dosPath,
                                            std::uint64_t sizeLimit = kMaxInputFileSize) {
-  if (NamesNoOrdinaryFile(dosPath)) throw NoOrdinaryFile("no es un archivo normal");
+  if (NamesNoOrdinaryFile(dosPath))
+    throw NoOrdinaryFile(std::string(Text850("no es un archivo normal")));
   const HANDLE handle = CreateFileW(path.c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE,
                                     nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
-  if (handle == INVALID_HANDLE_VALUE) ThrowLastError("no se puede leer", path);
+  if (handle == INVALID_HANDLE_VALUE)
+    ThrowLastError(std::string(Text850("no se puede leer")), path);
   auto file = std::make_unique<FileHandle>(handle);
-  if (GetFileType(handle) != FILE_TYPE_DISK) throw NoOrdinaryFile("no es un archivo normal");
+  if (GetFileType(handle) != FILE_TYPE_DISK)
+    throw NoOrdinaryFile(std::string(Text850("no es un archivo normal")));
   LARGE_INTEGER size;
-  if (!GetFileSizeEx(handle, &size)) ThrowLastError("no se puede leer", path);
+  if (!GetFileSizeEx(handle, &size)) ThrowLastError(std::string(Text850("no se puede leer")), path);
   if (static_cast<std::uint64_t>(size.QuadPart) > sizeLimit) {
-    throw LimitExceeded(Cp850("el archivo ").str() + PathText(dosPath) +
-                        Cp850(" es demasiado grande: ").str() + NumberText(size.QuadPart) +
-                        Cp850(" bytes (máximo ").str() + NumberText(sizeLimit / (1024 * 1024)) +
-                        " MiB)");
+    throw LimitExceeded(FormatText(
+        Text850("el archivo {1} es demasiado grande: {2} bytes (máximo {3} MiB)"),
+        {PathText(dosPath), NumberText(size.QuadPart), NumberText(sizeLimit / (1024 * 1024))}));
   }
   return file;
 }
@@ -174,7 +177,7 @@ class HandleByteSource : public ByteSource {
   std::size_t Read(char* buffer, std::size_t size) override {
     DWORD read = 0;
     if (!ReadFile(file_->get(), buffer, ChunkSize(size), &read, nullptr))
-      ThrowLastError("no se puede leer", path_);
+      ThrowLastError(std::string(Text850("no se puede leer")), path_);
     return read;
   }
 
@@ -198,7 +201,7 @@ class HandlePositionalSource : public PositionalSource {
       DWORD read = 0;
       if (!ReadFile(file_->get(), buffer + done, ChunkSize(size - done), &read, &at)) {
         if (GetLastError() == ERROR_HANDLE_EOF) break;
-        ThrowLastError("no se puede leer", path_);
+        ThrowLastError(std::string(Text850("no se puede leer")), path_);
       }
       if (read == 0) break;
       done += read;
@@ -261,7 +264,7 @@ std::optional<FileIdentity> Win32FileSystem::IdentityOf(std::string_view path) {
   const FileHandle file(handle);
   BY_HANDLE_FILE_INFORMATION information;
   if (!GetFileInformationByHandle(file.get(), &information))
-    ThrowLastError("no se puede consultar", wide);
+    ThrowLastError(std::string(Text850("no se puede consultar")), wide);
   return FileIdentity{
       information.dwVolumeSerialNumber,
       (static_cast<std::uint64_t>(information.nFileIndexHigh) << 32) | information.nFileIndexLow};
@@ -341,10 +344,10 @@ namespace {
 // An output may be no device nor stream: nothing is written to one.
 void RefuseDeviceOutput(std::string_view path) {
   if (NamesNoOrdinaryFile(path)) {
-    throw PlatformError(PathText(path) + Cp850(": es un nombre de dispositivo de Windows (NUL, "
-                                               "CON, AUX, PRN, COMn, LPTn, CONIN$, CONOUT$) o "
-                                               "un flujo, no un archivo; no se escribe en él")
-                                             .str());
+    throw PlatformError(FormatText(Text850("{1}: es un nombre de dispositivo de Windows (NUL, CON, "
+                                           "AUX, PRN, COMn, LPTn, CONIN$, CONOUT$) o un flujo, no "
+                                           "un archivo; no se escribe en él"),
+                                   {PathText(path)}));
   }
 }
 

@@ -2,7 +2,9 @@
 // native paths, and the command tail from the raw command line.
 #include <cstdlib>
 
+#include "base/message_catalogue.h"
 #include "host/argument_blanks.h"
+#include "host/host_language.h"
 #include "host/win32_command_tail.h"
 #include "host/win32_console.h"
 #include "host/win32_file_system.h"
@@ -19,12 +21,11 @@ namespace {
 void WarnOfArgumentsOutsideCp850(const std::vector<std::wstring>& arguments,
                                  Win32Diagnostics& diagnostics) {
   for (const std::wstring& argument : arguments) {
-    diagnostics.ReportWide(L"el argumento \"" + argument +
-                           L"\" tiene caracteres que faltan en la p\u00E1gina de " +
-                           L"c\u00F3digos 850, la del programa, y se lee como \"" +
-                           Cp850ToWide(WideToCp850(argument)) +
-                           L"\"; si es la carpeta de la partida, entra en ella (cd \"" + argument +
-                           L"\") y da . como directorio: quorbix .");
+    diagnostics.ReportWide(Utf8ToWide(
+        FormatText(Text("el argumento \"{1}\" tiene caracteres que faltan en la página de códigos "
+                        "850, la del programa, y se lee como \"{2}\"; si es la carpeta de la "
+                        "partida, entra en ella (cd \"{1}\") y da . como directorio: quorbix ."),
+                   {WideToUtf8(argument), WideToUtf8(Cp850ToWide(WideToCp850(argument)))})));
   }
 }
 
@@ -49,6 +50,7 @@ class Win32Host final : public Host {
           std::make_unique<RedirectedConsole>(*sink_, colourMode, RedirectedCodePage(output_));
     }
     InstallConsoleCtrlHandler();
+    UseHostLanguage(LanguageVariable());
     WarnOfBlanksInArguments(QuotedArguments(typedTail_), diagnostics_);
     WarnOfArgumentsOutsideCp850(ArgumentsOutsideCp850(TypedCommandTail()), diagnostics_);
   }

@@ -2,6 +2,7 @@
 
 #include <windows.h>
 
+#include "base/message_catalogue.h"
 #include "host/win32_error.h"
 #include "host/win32_report_writer.h"
 #include "host/win32_text.h"
@@ -23,7 +24,7 @@ class Win32NewFileWriter final : public Win32ReportWriter {
     if (!MoveFileExW(temporary().c_str(), target().c_str(), 0)) {
       const DWORD error = GetLastError();
       if (error == ERROR_ALREADY_EXISTS || error == ERROR_FILE_EXISTS) ThrowTaken(target());
-      ThrowError("no se puede crear", target(), error);
+      ThrowError(std::string(Text850("no se puede crear")), target(), error);
     }
     PutInPlace();
   }

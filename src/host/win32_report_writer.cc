@@ -5,6 +5,7 @@
 #include <random>
 
 #include "base/cp850.h"
+#include "base/message_catalogue.h"
 #include "host/win32_error.h"
 #include "host/win32_termination.h"
 #include "host/win32_text.h"
@@ -36,9 +37,10 @@ HANDLE CreateTemporaryIn(const std::wstring& prefix, std::wstring& temporary,
                                     CREATE_NEW, FILE_ATTRIBUTE_NORMAL, nullptr);
     if (file != INVALID_HANDLE_VALUE) return file;
     if (GetLastError() != ERROR_FILE_EXISTS)
-      ThrowLastError("no se puede crear el archivo junto a", shown);
+      ThrowLastError(std::string(Text850("no se puede crear el archivo junto a")), shown);
   }
-  throw PlatformError("no queda un nombre temporal libre junto a " + PathText(shown));
+  throw PlatformError(
+      FormatText(Text850("no queda un nombre temporal libre junto a {1}"), {PathText(shown)}));
 }
 
 bool IsWin32TemporaryName(std::wstring_view name, std::wstring_view extension) {
@@ -49,12 +51,13 @@ bool IsWin32TemporaryName(std::wstring_view name, std::wstring_view extension) {
 Win32ReportWriter::Win32ReportWriter(std::wstring target) : target_(std::move(target)) {
   const DWORD attributes = GetFileAttributesW(target_.c_str());
   if (attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_DIRECTORY) != 0) {
-    throw PlatformError("no se puede sustituir " + PathText(target_) + ": es un directorio");
+    throw PlatformError(
+        FormatText(Text850("no se puede sustituir {1}: es un directorio"), {PathText(target_)}));
   }
   // Checked here, as not every file system refuses to move a file over a read-only one.
   if (attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_READONLY) != 0) {
-    throw PlatformError("no se puede sustituir " + PathText(target_) +
-                        ": el archivo es de solo lectura");
+    throw PlatformError(FormatText(
+        Text850("no se puede sustituir {1}: el archivo es de solo lectura"), {PathText(target_)}));
   }
   replaces_ = attributes != INVALID_FILE_ATTRIBUTES;
   buffer_.reserve(kBufferSize);
@@ -79,7 +82,8 @@ void Win32ReportWriter::PutInPlace() {
 }
 
 void Win32ReportWriter::WriteLine(std::string_view text) {
-  if (file_ == INVALID_HANDLE_VALUE) throw PlatformError(Cp850("el archivo ya está cerrado").str());
+  if (file_ == INVALID_HANDLE_VALUE)
+    throw PlatformError(std::string(Text850("el archivo ya está cerrado")));
   buffer_.append(text);
   buffer_.append("\r\n");
   if (buffer_.size() >= kBufferSize) Flush();
@@ -87,17 +91,18 @@ void Win32ReportWriter::WriteLine(std::string_view text) {
 
 void Win32ReportWriter::Finish() {
   if (finished_) return;
-  if (file_ == INVALID_HANDLE_VALUE) throw PlatformError(Cp850("el archivo ya está cerrado").str());
+  if (file_ == INVALID_HANDLE_VALUE)
+    throw PlatformError(std::string(Text850("el archivo ya está cerrado")));
   Flush();
   const HANDLE file = file_;
   file_ = INVALID_HANDLE_VALUE;
-  if (!CloseHandle(file)) ThrowLastError("no se puede escribir", target_);
+  if (!CloseHandle(file)) ThrowLastError(std::string(Text850("no se puede escribir")), target_);
   std::string().swap(buffer_);
   finished_ = true;
 }
 
 void Win32ReportWriter::Commit() {
-  if (committed_) throw PlatformError(Cp850("el archivo ya está cerrado").str());
+  if (committed_) throw PlatformError(std::string(Text850("el archivo ya está cerrado")));
   Finish();
   if (!MoveFileExW(temporary_.c_str(), target_.c_str(), MOVEFILE_REPLACE_EXISTING)) {
     ThrowReplaceError(target_, GetLastError());
@@ -111,7 +116,7 @@ void Win32ReportWriter::Flush() {
     const DWORD chunk = static_cast<DWORD>(std::min<std::size_t>(buffer_.size() - done, 1u << 30));
     DWORD written = 0;
     if (!WriteFile(file_, buffer_.data() + done, chunk, &written, nullptr))
-      ThrowLastError("no se puede escribir", target_);
+      ThrowLastError(std::string(Text850("no se puede escribir")), target_);
     done += written;
   }
   buffer_.clear();
@@ -132,12 +137,11 @@ void ThrowReplaceError(const std::wstring& target, DWORD error) {
   // A file open without shared deletion refuses a move over it as "access denied".
   if (error == ERROR_SHARING_VIOLATION || error == ERROR_LOCK_VIOLATION ||
       (error == ERROR_ACCESS_DENIED && HeldOpenElsewhere(target))) {
-    throw PlatformError(Cp850("no se puede sustituir ").str() + PathText(target) +
-                        Cp850(": el archivo está abierto en otro programa; ciérralo y vuelve a "
-                              "ejecutar")
-                            .str());
+    throw PlatformError(FormatText(Text850("no se puede sustituir {1}: el archivo está abierto en "
+                                           "otro programa; ciérralo y vuelve a ejecutar"),
+                                   {PathText(target)}));
   }
-  ThrowError("no se puede sustituir", target, error);
+  ThrowError(std::string(Text850("no se puede sustituir")), target, error);
 }
 
 std::unique_ptr<ReportFileWriter> CreateWin32ReportFile(const std::wstring& path) {

@@ -4,6 +4,7 @@
 
 #include <climits>
 
+#include "base/message_catalogue.h"
 #include "base/utf8_text.h"
 #include "platform/file_system.h"
 
@@ -15,7 +16,7 @@ constexpr UINT kCodePage850 = 850;
 
 int CheckedLength(std::size_t size) {
   if (size > static_cast<std::size_t>(INT_MAX))
-    throw PlatformError("texto demasiado largo para convertirlo");
+    throw PlatformError(std::string(Text850("texto demasiado largo para convertirlo")));
   return static_cast<int>(size);
 }
 
@@ -23,7 +24,8 @@ std::wstring ToWide(UINT codePage, std::string_view text) {
   if (text.empty()) return {};
   const int length = CheckedLength(text.size());
   const int needed = MultiByteToWideChar(codePage, 0, text.data(), length, nullptr, 0);
-  if (needed <= 0) throw PlatformError("no se puede convertir el texto a UTF-16");
+  if (needed <= 0)
+    throw PlatformError(std::string(Text850("no se puede convertir el texto a UTF-16")));
   std::wstring wide(static_cast<std::size_t>(needed), L'\0');
   MultiByteToWideChar(codePage, 0, text.data(), length, wide.data(), needed);
   return wide;
@@ -37,7 +39,8 @@ std::string FromWide(UINT codePage, std::wstring_view wide) {
   const char* substitute = codePage == CP_UTF8 ? nullptr : "?";
   const int needed =
       WideCharToMultiByte(codePage, flags, wide.data(), length, nullptr, 0, substitute, nullptr);
-  if (needed <= 0) throw PlatformError("no se puede convertir el texto desde UTF-16");
+  if (needed <= 0)
+    throw PlatformError(std::string(Text850("no se puede convertir el texto desde UTF-16")));
   std::string text(static_cast<std::size_t>(needed), '\0');
   WideCharToMultiByte(codePage, flags, wide.data(), length, text.data(), needed, substitute,
                       nullptr);

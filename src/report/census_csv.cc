@@ -6,6 +6,7 @@
 #include <utility>
 
 #include "base/cp850.h"
+#include "base/message_catalogue.h"
 #include "base/text_helpers.h"
 #include "base/utf8_text.h"
 #include "report/count_cell.h"
@@ -52,11 +53,11 @@ bool TakeNameField(std::string_view& rest, std::string& name, std::string& probl
   if (rest.empty() || rest[0] != '"') {
     std::string_view plain;
     if (!TakePlainField(rest, plain)) {
-      problem = "faltan campos: la fila no tiene seis";
+      problem = Text850("faltan campos: la fila no tiene seis");
       return false;
     }
     if (plain.find('"') != std::string_view::npos) {
-      problem = "el nombre tiene comillas sin encerrarlo entre comillas";
+      problem = Text850("el nombre tiene comillas sin encerrarlo entre comillas");
       return false;
     }
     name = plain;
@@ -66,7 +67,7 @@ bool TakeNameField(std::string_view& rest, std::string& name, std::string& probl
   for (;;) {
     const std::size_t quote = rest.find('"', i);
     if (quote == std::string_view::npos) {
-      problem = "el nombre abre comillas que no cierra";
+      problem = Text850("el nombre abre comillas que no cierra");
       return false;
     }
     name.append(rest.substr(i, quote - i));
@@ -76,7 +77,7 @@ bool TakeNameField(std::string_view& rest, std::string& name, std::string& probl
       continue;
     }
     if (quote + 1 >= rest.size() || rest[quote + 1] != ',') {
-      problem = Cp850("el nombre sigue tras cerrar sus comillas o faltan campos").str();
+      problem = std::string(Text850("el nombre sigue tras cerrar sus comillas o faltan campos"));
       return false;
     }
     rest.remove_prefix(quote + 2);
@@ -230,32 +231,33 @@ bool ParseCensusCsvRowByTheRule(std::string_view line, CensusCsvRow& row, std::s
   std::string_view rest = line;
   std::string_view turn, sector, race, planets;
   if (!TakePlainField(rest, turn) || !TakePlainField(rest, sector) || !TakePlainField(rest, race)) {
-    return Fail(problem, "faltan campos: la fila no tiene seis");
+    return Fail(problem, Text850("faltan campos: la fila no tiene seis"));
   }
   long long value = 0;
   if (!ParsePlainInteger(turn, -32768, 32767, value)) {
-    return Fail(problem, Cp850("el turno no es un número entero de -32768 a 32767"));
+    return Fail(problem, Text850("el turno no es un número entero de -32768 a 32767"));
   }
   row.turn = static_cast<std::int16_t>(value);
   if (!ParsePlainInteger(sector, 1, kHighestCsvSector, value)) {
-    return Fail(problem, Cp850("el sector no es un número de 1 a 255"));
+    return Fail(problem, Text850("el sector no es un número de 1 a 255"));
   }
   row.sector = static_cast<int>(value);
   if (!ParsePlainInteger(race, 1, kRaceCount, value)) {
-    return Fail(problem, Cp850("la raza no es un número de 1 a 11"));
+    return Fail(problem, Text850("la raza no es un número de 1 a 11"));
   }
   row.race = static_cast<int>(value);
   if (!TakeNameField(rest, row.name, problem)) return false;
-  if (!IsWellFormedUtf8(row.name)) return Fail(problem, "el nombre no es texto UTF-8");
-  if (!TakePlainField(rest, planets)) return Fail(problem, "faltan campos: la fila no tiene seis");
+  if (!IsWellFormedUtf8(row.name)) return Fail(problem, Text850("el nombre no es texto UTF-8"));
+  if (!TakePlainField(rest, planets))
+    return Fail(problem, Text850("faltan campos: la fila no tiene seis"));
   if (!ParsePlainInteger(planets, 0, 4294967295LL, value)) {
-    return Fail(problem, Cp850("planetas no es un número entero de 0 a 4294967295"));
+    return Fail(problem, Text850("planetas no es un número entero de 0 a 4294967295"));
   }
   row.planets = static_cast<std::uint32_t>(value);
   if (rest.find(',') != std::string_view::npos) {
-    return Fail(problem, Cp850("sobran campos: la fila tiene más de seis"));
+    return Fail(problem, Text850("sobran campos: la fila tiene más de seis"));
   }
-  if (rest != "0" && rest != "1") return Fail(problem, "completado no es 0 ni 1");
+  if (rest != "0" && rest != "1") return Fail(problem, Text850("completado no es 0 ni 1"));
   row.completed = rest == "1";
   return true;
 }

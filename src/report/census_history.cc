@@ -13,6 +13,7 @@
 
 #include "base/cp850.h"
 #include "base/limits.h"
+#include "base/message_catalogue.h"
 #include "base/text_helpers.h"
 #include "report/census_csv.h"
 #include "state/error_blocks.h"
@@ -65,7 +66,7 @@ class HistoryLineReader {
       return true;
     }
     if (!ended || text.find('\r') != std::string_view::npos) {
-      problem = Cp850("la línea no termina en CR LF ni en LF");
+      problem = Text850("la línea no termina en CR LF ni en LF");
       return false;
     }
     own_.clear();
@@ -81,7 +82,7 @@ class HistoryLineReader {
     if (number_ == 1) {
       isRow_ = false;
       if (text != kCensusCsvHeader) {
-        problem = "la cabecera no es " + std::string(kCensusCsvHeader);
+        problem = FormatText(Text850("la cabecera no es {1}"), {kCensusCsvHeader});
         return false;
       }
       return true;
@@ -110,7 +111,8 @@ bool CensusHistory::Parse(std::string text, std::size_t& faultyLine, std::string
   text_ = std::move(text);
   rows_.clear();
   if (text_.size() > std::numeric_limits<std::uint32_t>::max()) {
-    return Fault(1, faultyLine, Cp850("el archivo es demasiado grande para un historial"), problem);
+    return Fault(1, faultyLine, Text850("el archivo es demasiado grande para un historial"),
+                 problem);
   }
   const std::string_view all(text_);
   // Rows a spreadsheet saved in another form, in this program's own; put after the file's text
@@ -141,10 +143,11 @@ bool CensusHistory::Parse(std::string text, std::size_t& faultyLine, std::string
     }
     start = next + 1;
   }
-  if (lines.Number() == 0) return Fault(1, faultyLine, "el archivo no tiene cabecera", problem);
+  if (lines.Number() == 0)
+    return Fault(1, faultyLine, Text850("el archivo no tiene cabecera"), problem);
   if (!rewritten.empty()) {
     if (text_.size() + rewritten.size() > std::numeric_limits<std::uint32_t>::max()) {
-      return Fault(1, faultyLine, Cp850("el archivo es demasiado grande para un historial"),
+      return Fault(1, faultyLine, Text850("el archivo es demasiado grande para un historial"),
                    problem);
     }
     const auto base = static_cast<std::uint32_t>(text_.size());
@@ -162,10 +165,10 @@ bool CensusHistory::Parse(std::string text, std::size_t& faultyLine, std::string
   if (twice != rows_.end()) {
     const std::uint32_t first = std::min(twice->lineNumber, (twice + 1)->lineNumber);
     const std::uint32_t second = std::max(twice->lineNumber, (twice + 1)->lineNumber);
-    return Fault(
-        second, faultyLine,
-        Cp850("repite el turno, el sector y la raza de la línea ").str() + NumberText(first),
-        problem);
+    return Fault(second, faultyLine,
+                 FormatText(Text850("repite el turno, el sector y la raza de la línea {1}"),
+                            {NumberText(first)}),
+                 problem);
   }
   return true;
 }
@@ -219,8 +222,7 @@ std::vector<CensusCsvRow> CensusHistory::KeptRows(std::int16_t turn) const {
       }
       std::string problem;
       if (!ParseCensusCsvRow(text, rows.emplace_back(), problem))
-        throw std::logic_error(Cp850("una fila del recuento no se lee: ").str() +
-                               std::string(text));
+        throw std::logic_error(FormatText(Text850("una fila del recuento no se lee: {1}"), {text}));
     }
     void Commit() override {}
     std::vector<CensusCsvRow> rows;
@@ -241,27 +243,26 @@ namespace {
 bool HistoryFileExists(RunContext& context, const std::string& path) {
   if (context.fileSystem.FindOrdinaryFile(path)) return true;
   if (context.fileSystem.DirectoryExists(path)) {
-    throw PlatformError(context.fileSystem.HostPathText(path) +
-                        Cp850(": el historial es un directorio").str());
+    throw PlatformError(FormatText(Text850("{1}: el historial es un directorio"),
+                                   {context.fileSystem.HostPathText(path)}));
   }
   if (context.fileSystem.IdentityOf(path)) {
-    throw PlatformError(context.fileSystem.HostPathText(path) +
-                        Cp850(": el historial no es un archivo normal (oculto o de "
-                              "sistema)")
-                            .str());
+    throw PlatformError(
+        FormatText(Text850("{1}: el historial no es un archivo normal (oculto o de sistema)"),
+                   {context.fileSystem.HostPathText(path)}));
   }
   return false;
 }
 
 [[noreturn]] void RefuseHistory(RunContext& context, const std::string& path,
                                 std::size_t faultyLine, const std::string& problem) {
-  context.diagnostics.Report(context.fileSystem.HostPathText(path) + Cp850(", línea ").str() +
-                             NumberText(faultyLine) + ": " + problem);
   context.diagnostics.Report(
-      Cp850("para seguir, guarda una copia del historial y, si lo editaste en una hoja de "
-            "cálculo, guárdalo de nuevo como CSV UTF-8 separado por comas; sin el archivo, el "
-            "historial empieza de nuevo")
-          .str());
+      FormatText(Text850("{1}, línea {2}: {3}"),
+                 {context.fileSystem.HostPathText(path), NumberText(faultyLine), problem}));
+  context.diagnostics.Report(
+      Text850("para seguir, guarda una copia del historial y, si lo editaste en una hoja de "
+              "cálculo, guárdalo de nuevo como CSV UTF-8 separado por comas; sin el archivo, el "
+              "historial empieza de nuevo"));
   ReportErrorWithLine(ErrorCode::kDamagedHistory, path);
 }
 
@@ -479,7 +480,7 @@ HistoryScan ScanCensusHistory(RunContext& context, const std::string& historyPat
     ownForm = ownForm && text.ends_with('\r');
     if (file->Cut()) {
       RefuseHistory(context, path, lines.Number() + 1,
-                    Cp850("la línea es demasiado larga para un historial").str());
+                    std::string(Text850("la línea es demasiado larga para un historial")));
     }
     if (!lines.Take(text, ended, problem)) RefuseHistory(context, path, lines.Number(), problem);
     ownForm = ownForm && !lines.Rewritten() && lines.Form().size() + 1 == text.size();
@@ -508,11 +509,12 @@ HistoryScan ScanCensusHistory(RunContext& context, const std::string& historyPat
     scan.keptSize += lines.Form().size() + kLineEnd;
     adder.Add(row);
   }
-  if (lines.Number() == 0) RefuseHistory(context, path, 1, "el archivo no tiene cabecera");
+  if (lines.Number() == 0)
+    RefuseHistory(context, path, 1, std::string(Text850("el archivo no tiene cabecera")));
   if (repeatedLine != 0) {
     RefuseHistory(context, path, repeatedLine,
-                  Cp850("repite el turno, el sector y la raza de la línea ").str() +
-                      NumberText(repeatedLine - 1));
+                  FormatText(Text850("repite el turno, el sector y la raza de la línea {1}"),
+                             {NumberText(repeatedLine - 1)}));
   }
   scan.fileSize = file->Size();
   scan.checksum = file->Checksum();
@@ -528,11 +530,11 @@ void WriteCensusHistory(const HistoryScan& scan, FileSystem& files, std::int16_t
     for (const std::string& row : rows) size += row.size() + kLineEnd;
   }
   if (size > kMaxHistoryFileSize) {
-    throw LimitExceeded(Cp850("el historial ").str() + TrimTrailingSpaces(historyPath) +
-                        Cp850(" tendría ").str() + NumberText(size) +
-                        Cp850(" bytes con el turno ").str() + NumberText(turn) +
-                        Cp850(" (máximo ").str() + NumberText(kMaxHistoryFileSize / (1024 * 1024)) +
-                        " MiB); no se escribe nada: empiece un historial nuevo con otro nombre");
+    throw LimitExceeded(FormatText(
+        Text850("el historial {1} tendría {2} bytes con el turno {3} (máximo {4} MiB); no se "
+                "escribe nada: empiece un historial nuevo con otro nombre"),
+        {TrimTrailingSpaces(historyPath), NumberText(size), NumberText(turn),
+         NumberText(kMaxHistoryFileSize / (1024 * 1024))}));
   }
   ReportFileWriter& writer = open();
   if (scan.whole) {
@@ -550,8 +552,8 @@ void WriteCensusHistory(const HistoryScan& scan, FileSystem& files, std::int16_t
     const std::string path = TrimTrailingSpaces(historyPath);
     const auto changed = [&] {
       return PlatformError(
-          files.HostPathText(path) +
-          Cp850(": el historial cambió mientras se leía; no se escribe nada").str());
+          FormatText(Text850("{1}: el historial cambió mientras se leía; no se escribe nada"),
+                     {files.HostPathText(path)}));
     };
     if (scan.ownForm) {
       const std::unique_ptr<RecordFileReader> reader =

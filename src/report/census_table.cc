@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "base/message_catalogue.h"
 #include "report/count_cell.h"
 #include "report/page_text.h"
 #include "report/text_report.h"
@@ -69,6 +70,8 @@ void WriteCensusRows(const ReportInput& input, const std::vector<int>& races,
   std::vector<std::string> completedStart;
   for (const int race : races)
     completedStart.push_back("<td class=\"hecho r" + Integer(race) + "\">★ ");
+  const std::string completedEnd =
+      "<span class=\"oculto\"> " + std::string(Text("completado")) + "</span></td>";
   const PlainCells cells(input, races);
   RowText row;
   for (int sector = 1; sector <= input.sectors.highestSector; ++sector) {
@@ -81,7 +84,7 @@ void WriteCensusRows(const ReportInput& input, const std::vector<int>& races,
       if (CompletesSector(count, needed)) {
         row.Put(completedStart[column]);
         row.Put(CountDigits(count));
-        row.Put("<span class=\"oculto\"> completado</span></td>");
+        row.Put(completedEnd);
       } else if (count == 0) {
         row.Put("<td class=\"cero\">0</td>");
       } else if (const std::string* cell = cells.Find(count)) {
@@ -110,9 +113,13 @@ void WriteCensusLegend(const ReportInput& input, const std::vector<int>& races,
   }
   out.WriteLine("<ul class=\"leyenda\">");
   out.WriteLine("<li><span class=\"hecho r" + Integer(shown) + "\">★ " + Integer(needed) +
-                "</span> sector completado: " + Plural(needed, "planeta", "planetas") +
-                " o más de la raza, sobre el color de la raza</li>");
-  out.WriteLine("<li>Un planeta cuenta en cada sector que lo contiene.</li>");
+                "</span> " +
+                FormatText(Text("sector completado: {1} o más de la raza, sobre el color de la "
+                                "raza"),
+                           {Plural(needed, Text("planeta"), Text("planetas"))}) +
+                "</li>");
+  out.WriteLine("<li>" + std::string(Text("Un planeta cuenta en cada sector que lo contiene.")) +
+                "</li>");
   out.WriteLine("</ul>");
 }
 
@@ -121,24 +128,27 @@ void WriteCensusLegend(const ReportInput& input, const std::vector<int>& races,
 void WriteCensusSection(const ReportInput& input, ReportFileWriter& out) {
   const auto Line = [&](const std::string& text) { out.WriteLine(text); };
   Line("<section aria-labelledby=\"censo\">");
-  Line("<h2 id=\"censo\">Planetas por sector</h2>");
+  Line("<h2 id=\"censo\">" + std::string(Text("Planetas por sector")) + "</h2>");
   std::vector<int> races;
   for (int race = 1; race <= kRaceCount; ++race) {
     if (IsRacePresent(input, race)) races.push_back(race);
   }
   if (races.empty()) {
-    Line("<p>Sin datos: ninguna raza ha enviado su turno.</p>");
+    Line("<p>" + std::string(Text("Sin datos: ninguna raza ha enviado su turno.")) + "</p>");
     Line("</section>");
     return;
   }
   const int highest = input.sectors.highestSector;
   Line(std::string(highest <= kMostUnfoldedSectors ? "<details open=\"open\">" : "<details>") +
-       "<summary>La tabla de " + Plural(highest, "sector", "sectores") + "</summary>");
+       "<summary>" +
+       FormatText(Text("La tabla de {1}"), {Plural(highest, Text("sector"), Text("sectores"))}) +
+       "</summary>");
   StartTable(out, "censo",
-             "Planetas de cada raza en cada sector en el turno " + Integer(input.census.turn) +
-                 "; ★ marca un sector completado.",
-             "Tabla de planetas por sector", TableBox::kWideAndTall);
-  std::string head = "<thead><tr><th scope=\"col\">Sector</th>";
+             FormatText(Text("Planetas de cada raza en cada sector en el turno {1}; {2} marca un "
+                             "sector completado."),
+                        {Integer(input.census.turn), "★"}),
+             std::string(Text("Tabla de planetas por sector")), TableBox::kWideAndTall);
+  std::string head = "<thead><tr><th scope=\"col\">" + std::string(Text("Sector")) + "</th>";
   for (const int race : races)
     head += "<th scope=\"col\" class=\"r" + Integer(race) + "\">" + Swatch() +
             ToXmlText(RaceHeading(input, race)) + "</th>";
@@ -146,7 +156,7 @@ void WriteCensusSection(const ReportInput& input, ReportFileWriter& out) {
   Line("<tbody>");
   WriteCensusRows(input, races, out);
   Line("</tbody>");
-  std::string totals = "<tfoot><tr><th scope=\"row\">Total</th>";
+  std::string totals = "<tfoot><tr><th scope=\"row\">" + std::string(Text("Total")) + "</th>";
   for (const int race : races) totals += "<td>" + CountDigits(RaceTotal(input, race)) + "</td>";
   Line(totals + "</tr></tfoot>");
   EndTable(out);

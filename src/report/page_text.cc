@@ -4,6 +4,8 @@
 #include <charconv>
 #include <cmath>
 
+#include "base/message_catalogue.h"
+
 namespace quorbix {
 
 std::string Number(double value) {
@@ -23,14 +25,14 @@ std::string Integer(long long value) {
 }
 
 std::string Change(long long change) {
-  if (change == 0) return "igual";
+  if (change == 0) return std::string(Text("igual"));
   return (change > 0 ? "+" : "\xE2\x88\x92") + Integer(change > 0 ? change : -change);
 }
 
 std::string ListOf(const std::vector<int>& numbers) {
   std::string list;
   for (std::size_t k = 0; k < numbers.size(); ++k) {
-    if (k > 0) list += k + 1 == numbers.size() ? " y " : ", ";
+    if (k > 0) list += k + 1 == numbers.size() ? Text(" y ") : ", ";
     list += Integer(numbers[k]);
   }
   return list;

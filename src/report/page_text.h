@@ -1,5 +1,5 @@
 // Pieces of the standings page's text shared by its sections: numbers as the page writes them,
-// lists and plurals in Spanish, and the start of a table in its scrolling box.
+// lists and plurals in the language of the run, and the start of a table in its scrolling box.
 #pragma once
 
 #include <string>
@@ -13,9 +13,9 @@ namespace quorbix {
 // A number for an attribute, to one decimal: the charts need no finer.
 std::string Number(double value);
 std::string Integer(long long value);
-// "+3", "−2" (a minus sign) or "igual".
+// "+3", "−2" (a minus sign) or "igual" ("same").
 std::string Change(long long change);
-// "3", "3 y 7", "1, 3 y 7".
+// "3", "3 y 7", "1, 3 y 7" ("1, 3 and 7").
 std::string ListOf(const std::vector<int>& numbers);
 // "1 sector", "3 sectores".
 std::string Plural(long long count, std::string_view one, std::string_view many);

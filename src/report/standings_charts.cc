@@ -6,6 +6,7 @@
 #include <string>
 #include <string_view>
 
+#include "base/message_catalogue.h"
 #include "report/chart_turns.h"
 #include "report/page_text.h"
 #include "report/race_marks.h"
@@ -129,14 +130,17 @@ void WriteRaceChart(const PastTurns& turns, const Scale& scale, const ChartKind&
   }
   endLine();
   const bool stopped = lastTurn != scale.turns.back();
-  const std::string label = ToXmlText(name) + ": " + Plural(lastValue, kind.one, kind.unit) +
-                            " en el turno " + Integer(lastTurn) + (stopped ? ", su último" : "") +
-                            "; el máximo, " + Integer(highest) + ".";
+  const std::string label =
+      FormatText(stopped ? Text("{1}: {2} en el turno {3}, su último; el máximo, {4}.")
+                         : Text("{1}: {2} en el turno {3}; el máximo, {4}."),
+                 {ToXmlText(name), Plural(lastValue, kind.one, kind.unit), Integer(lastTurn),
+                  Integer(highest)});
   out.WriteLine("<li><figure>");
   out.WriteLine("<figcaption class=\"r" + Integer(race) + "\">" + Swatch() + ToXmlText(name) +
-                (stopped
-                     ? " <span class=\"nota\">(sin turno desde el " + Integer(lastTurn) + ")</span>"
-                     : "") +
+                (stopped ? " <span class=\"nota\">" +
+                               FormatText(Text("(sin turno desde el {1})"), {Integer(lastTurn)}) +
+                               "</span>"
+                         : "") +
                 "</figcaption>");
   out.WriteLine(
       "<svg xmlns=\"http://www.w3.org/2000/svg\" role=\"img\" class=\"grafico\" "
@@ -162,13 +166,14 @@ void WriteRaceChart(const PastTurns& turns, const Scale& scale, const ChartKind&
 void WriteChartTable(const PastTurns& turns, const Scale& scale, const ChartKind& kind,
                      const std::map<int, std::string>& names, ReportFileWriter& out) {
   out.WriteLine("<details>");
-  out.WriteLine("<summary>Los datos del gráfico: " + std::string(kind.title) + "</summary>");
+  out.WriteLine("<summary>" + FormatText(Text("Los datos del gráfico: {1}"), {kind.title}) +
+                "</summary>");
   StartTable(out, "datos\" data-grafico=\"" + std::string(kind.id),
-             std::string(kind.title) +
-                 ": cada turno en una fila, cada raza en una columna; "
-                 "\xE2\x80\x93 es un turno sin archivos de la raza.",
-             "Tabla de datos: " + std::string(kind.title), TableBox::kWideAndTall);
-  std::string head = "<thead><tr><th scope=\"col\">Turno</th>";
+             FormatText(Text("{1}: cada turno en una fila, cada raza en una columna; "
+                             "{2} es un turno sin archivos de la raza."),
+                        {kind.title, "\xE2\x80\x93"}),
+             FormatText(Text("Tabla de datos: {1}"), {kind.title}), TableBox::kWideAndTall);
+  std::string head = "<thead><tr><th scope=\"col\">" + std::string(Text("Turno")) + "</th>";
   for (const auto& [race, name] : names)
     head += "<th scope=\"col\" class=\"r" + Integer(race) + "\">" + Swatch() + ToXmlText(name) +
             "</th>";
@@ -201,10 +206,13 @@ void WriteChartKind(const PastTurns& turns, const ChartKind& kind, ReportFileWri
   scale.top = std::max(1LL, (highest + scale.step - 1) / scale.step) * scale.step;
   const std::string headingId = "grafico-" + std::string(kind.id);
   out.WriteLine("<h3 id=\"" + headingId + "\">" + std::string(kind.title) + "</h3>");
-  out.WriteLine("<p class=\"nota\">Un gráfico por raza, todos en la misma escala: turnos " +
-                Integer(scale.turns.front()) + " a " + Integer(scale.turns.back()) + ", de 0 a " +
-                Plural(scale.top, kind.one, kind.unit) +
-                "; una línea cortada es un turno sin archivos de la raza.</p>");
+  out.WriteLine("<p class=\"nota\">" +
+                FormatText(Text("Un gráfico por raza, todos en la misma escala: turnos {1} a {2}, "
+                                "de 0 a {3}; una línea cortada es un turno sin archivos de la "
+                                "raza."),
+                           {Integer(scale.turns.front()), Integer(scale.turns.back()),
+                            Plural(scale.top, kind.one, kind.unit)}) +
+                "</p>");
   out.WriteLine("<ul class=\"multiples\" aria-labelledby=\"" + headingId + "\">");
   const std::string axes = Axes(scale);
   for (const auto& [race, name] : names) WriteRaceChart(turns, scale, kind, race, name, axes, out);
@@ -223,15 +231,16 @@ std::vector<std::int16_t> ChartTurns(const PastTurns& turns) {
 void WriteChartsSection(const PageFigures& figures, ReportFileWriter& out) {
   if (figures.turns.size() < 2) return;
   out.WriteLine("<section aria-labelledby=\"evolucion\">");
-  out.WriteLine("<h2 id=\"evolucion\">Evolución</h2>");
+  out.WriteLine("<h2 id=\"evolucion\">" + std::string(Text("Evolución")) + "</h2>");
   WriteChartKind(
       figures.turns,
-      ChartKind{"sectores", "Sectores completados por turno", "sectores", "sector",
+      ChartKind{"sectores", Text("Sectores completados por turno"), Text("sectores"),
+                Text("sector"),
                 [](const RaceTurn& t) { return static_cast<long long>(t.sectors.size()); }},
       out);
   WriteChartKind(figures.turns,
-                 ChartKind{"planetas", "Planetas en sectores por turno", "planetas", "planeta",
-                           [](const RaceTurn& t) { return t.planets; }},
+                 ChartKind{"planetas", Text("Planetas en sectores por turno"), Text("planetas"),
+                           Text("planeta"), [](const RaceTurn& t) { return t.planets; }},
                  out);
   out.WriteLine("</section>");
 }

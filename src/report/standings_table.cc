@@ -6,6 +6,7 @@
 #include <utility>
 #include <vector>
 
+#include "base/message_catalogue.h"
 #include "report/page_text.h"
 #include "report/text_report.h"
 #include "report/xml_text.h"
@@ -25,14 +26,16 @@ std::vector<int> Without(const std::vector<int>& a, const std::vector<int>& b) {
 std::string ChangeCells(const TurnFigures& previous, int race, const RaceTurn& figures) {
   const auto before = previous.find(race);
   if (before == previous.end())
-    return "<td class=\"cambio\" colspan=\"2\">nueva: sin turno anterior</td>";
+    return "<td class=\"cambio\" colspan=\"2\">" + std::string(Text("nueva: sin turno anterior")) +
+           "</td>";
   const std::vector<int> won = Without(figures.sectors, before->second.sectors);
   const std::vector<int> lost = Without(before->second.sectors, figures.sectors);
   std::string sectors = Change(static_cast<long long>(figures.sectors.size()) -
                                static_cast<long long>(before->second.sectors.size()));
   std::string detail;
-  if (!won.empty()) detail = "gana " + ListOf(won);
-  if (!lost.empty()) detail += (detail.empty() ? "" : ", ") + std::string("pierde ") + ListOf(lost);
+  if (!won.empty()) detail = FormatText(Text("gana {1}"), {ListOf(won)});
+  if (!lost.empty())
+    detail += (detail.empty() ? "" : ", ") + FormatText(Text("pierde {1}"), {ListOf(lost)});
   if (!detail.empty()) sectors += " (" + detail + ")";
   return "<td class=\"cambio\">" + sectors + "</td><td>" +
          Change(figures.planets - before->second.planets) + "</td>";
@@ -44,28 +47,33 @@ void WriteStandingsSection(const ReportInput& input, const PageFigures& figures,
                            ReportFileWriter& out) {
   const auto line = [&](const std::string& text) { out.WriteLine(text); };
   line("<section aria-labelledby=\"clasificacion\">");
-  line("<h2 id=\"clasificacion\">Clasificación</h2>");
+  line("<h2 id=\"clasificacion\">" + std::string(Text("Clasificación")) + "</h2>");
   const TurnFigures& now = figures.Now();
   if (now.empty()) {
-    line("<p>Ninguna raza ha enviado su turno.</p>");
+    line("<p>" + std::string(Text("Ninguna raza ha enviado su turno.")) + "</p>");
     line("</section>");
     return;
   }
   const std::vector<std::pair<int, const RaceTurn*>> ranked = RankedRaces(now);
   const TurnFigures* previous = figures.Previous();
-  const std::string since = "desde el turno " + Integer(figures.previousTurn);
+  const std::string turn = Integer(figures.previousTurn);
   StartTable(out, "clasificacion",
-             "Sectores completados y planetas en sectores de cada raza" +
-                 (previous ? ", con el cambio " + since : std::string()) + ".",
-             "Tabla de la clasificación", TableBox::kWide);
+             previous
+                 ? FormatText(Text("Sectores completados y planetas en sectores de cada raza, "
+                                   "con el cambio desde el turno {1}."),
+                              {turn})
+                 : std::string(Text("Sectores completados y planetas en sectores de cada raza.")),
+             std::string(Text("Tabla de la clasificación")), TableBox::kWide);
   line("<thead>");
-  std::string head =
-      "<tr><th scope=\"col\">Puesto</th><th scope=\"col\" class=\"texto\">Raza</th>"
-      "<th scope=\"col\">Sectores</th><th scope=\"col\" class=\"texto\">Cuáles</th>"
-      "<th scope=\"col\">Planetas</th>";
+  std::string head = FormatText(
+      "<tr><th scope=\"col\">{1}</th><th scope=\"col\" class=\"texto\">{2}</th>"
+      "<th scope=\"col\">{3}</th><th scope=\"col\" class=\"texto\">{4}</th>"
+      "<th scope=\"col\">{5}</th>",
+      {Text("Puesto"), Text("Raza"), Text("Sectores"), Text("Cuáles"), Text("Planetas")});
   if (previous) {
-    head += "<th scope=\"col\" class=\"texto\">Sectores " + since +
-            "</th><th scope=\"col\">Planetas " + since + "</th>";
+    head += "<th scope=\"col\" class=\"texto\">" +
+            FormatText(Text("Sectores desde el turno {1}"), {turn}) + "</th><th scope=\"col\">" +
+            FormatText(Text("Planetas desde el turno {1}"), {turn}) + "</th>";
   }
   line(head + "</tr>");
   line("</thead>");
@@ -80,8 +88,8 @@ void WriteStandingsSection(const ReportInput& input, const PageFigures& figures,
                       "</td><th scope=\"row\">" + Swatch() + ToXmlText(RaceHeading(input, race)) +
                       "</th><td>" + Integer(static_cast<long long>(own->sectors.size())) +
                       "</td><td class=\"cuales\">" +
-                      (own->sectors.empty() ? "ninguno" : ListOf(own->sectors)) + "</td><td>" +
-                      Integer(own->planets) + "</td>";
+                      (own->sectors.empty() ? std::string(Text("ninguno")) : ListOf(own->sectors)) +
+                      "</td><td>" + Integer(own->planets) + "</td>";
     if (previous) row += ChangeCells(*previous, race, *own);
     line(row + "</tr>");
   }
@@ -90,11 +98,13 @@ void WriteStandingsSection(const ReportInput& input, const PageFigures& figures,
       if (now.contains(race)) continue;
       line("<tr class=\"sin-turno r" + Integer(race) +
            "\"><td>\xE2\x80\x93</td><th scope=\"row\">" + Swatch() +
-           ToXmlText(RaceHeading(input, race)) +
-           "</th><td colspan=\"5\">sin turno: no envió archivos (en el turno " +
-           Integer(figures.previousTurn) + ", " +
-           Plural(static_cast<long long>(before.sectors.size()), "sector", "sectores") + " y " +
-           Plural(before.planets, "planeta", "planetas") + ")</td></tr>");
+           ToXmlText(RaceHeading(input, race)) + "</th><td colspan=\"5\">" +
+           FormatText(Text("sin turno: no envió archivos (en el turno {1}, {2} y {3})"),
+                      {turn,
+                       Plural(static_cast<long long>(before.sectors.size()), Text("sector"),
+                              Text("sectores")),
+                       Plural(before.planets, Text("planeta"), Text("planetas"))}) +
+           "</td></tr>");
     }
   }
   line("</tbody>");

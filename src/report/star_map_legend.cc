@@ -3,6 +3,7 @@
 #include <bit>
 #include <vector>
 
+#include "base/message_catalogue.h"
 #include "base/text_helpers.h"
 #include "report/count_cell.h"
 #include "report/page_text.h"
@@ -67,8 +68,9 @@ RaceSet One(int race) { return static_cast<RaceSet>(1u << race); }
 // "123 planetas, 3 sectores".
 std::string Figures(const ReportInput& input, const StarMapFacts& facts, int race) {
   const int completed = facts.completedSectors[static_cast<std::size_t>(race)];
-  return CountDigits(RaceTotal(input, race)) + " planetas, " + Integer(completed) +
-         (completed == 1 ? " sector" : " sectores");
+  return FormatText(
+      completed == 1 ? Text("{1} planetas, {2} sector") : Text("{1} planetas, {2} sectores"),
+      {CountDigits(RaceTotal(input, race)), Integer(completed)});
 }
 
 // The name with the short name the map writes, when they differ: "Lagartos Rojo (LR)".
@@ -96,8 +98,8 @@ void WriteSvgLegend(const ReportInput& input, const StarMapFacts& facts, double 
                     LineBuilder& line) {
   line.Write("<g font-size=\"15\" fill=\"" + std::string(kMapText) + "\">");
   line.Write("<text x=\"" + Num(left) + "\" y=\"" + Num(top + 12) +
-             "\" font-size=\"17\" font-weight=\"bold\" fill=\"" + std::string(kMapTitle) +
-             "\">Razas</text>");
+             "\" font-size=\"17\" font-weight=\"bold\" fill=\"" + std::string(kMapTitle) + "\">" +
+             std::string(Text("Razas")) + "</text>");
   double y = top + 30;
   const auto row = [&](RaceSet races, int marker, std::string_view shortName,
                        const std::string& name, const std::string& figures) {
@@ -116,8 +118,11 @@ void WriteSvgLegend(const ReportInput& input, const StarMapFacts& facts, double 
     row(One(race), race, facts.shortNames[static_cast<std::size_t>(race)],
         NameWithShort(input, facts, race), Figures(input, facts, race));
   }
-  row(0, 0, "", "Sin dueño", "");
-  if (AnySeveral(facts)) row(facts.present, -1, "", "Varias razas", "sector compartido, a rayas");
+  row(0, 0, "", std::string(Text("Sin dueño")), "");
+  if (AnySeveral(facts)) {
+    row(facts.present, -1, "", std::string(Text("Varias razas")),
+        std::string(Text("sector compartido, a rayas")));
+  }
   line.Write("</g>");
 }
 
@@ -134,12 +139,13 @@ void WriteHtmlLegend(const ReportInput& input, const StarMapFacts& facts, Report
                   "</svg><span><strong>" + NameWithShort(input, facts, race) +
                   "</strong>: " + Figures(input, facts, race) + "</span></li>");
   }
-  out.WriteLine("<li>" + svg + SwatchDrawing(0, 0, "") +
-                "</svg><span>Planeta sin dueño</span></li>");
+  out.WriteLine("<li>" + svg + SwatchDrawing(0, 0, "") + "</svg><span>" +
+                std::string(Text("Planeta sin dueño")) + "</span></li>");
   if (AnySeveral(facts)) {
-    out.WriteLine("<li>" + svg + SwatchDrawing(facts.present, -1, "") +
-                  "</svg><span>Sector completado por varias razas: a rayas, con sus nombres "
-                  "cortos</span></li>");
+    out.WriteLine("<li>" + svg + SwatchDrawing(facts.present, -1, "") + "</svg><span>" +
+                  std::string(Text("Sector completado por varias razas: a rayas, con sus nombres "
+                                   "cortos")) +
+                  "</span></li>");
   }
   out.WriteLine("</ul>");
 }
@@ -149,8 +155,9 @@ std::string StarMapSummary(const ReportInput& input, const StarMapFacts& facts) 
   int sectors = 0;
   for (const RaceSet races : facts.completing) sectors += races != 0 ? 1 : 0;
   if (sectors == 0)
-    return "Ningún sector completado en el turno " + Integer(input.census.turn) + ".";
-  text = "Sectores completados en el turno " + Integer(input.census.turn) + ".";
+    return FormatText(Text("Ningún sector completado en el turno {1}."),
+                      {Integer(input.census.turn)});
+  text = FormatText(Text("Sectores completados en el turno {1}."), {Integer(input.census.turn)});
   bool first = true;
   for (int race = 1; race <= kRaceCount; ++race) {
     std::vector<int> which;
@@ -162,7 +169,7 @@ std::string StarMapSummary(const ReportInput& input, const StarMapFacts& facts) 
             ListOf(which);
     first = false;
   }
-  return text + ". Los demás sectores, sin completar.";
+  return text + ". " + std::string(Text("Los demás sectores, sin completar."));
 }
 
 }  // namespace quorbix

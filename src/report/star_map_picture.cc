@@ -13,6 +13,7 @@
 #include <string>
 #include <utility>
 
+#include "base/message_catalogue.h"
 #include "base/text_helpers.h"
 #include "report/race_marks.h"
 #include "report/race_palette.h"
@@ -174,7 +175,9 @@ class PictureWriter {
  private:
   ShortText Pixels(double pixels) const { return ShortText(pixels * unit_); }
 
-  LineBuilder& TurnText() { return line_ << "Turno: " << static_cast<int>(input_.census.turn); }
+  LineBuilder& TurnText() {
+    return line_ << FormatText(Text("Turno: {1}"), {std::to_string(input_.census.turn)});
+  }
 
   // The game's name on top, as large as fits the picture's width, and the turn below it.
   void WriteTitle() {
@@ -329,8 +332,8 @@ class PictureWriter {
   std::size_t OwnerOf(long long planet) const {
     const int owner = input_.census.owners[planet];
     if (owner < 0 || owner > kRaceCount)
-      throw std::out_of_range("el planeta " + std::to_string(planet) + " tiene por raza la " +
-                              std::to_string(owner));
+      throw std::out_of_range(FormatText(Text("el planeta {1} tiene por raza la {2}"),
+                                         {std::to_string(planet), std::to_string(owner)}));
     return static_cast<std::size_t>(owner);
   }
 

@@ -117,11 +117,11 @@ std::vector<int> CutRaceColumns(const ReportInput& input) {
 
 void WarnOfCutColumns(RunContext& context, const ReportInput& input) {
   for (const int race : CutRaceColumns(input)) {
-    context.Warn("la columna de " + RaceHeading(input, race) + " no cabe en los " +
-                 NumberText(static_cast<long long>(kTableLineWidth)) +
-                 Cp850(" caracteres del informe de texto: da nombres más cortos con RAZAn= en "
-                       "QUORBIX.INI, o usa /HTML o /WEB, que muestran todas las razas")
-                     .str());
+    context.Warn(FormatText(
+        Text850("la columna de {1} no cabe en los {2} caracteres del informe "
+                "de texto: da nombres más cortos con RAZAn= en QUORBIX.INI, o "
+                "usa /HTML o /WEB, que muestran todas las razas"),
+        {RaceHeading(input, race), NumberText(static_cast<long long>(kTableLineWidth))}));
   }
 }
 
@@ -141,9 +141,10 @@ void RequireRowsWithinCounts(const ReportInput& input) {
   if (input.sectors.highestSector <= kMaxCountedSector) return;
   for (int race = 1; race <= kRaceCount; ++race) {
     if (!IsRacePresent(input, race)) continue;
-    throw LimitExceeded(Cp850("el informe tendría filas hasta el sector ").str() +
-                        NumberText(input.sectors.highestSector) + Cp850(" (máximo ").str() +
-                        NumberText(kMaxCountedSector) + Cp850(" con alguna raza presente)").str());
+    throw LimitExceeded(
+        FormatText(Text850("el informe tendría filas hasta el sector {1} (máximo "
+                           "{2} con alguna raza presente)"),
+                   {NumberText(input.sectors.highestSector), NumberText(kMaxCountedSector)}));
   }
 }
 

@@ -49,7 +49,8 @@ std::vector<std::string> ErrorLines(ErrorCode code) {
     case ErrorCode::kUnexpected:
       return {"Error 099", std::string(Text850("Se ha producido un error no previsto"))};
   }
-  throw std::logic_error(Cp850("un código de error sin su bloque").str());  // each has its case
+  throw std::logic_error(
+      std::string(Text850("un código de error sin su bloque")));  // each has its case
 }
 
 std::vector<std::string> WarningLines(WarningCode code) {
@@ -63,7 +64,8 @@ std::vector<std::string> WarningLines(WarningCode code) {
               std::string(
                   Text850("No se especificó el número máximo de planetas para completar sector"))};
   }
-  throw std::logic_error(Cp850("un código de aviso sin su bloque").str());  // each has its case
+  throw std::logic_error(
+      std::string(Text850("un código de aviso sin su bloque")));  // each has its case
 }
 
 void WriteBlock(Console& console, const std::vector<std::string>& lines) {
@@ -106,12 +108,13 @@ std::optional<ErrorRaised> RaisedBy(RunContext& context, const std::function<voi
   } catch (const PlatformError& error) {
     return unexpected(UnexpectedFailure::kInputOutput, error.what());
   } catch (const std::bad_alloc&) {
-    return unexpected(UnexpectedFailure::kOther, "no queda memoria");
+    return unexpected(UnexpectedFailure::kOther, std::string(Text850("no queda memoria")));
   } catch (const std::exception& error) {
     // The program's own faults say what in Spanish; a library's text is only a detail.
-    return unexpected(UnexpectedFailure::kOther, std::string("error interno: ") + error.what());
+    return unexpected(UnexpectedFailure::kOther,
+                      FormatText(Text850("error interno: {1}"), {error.what()}));
   } catch (...) {
-    return unexpected(UnexpectedFailure::kOther, "error interno");
+    return unexpected(UnexpectedFailure::kOther, std::string(Text850("error interno")));
   }
 }
 
@@ -128,7 +131,7 @@ int RunWithCatchAll(Console& console, RunContext& context, const std::function<v
       if (raised->line() != nullptr) lines.push_back(*raised->line());
     } catch (const std::logic_error& fault) {
       context.unexpectedFailure = UnexpectedFailure::kOther;
-      context.diagnostics.Report(std::string("error interno: ") + fault.what());
+      context.diagnostics.Report(FormatText(Text850("error interno: {1}"), {fault.what()}));
       code = ErrorCode::kUnexpected;
       lines = ErrorLines(code);
     }

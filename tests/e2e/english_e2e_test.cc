@@ -35,10 +35,11 @@ struct ExampleGame {
 struct EnglishRun {
   const char* way;
   RunResult result;
-  std::string report;
+  std::map<std::string, std::string> files;  // the outputs asked for, by name
 };
 
-std::vector<EnglishRun> EnglishRuns(std::vector<std::string> options, const char* report) {
+std::vector<EnglishRun> EnglishRuns(std::vector<std::string> options,
+                                    std::vector<std::string> outputs) {
   std::vector<EnglishRun> runs;
   for (const char* way : {"/IDIOMA=EN", "IDIOMA=EN", "QUORBIX_IDIOMA=EN"}) {
     ExampleGame game;
@@ -50,28 +51,50 @@ std::vector<EnglishRun> EnglishRuns(std::vector<std::string> options, const char
       WriteFile(game.ini(), "idioma = en\r\n" + ReadFile(game.ini()));
     if (way == std::string("QUORBIX_IDIOMA=EN")) environment["QUORBIX_IDIOMA"] = "EN";
     RunResult result = RunQuorbix(arguments, game.dir.path(), environment);
-    runs.push_back({way, result, ReadFile(game.dir.path() / "game" / report)});
+    std::map<std::string, std::string> files;
+    for (const std::string& name : outputs) files[name] = ReadFile(game.dir.path() / "game" / name);
+    runs.push_back({way, result, files});
   }
   return runs;
 }
 
 TEST(EnglishEndToEnd, TextReportAndConsoleTheSameEachWay) {
-  for (const EnglishRun& run : EnglishRuns({}, "RESULT.TXT")) {
+  for (const EnglishRun& run : EnglishRuns({}, {"RESULT.TXT"})) {
     SCOPED_TRACE(run.way);
     EXPECT_EQ(run.result.status, 0);
     EXPECT_EQ(run.result.errors, "");
-    ExpectGoldenFile(run.report, kGolden + "RESULT.TXT");
+    ExpectGoldenFile(run.files.at("RESULT.TXT"), kGolden + "RESULT.TXT");
     ExpectGoldenFile(run.result.output, kGolden + "console_text.ansi");
   }
 }
 
 TEST(EnglishEndToEnd, HtmlReportAndConsoleTheSameEachWay) {
-  for (const EnglishRun& run : EnglishRuns({"/HTML"}, "RESULT.HTM")) {
+  for (const EnglishRun& run : EnglishRuns({"/HTML"}, {"RESULT.HTM"})) {
     SCOPED_TRACE(run.way);
     EXPECT_EQ(run.result.status, 0);
-    ExpectGoldenFile(run.report, kGolden + "RESULT.HTM");
+    ExpectGoldenFile(run.files.at("RESULT.HTM"), kGolden + "RESULT.HTM");
     ExpectGoldenFile(run.result.output, kGolden + "console_html.ansi");
   }
+}
+
+// The standings page (with the example's three turns of history), the picture and the CSV; the
+// CSV is data, the very bytes of a Spanish run.
+TEST(EnglishEndToEnd, PagePictureAndCsvTheSameEachWay) {
+  const std::vector<std::string> options = {"/WEB", "/HIST=HISTORIA.CSV", "/SVG", "/CSV"};
+  for (const EnglishRun& run : EnglishRuns(options, {"RESULT.HTML", "RESULT.SVG", "RESULT.CSV"})) {
+    SCOPED_TRACE(run.way);
+    ASSERT_EQ(run.result.status, 0) << run.result.errors;
+    ExpectGoldenFile(run.files.at("RESULT.HTML"), kGolden + "RESULT.HTML");
+    ExpectGoldenFile(run.files.at("RESULT.SVG"), kGolden + "RESULT.SVG");
+    ExpectGoldenFile(run.files.at("RESULT.CSV"), kGolden + "RESULT.CSV");
+  }
+  EXPECT_NE(ReadSourceFile(kGolden + "RESULT.HTML").find("<html lang=\"en\">"), std::string::npos);
+  ExampleGame spanish;
+  std::vector<std::string> arguments = {"game"};
+  arguments.insert(arguments.end(), options.begin(), options.end());
+  ASSERT_EQ(RunQuorbix(arguments, spanish.dir.path()).status, 0);
+  EXPECT_EQ(ReadFile(spanish.dir.path() / "game" / "RESULT.CSV"),
+            ReadSourceFile(kGolden + "RESULT.CSV"));
 }
 
 // The table keeps its form: every line of the English report is as long as the Spanish one.
@@ -135,6 +158,27 @@ TEST(EnglishEndToEnd, ThePlacesTakeTurnsAndAnUnknownValueIsAWarning) {
   }
 }
 
+// The host's warnings about the command line come before the run reads its options, in the
+// host's default language; the diagnostics that follow, and the system's error texts, in it too.
+TEST(EnglishEndToEnd, DiagnosticsBeforeAndAfterTheGameIsRead) {
+#ifndef _WIN32  // as typed on a POSIX host: separators and drives
+  TempDirectory dir;
+  std::filesystem::create_directories(dir.path() / "Mis Partidas" / "juego uno");
+  const std::map<std::string, std::string> english = {{"QUORBIX_IDIOMA", "EN"}};
+  EXPECT_EQ(RunQuorbix({"Mis Partidas/juego uno"}, dir.path(), english).errors,
+            "quorbix: the argument \"Mis Partidas/juego uno\" has spaces and is taken as several: "
+            "go into the game directory with cd and give . as the directory\n"
+            "quorbix: the directory Mis does not exist\n");
+  EXPECT_EQ(RunQuorbix({"C:\\GAME"}, dir.path(), english).errors,
+            "quorbix: the drive C: is not defined (QUORBIX_DRIVE_C)\n");
+#endif
+  ExampleGame game;
+  WriteFile(game.ini(), "IDIOMA=EN\r\n" + ReadFile(game.ini()));
+  const RunResult extra = RunQuorbix({"game", "/HTML", "/R"}, game.dir.path());
+  EXPECT_EQ(extra.status, 0);
+  EXPECT_EQ(extra.errors, "quorbix: the option /R has no value: write /R=file\n");
+}
+
 // Data stays data: the CSV and the history are the same bytes in both languages, and a history
 // written in English is read in Spanish.
 TEST(EnglishEndToEnd, TheCsvAndTheHistoryAreTheSameInBothLanguages) {
@@ -156,12 +200,17 @@ TEST(EnglishEndToEnd, TheCsvAndTheHistoryAreTheSameInBothLanguages) {
 
 // Words of the program's Spanish texts that no English text holds.
 const char* const kSpanishWords[] = {
-    "turno",      "recuento", "planetas", "para",      "leyendo",   "sectores", "rectangulos",
-    "directorio", "partida",  "mapa",     "resultado", "completar", "contando", "generando",
-    "informe",    "datos",    "archivos", "aviso",     "nombre",    "ayuda",    "opciones",
-    "uso",        "estados",  "salida",   "ejemplos",  "archivo",   "falta",    "encuentra",
-    "de",         "el",       "la",       "los",       "las",       "en",       "por",
-    "con",        "una",      "un",       "se",        "es",        "sin",      "que"};
+    "turno",      "recuento", "planetas", "para",       "leyendo",   "sectores", "rectangulos",
+    "directorio", "partida",  "mapa",     "resultado",  "completar", "contando", "generando",
+    "informe",    "datos",    "archivos", "aviso",      "nombre",    "ayuda",    "opciones",
+    "uso",        "estados",  "salida",   "ejemplos",   "archivo",   "falta",    "encuentra",
+    "de",         "el",       "la",       "los",        "las",       "en",       "por",
+    "con",        "una",      "un",       "se",         "es",        "sin",      "que",
+    "del",        "al",       "carpeta",  "historial",  "planeta",   "raza",     "razas",
+    "turnos",     "dibujo",   "tabla",    "cada",       "puesto",    "ninguno",  "gana",
+    "pierde",     "igual",    "hecho",    "notas",      "existe",    "hay",      "ignora",
+    "argumento",  "valor",    "escribe",  "tiene",      "lee",       "quedan",   "muestra",
+    "escrito",    "edita",    "luego",    "comentario", "ajustes",   "nombres",  "cortos"};
 
 // The Spanish words found in `text`, whole words in any letter case. Keys, codes and names
 // written in capitals (MAPA=, ES, [SECTORES]) are data, the same in every language.
@@ -188,6 +237,30 @@ std::vector<std::string> SpanishWordsIn(const std::string& text) {
   return found;
 }
 
+// What a reader of a page or picture meets: the text between its tags and the labels the
+// readers announce, without the style sheet, the class names and the identifiers (data).
+std::string ReadersText(const std::string& markup) {
+  std::string text;
+  for (std::size_t at = 0; at < markup.size();) {
+    if (markup.compare(at, 7, "<style>") == 0) {
+      at = markup.find("</style>", at);
+    } else if (markup[at] == '<') {
+      const std::size_t end = markup.find('>', at);
+      const std::string tag = markup.substr(at, end - at);
+      for (std::size_t label = tag.find("aria-label=\""); label != std::string::npos;
+           label = tag.find("aria-label=\"", label + 1)) {
+        const std::size_t start = label + 12;
+        text += " " + tag.substr(start, tag.find('"', start) - start) + " ";
+      }
+      text += ' ';
+      at = end + 1;
+    } else {
+      text += markup[at++];
+    }
+  }
+  return text;
+}
+
 // A game whose own texts say nothing Spanish (no name, no race names, no comments, no planets
 // to complete), so that every word of its outputs is the program's: the warning blocks appear
 // too. Then the help screens and an error block.
@@ -208,19 +281,49 @@ TEST(EnglishEndToEnd, NoSpanishWordOfTheProgramsOwnTextsIsLeft) {
   WriteFile(game.ini(), neutral);
   const std::map<std::string, std::string> english = {{"QUORBIX_IDIOMA", "EN"}};
   std::vector<std::pair<std::string, std::string>> outputs;
+  // With warnings on standard error: no name, no planets to complete, an ignored argument.
   for (const char* option : {"/CSV", "/HTML"}) {
-    const RunResult run = RunQuorbix({"game", option}, game.dir.path(), english);
+    const RunResult run = RunQuorbix({"game", option, "extra"}, game.dir.path(), english);
     EXPECT_EQ(run.status, 0);
     outputs.emplace_back(std::string("console ") + option, run.output);
+    outputs.emplace_back(std::string("standard error ") + option, run.errors);
   }
+  ASSERT_NE(outputs[1].second.find("quorbix: the game has no name: give it with /NP=name or "
+                                   "NOMPARTIDA= in QUORBIX.INI\n"),
+            std::string::npos)
+      << outputs[1].second;
   outputs.emplace_back("RESULT.TXT", ReadFile(game.dir.path() / "game" / "RESULT.TXT"));
   outputs.emplace_back("RESULT.HTM", ReadFile(game.dir.path() / "game" / "RESULT.HTM"));
+  // The page (with the charts of a history) and the picture: UTF-8, with marks beside words.
+  std::vector<std::pair<std::string, std::string>> utf8Outputs;
+  const RunResult page =
+      RunQuorbix({"game", "/WEB", "/SVG", "/HIST=HISTORIA.CSV"}, game.dir.path(), english);
+  EXPECT_EQ(page.status, 0) << page.errors;
+  utf8Outputs.emplace_back("RESULT.HTML", ReadFile(game.dir.path() / "game" / "RESULT.HTML"));
+  utf8Outputs.emplace_back("RESULT.SVG", ReadFile(game.dir.path() / "game" / "RESULT.SVG"));
+  ASSERT_NE(utf8Outputs[0].second.find("<h2 id=\"evolucion\">Progress</h2>"), std::string::npos);
+  // --init: its console lines and its template.
+  std::filesystem::create_directory(game.dir.path() / "new");
+  const RunResult init = RunQuorbix({"--init", "new"}, game.dir.path(), english);
+  EXPECT_EQ(init.status, 0) << init.errors;
+  outputs.emplace_back("--init", init.output);
+  outputs.emplace_back("--init's QUORBIX.INI", ReadFile(game.dir.path() / "new" / "QUORBIX.INI"));
   for (const char* word : {"/?", "--help", "--version"}) {
     outputs.emplace_back(word, RunQuorbix({word}, game.dir.path(), english).output);
   }
   const RunResult noMap = RunQuorbix({"game", "/M=NINGUNO.DAT"}, game.dir.path(), english);
   EXPECT_EQ(noMap.status, 4);
   outputs.emplace_back("error 4", noMap.output);
+#ifdef _WIN32
+  const std::string map = "game\\NINGUNO.DAT";  // as the host spells it
+#else
+  const std::string map = "game/NINGUNO.DAT";
+#endif
+  EXPECT_EQ(noMap.errors,
+            "quorbix: the game has no name: give it with /NP=name or NOMPARTIDA= in QUORBIX.INI\n"
+            "quorbix: the map " +
+                map + " is not found\n");
+  outputs.emplace_back("error 4's standard error", noMap.errors);
   ASSERT_NE(outputs[0].second.find("Warning 001:"), std::string::npos) << outputs[0].second;
   ASSERT_NE(noMap.output.find("The map is not found"), std::string::npos) << noMap.output;
   for (const auto& [name, text] : outputs) {
@@ -228,6 +331,10 @@ TEST(EnglishEndToEnd, NoSpanishWordOfTheProgramsOwnTextsIsLeft) {
     EXPECT_EQ(SpanishWordsIn(text), std::vector<std::string>()) << text;
     // Nothing but ASCII: no accented letter of a Spanish text.
     for (const char c : text) ASSERT_LT(static_cast<unsigned char>(c), 0x80) << text;
+  }
+  for (const auto& [name, text] : utf8Outputs) {
+    SCOPED_TRACE(name);
+    EXPECT_EQ(SpanishWordsIn(ReadersText(text)), std::vector<std::string>());
   }
 }
 

@@ -23,6 +23,7 @@ import {
   checkScrollRegions,
   checkStandings,
   checkStickyHeadings,
+  useLanguage,
 } from "./content-checks.mjs";
 import {
   openAllDetails,
@@ -61,6 +62,8 @@ const report = options.report
   ? readTextReport(readFileSync(options.report, "utf8"))
   : reportFromCensus(census);
 const history = options.history ? readCensusRows(options.history) : null;
+// The page's words are read in its language, as its root element names it.
+useLanguage(/<html lang="([a-z]+)"/.exec(readFileSync(options.page, "utf8"))?.[1]);
 const axeSource = readFileSync(
   createRequire(import.meta.url).resolve("axe-core/axe.min.js"),
   "utf8",

@@ -3,6 +3,40 @@
 // sentences; an empty list is a pass.
 import { racesOf } from "./sources.mjs";
 
+// The page's words the checks read, in each language a page is written in (its lang).
+const kWords = {
+  es: {
+    same: "igual",
+    won: "gana",
+    lost: "pierde",
+    and: "y",
+    columns: ["Sectores", "Cuáles", "Planetas"],
+    none: "ninguno",
+    since: (what, turn) => `${what} desde el turno ${turn}`,
+    isNew: /nueva/,
+    noTurn: /sin turno/,
+    noSector: /Ningún sector/,
+  },
+  en: {
+    same: "same",
+    won: "wins",
+    lost: "loses",
+    and: "and",
+    columns: ["Sectors", "Which", "Planets"],
+    none: "none",
+    since: (what, turn) => `${what} since turn ${turn}`,
+    isNew: /new/,
+    noTurn: /no turn/,
+    noSector: /No sector/,
+  },
+};
+let words = kWords.es;
+
+// Reads the page's words in the language `lang` ("es", "en") names; Spanish for another.
+export function useLanguage(lang) {
+  words = kWords[lang] ?? kWords.es;
+}
+
 // The numbers written in a text: "1, 3 y 7" gives [1, 3, 7].
 const numbersIn = (text) => (text.match(/\d+/g) ?? []).map(Number);
 const same = (a, b) => JSON.stringify(a) === JSON.stringify(b);
@@ -92,11 +126,12 @@ function figuresOf(rows, turn) {
 
 // "+2 (gana 3 y 7, pierde 1)", "−15", "igual": the change and the sectors won and lost.
 function readChange(text) {
-  const amount = /^(igual|[+\u2212]\d+)/.exec(text)?.[1];
+  const amount = new RegExp(`^(${words.same}|[+\u2212]\\d+)`).exec(text)?.[1];
   if (amount === undefined) return null;
-  const list = (word) => numbersIn(new RegExp(`${word} ([\\d, y]+)`).exec(text)?.[1] ?? "");
-  const change = amount === "igual" ? 0 : Number(amount.replace("\u2212", "-"));
-  return { change, won: list("gana"), lost: list("pierde") };
+  const list = (word) =>
+    numbersIn(new RegExp(`${word} (\\d+(?:(?:, | ${words.and} )\\d+)*)`).exec(text)?.[1] ?? "");
+  const change = amount === words.same ? 0 : Number(amount.replace("\u2212", "-"));
+  return { change, won: list(words.won), lost: list(words.lost) };
 }
 
 // The standings against the text report (each present race's completed sectors and planets,
@@ -106,7 +141,7 @@ export function checkStandings(table, census, report, history) {
   if (!table) return ["no standings table (table.clasificacion)"];
   const failures = checkScopes(table, "standings");
   const column = (heading) => table.columns.indexOf(heading);
-  const [sectorsAt, whichAt, planetsAt] = ["Sectores", "Cuáles", "Planetas"].map(column);
+  const [sectorsAt, whichAt, planetsAt] = words.columns.map(column);
   if (Math.min(sectorsAt, whichAt, planetsAt) < 0)
     return [...failures, `standings: columns ${table.columns.join("|")}`];
 
@@ -135,7 +170,7 @@ export function checkStandings(table, census, report, history) {
     if (!want) continue;
     const got = {
       name: row.name,
-      sectors: row.cells[whichAt] === "ninguno" ? [] : numbersIn(row.cells[whichAt]),
+      sectors: row.cells[whichAt] === words.none ? [] : numbersIn(row.cells[whichAt]),
       planets: Number(row.cells[planetsAt]),
     };
     if (Number(row.cells[sectorsAt]) !== want.sectors.length || !same(got, want))
@@ -164,8 +199,8 @@ export function checkStandings(table, census, report, history) {
   }
   const previousTurn = Math.max(...turns);
   const before = figuresOf(history, previousTurn);
-  const [sectorChangeAt, planetChangeAt] = ["Sectores", "Planetas"].map((what) =>
-    column(`${what} desde el turno ${previousTurn}`),
+  const [sectorChangeAt, planetChangeAt] = [words.columns[0], words.columns[2]].map((what) =>
+    column(words.since(what, previousTurn)),
   );
   if (sectorChangeAt < 0 || planetChangeAt < 0)
     return [
@@ -178,7 +213,7 @@ export function checkStandings(table, census, report, history) {
     const then = before.get(race);
     if (!now) continue;
     if (!then) {
-      if (!/nueva/.test(row.cells[sectorChangeAt]))
+      if (!words.isNew.test(row.cells[sectorChangeAt]))
         failures.push(
           `standings, ${row.name}: not new since turn ${previousTurn}: ${row.cells[sectorChangeAt]}`,
         );
@@ -211,7 +246,7 @@ export function checkStandings(table, census, report, history) {
       `standings: races without a turn ${withoutTurn.map(raceOfRow)}, the history gives ${missing}`,
     );
   for (const row of withoutTurn) {
-    if (row.name !== before.get(raceOfRow(row))?.name || !/sin turno/.test(row.cells.join(" ")))
+    if (row.name !== before.get(raceOfRow(row))?.name || !words.noTurn.test(row.cells.join(" ")))
       failures.push(
         `standings: the row without a turn reads ${row.name}: ${row.cells.join(" | ")}`,
       );
@@ -353,7 +388,7 @@ export function checkCharts(charts, history) {
 const listOf = (numbers) =>
   numbers.length < 2
     ? numbers.join("")
-    : `${numbers.slice(0, -1).join(", ")} y ${numbers.at(-1)}`;
+    : `${numbers.slice(0, -1).join(", ")} ${words.and} ${numbers.at(-1)}`;
 
 // The map's text alternative against the census: the map is a named picture, and its name says
 // which sectors each race completed.
@@ -370,7 +405,7 @@ export function checkMapAlternative(alternative, census) {
     if (sectors.length && !alternative.text.includes(`${name}: ${listOf(sectors)}.`))
       failures.push(`the map's alternative does not say ${name} completed ${listOf(sectors)}`);
   }
-  if (!census.some((row) => row.completed) && !/Ningún sector/.test(alternative.text))
+  if (!census.some((row) => row.completed) && !words.noSector.test(alternative.text))
     failures.push(`the map's alternative says sectors are completed: ${alternative.text}`);
   return failures;
 }

@@ -11,6 +11,7 @@ import {
   checkScrollRegions,
   checkStandings,
   checkStickyHeadings,
+  useLanguage,
 } from "./content-checks.mjs";
 
 // Two sectors, races 1 and 3; race 2 sent turn 41 only. Ten planets complete a sector.
@@ -138,6 +139,36 @@ test("a page that says what the run's outputs say passes", () => {
     ),
     [],
   );
+});
+
+// The standings of an English page, read in its words; a change misread is still caught.
+test("an English page is read in its words", () => {
+  const english = {
+    ...standingsTable(),
+    columns: [
+      "Place",
+      "Race",
+      "Sectors",
+      "Which",
+      "Planets",
+      "Sectors since turn 41",
+      "Planets since turn 41",
+    ],
+    rows: [
+      standingsRow(3, "Pájaro", ["1", "Pájaro", "1", "2", "14", "+1 (wins 2)", "+9"]),
+      standingsRow(1, "Fed", ["2", "Fed", "1", "1", "12", "same", "same"]),
+      { classes: ["sin-turno", "r2"], name: "Lagarto", cells: ["–", "Lagarto", "no turn"] },
+    ],
+  };
+  useLanguage("en");
+  try {
+    assert.deepEqual(checkStandings(english, census, report, history), []);
+    english.rows[0].cells[5] = "+1 (loses 2)";
+    assert.ok(checkStandings(english, census, report, history).some((f) => /sectors/.test(f)));
+    assert.ok(checkStandings(standingsTable(), census, report, history).length > 0);
+  } finally {
+    useLanguage("es");
+  }
 });
 
 test("each fault is caught", () => {

@@ -36,10 +36,10 @@ export function racesOf(rows) {
 // totals: [planets by column]}. Columns are the present races in order.
 export function readTextReport(text) {
   const lines = text.split("\r\n");
-  const title = lines.find((line) => /Turno: *-?\d+ *=$/.test(line));
+  const title = lines.find((line) => /(?:Turno|Turn): *-?\d+ *=$/.test(line));
   if (!title) throw new Error("the text report has no title line with the turn");
   const report = {
-    turn: Number(/Turno: *(-?\d+)/.exec(title)[1]),
+    turn: Number(/(?:Turno|Turn): *(-?\d+)/.exec(title)[1]),
     sectors: new Map(),
     totals: null,
   };
