@@ -323,11 +323,12 @@ TEST(EnglishEndToEnd, NoSpanishWordOfTheProgramsOwnTextsIsLeft) {
   records.push_back("a FIFO");
 #endif
   for (const std::string& kind : records) {
-    if (kind == "garbage") {
-      WriteFile(record, "not a record\r\n");
-    } else {
+    if (kind == "garbage") WriteFile(record, "not a record\r\n");
+#ifndef _WIN32
+    if (kind == "a FIFO") {
       ASSERT_EQ(mkfifo(record.string().c_str(), 0600), 0);
     }
+#endif
     const RunResult refused = RunQuorbix({"game", "/CSV"}, game.dir.path(), english);
     EXPECT_EQ(refused.status, 99) << kind;
     EXPECT_NE(refused.errors.find(": a change was left unfinished and cannot be finished without "
