@@ -114,6 +114,12 @@ std::vector<std::string> BuildArchiveIndex(std::string_view gameName, std::strin
       "<style>",
   };
   for (std::string& rule : StandingsStyleSheet()) lines.push_back(std::move(rule));
+  // The standings' table has the place first and the race, its row header, second; here the
+  // turn, the row header, is first: it stays at the left edge, and the leader scrolls.
+  lines.push_back(
+      ".turnos th[scope=row],.turnos thead th:first-child{left:0;width:6.5rem;min-width:6.5rem;"
+      "max-width:6.5rem;white-space:nowrap;border-right:1px solid var(--borde)}");
+  lines.push_back(".turnos thead th:nth-child(2){position:static;border-right:0}");
   const std::string latest = ToXmlText(UpperCase(pageName));
   const std::string table[] = {
       "</style>",
@@ -132,7 +138,7 @@ std::vector<std::string> BuildArchiveIndex(std::string_view gameName, std::strin
           FormatText(Text("{1}, del último al primero; cada uno lleva a su página."), {turnsText}) +
           "</p>",
       "<div class=\"marco\" tabindex=\"0\">",
-      "<table class=\"clasificacion\">",
+      "<table class=\"clasificacion turnos\">",
       "<caption class=\"oculto\">" +
           std::string(Text("Cada turno con la raza en cabeza, sus sectores completados y sus "
                            "planetas en sectores.")) +
