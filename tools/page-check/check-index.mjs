@@ -101,7 +101,8 @@ try {
         async () => (await globalThis.axe.run(document)).violations,
       );
       await opened.page.close();
-      record(`no serious accessibility violation, no overflow, no cell over another, ${scheme}, ${width} px`, [
+      const name = `no serious accessibility violation, no overflow, no cell over another`;
+      record(`${name}, ${scheme}, ${width} px`, [
         ...(wide ? ["the page is wider than the window"] : []),
         ...overlaps,
         ...opened.refused.map((url) => `a request left the page: ${url}`),
