@@ -9,6 +9,7 @@
 
 #include "base/cp850.h"
 #include "base/limits.h"
+#include "base/message_catalogue.h"
 
 namespace quorbix {
 
@@ -53,8 +54,8 @@ std::string ConsoleNumber(long long value);
 class NumberRangeError : public LimitExceeded {
  public:
   NumberRangeError()
-      : LimitExceeded(
-            Cp850("un número no cabe en una palabra con signo (de -32768 a 32767)").str()) {}
+      : LimitExceeded(std::string(
+            Text850("un número no cabe en una palabra con signo (de -32768 a 32767)"))) {}
 };
 
 }  // namespace quorbix

@@ -7,6 +7,7 @@
 
 #include "base/cp850.h"
 #include "base/limits.h"
+#include "base/message_catalogue.h"
 #include "base/text_helpers.h"
 #include "report/turn_archive.h"
 
@@ -20,13 +21,14 @@ std::optional<std::uint64_t> AcceptedPageSize(FileSystem& files, const std::stri
                                               std::string& why) {
   const std::optional<EntryFacts> facts = files.FactsOf(path);
   if (!facts) {
-    why = "ya no existe";
+    why = Text850("ya no existe");
   } else if (!facts->ordinaryFile) {
-    why = "no es un archivo normal (un enlace, un directorio...)";
+    why = Text850("no es un archivo normal (un enlace, un directorio...)");
   } else if (!facts->ownedByUser) {
-    why = "es de otro usuario";
+    why = Text850("es de otro usuario");
   } else if (facts->size > kMaxArchivedPageSize) {
-    why = Cp850("mide más de ").str() + NumberText(kMaxArchivedPageSize / (1024 * 1024)) + " MiB";
+    why = FormatText(Text850("mide más de {1} MiB"),
+                     {NumberText(kMaxArchivedPageSize / (1024 * 1024))});
   } else {
     return facts->size;
   }
@@ -34,9 +36,9 @@ std::optional<std::uint64_t> AcceptedPageSize(FileSystem& files, const std::stri
 }
 
 void WarnOfPageLeftAlone(RunContext& context, const std::string& path, const std::string& why) {
-  context.diagnostics.Report(Cp850("no se renuevan los enlaces de ").str() +
-                             context.fileSystem.HostPathText(path) + ": " + why +
-                             Cp850("; se deja como está").str());
+  context.diagnostics.Report(
+      FormatText(Text850("no se renuevan los enlaces de {1}: {2}; se deja como está"),
+                 {context.fileSystem.HostPathText(path), why}));
 }
 
 // The whole text of the page at `path`, of `size` bytes when AcceptedPageSize took it, or nullopt
@@ -50,7 +52,7 @@ std::optional<std::string> ReadBackPage(RunContext& context, const std::string& 
     const std::size_t read =
         reader->ReadSome(0, std::span(reinterpret_cast<std::uint8_t*>(text.data()), text.size()));
     if (read > size) {
-      WarnOfPageLeftAlone(context, path, Cp850("cambió mientras se leía").str());
+      WarnOfPageLeftAlone(context, path, std::string(Text850("cambió mientras se leía")));
       return std::nullopt;
     }
     text.resize(read);
@@ -110,10 +112,10 @@ void PlanPageArchive(RunContext& context, OutputPlan& plan, std::int16_t turn) {
   PageArchive archive{DirectoryPart(latest->path), FileNamePart(latest->path), {}};
   const std::optional<std::string> page = TurnPageName(archive.pageName, turn);
   if (!page) {
-    context.diagnostics.Report(Cp850("el turno ").str() + NumberText(turn) +
-                               Cp850(" no se archiva (solo los turnos 0 a ").str() +
-                               NumberText(kHighestArchivedTurn) + "): se escribe " +
-                               archive.pageName + " sola");
+    context.diagnostics.Report(
+        FormatText(Text850("el turno {1} no se archiva (solo los turnos 0 a {2}): se escribe {3} "
+                           "sola"),
+                   {NumberText(turn), NumberText(kHighestArchivedTurn), archive.pageName}));
     return;
   }
   for (const std::string& name : context.fileSystem.NamesIn(archive.folder)) {

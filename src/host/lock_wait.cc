@@ -65,7 +65,7 @@ std::string WaitText(std::chrono::milliseconds wait) {
 }
 
 std::string WaitedText(std::chrono::milliseconds wait) {
-  return Cp850("se esperó ").str() + WaitText(wait) + " a que terminara";
+  return FormatText(Text850("se esperó {1} a que terminara"), {WaitText(wait)});
 }
 
 LockAttempt TakeInTurn(const std::function<LockAttempt()>& attempt, std::string_view shownFolder,
@@ -78,8 +78,8 @@ LockAttempt TakeInTurn(const std::function<LockAttempt()>& attempt, std::string_
     if (result != LockAttempt::kBusy) return result;
     if (std::chrono::steady_clock::now() >= deadline) giveUp();
     if (!told) {
-      diagnostics.Report(Cp850("otra ejecución escribe en ").str() + std::string(shownFolder) +
-                         Cp850(": se espera a que termine").str());
+      diagnostics.Report(FormatText(
+          Text850("otra ejecución escribe en {1}: se espera a que termine"), {shownFolder}));
       told = true;
     }
     std::this_thread::sleep_for(kLockPollInterval);

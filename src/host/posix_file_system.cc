@@ -231,7 +231,7 @@ std::vector<std::string> PosixFileSystem::NamesIn(std::string_view path) {
       opendir(hostPath.empty() ? "." : hostPath.c_str()), &closedir);
   if (!folder) {
     if (errno == ENOENT || errno == ENOTDIR) return {};
-    Fail("no se puede leer el directorio", hostPath, errno);
+    Fail(Text850("no se puede leer el directorio"), hostPath, errno);
   }
   std::vector<std::string> names;
   while (const dirent* entry = readdir(folder.get())) {

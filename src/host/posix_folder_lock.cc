@@ -10,6 +10,7 @@
 #include <functional>
 
 #include "base/cp850.h"
+#include "base/message_catalogue.h"
 #include "base/text_helpers.h"
 #include "host/lock_wait.h"
 #include "host/posix_error.h"
@@ -30,7 +31,7 @@ int OpenLockFile(const std::string& path) {
     if (fd >= 0) return fd;
     // Removed by its holder between the two opens: create it again.
     if (errno == ENOENT || errno == EINTR) continue;
-    ThrowSystemError("no se puede crear el cerrojo", path, errno);
+    ThrowSystemError(Text850("no se puede crear el cerrojo"), path, errno);
   }
 }
 
@@ -73,7 +74,7 @@ PosixFolderLock::PosixFolderLock(const std::string& folder, const std::string& s
   if (!unsupported) {
     TakeInTurn(tryFolder, shownFolder, wait, diagnostics, [&] {
       close(fd_);
-      ThrowPathError(Cp850("otra ejecución tiene el cerrojo de la carpeta").str(), folder,
+      ThrowPathError(std::string(Text850("otra ejecución tiene el cerrojo de la carpeta")), folder,
                      WaitedText(wait));
     });
     if (!unsupported) return;
@@ -107,7 +108,7 @@ void PosixFolderLock::TakeLockFile(const std::string& folder, const std::string&
     const int error = errno;
     if (error != EWOULDBLOCK) {
       close(fd);
-      ThrowSystemError("no se puede tomar el cerrojo", path_, error);
+      ThrowSystemError(Text850("no se puede tomar el cerrojo"), path_, error);
     }
     busy = fd;
     return LockAttempt::kBusy;
@@ -115,10 +116,11 @@ void PosixFolderLock::TakeLockFile(const std::string& folder, const std::string&
   TakeInTurn(tryFile, shownFolder, wait, diagnostics, [&] {
     const std::string holder = HolderOf(busy);
     close(busy);
-    ThrowPathError(holder.empty()
-                       ? Cp850("otra ejecución tiene el cerrojo").str()
-                       : Cp850("otra ejecución (proceso ").str() + holder + ") tiene el cerrojo",
-                   path_, WaitedText(wait));
+    ThrowPathError(
+        holder.empty()
+            ? std::string(Text850("otra ejecución tiene el cerrojo"))
+            : FormatText(Text850("otra ejecución (proceso {1}) tiene el cerrojo"), {holder}),
+        path_, WaitedText(wait));
   });
   // Padded, so that it covers a longer number a killed run left in the file.
   std::string holder = std::to_string(getpid());

@@ -20,7 +20,9 @@ bool newFileByLink = false;
 
 namespace {
 
-[[noreturn]] void ThrowTaken(const std::string& path) { throw NameTaken(path + " ya existe"); }
+[[noreturn]] void ThrowTaken(const std::string& path) {
+  throw NameTaken(FormatText(Text850("{1} ya existe"), {path}));
+}
 
 // Gives `temporary` the name `target` unless something bears it. The rename that refuses to
 // replace is tried first; a file system without it gets a hard link, which refuses a taken

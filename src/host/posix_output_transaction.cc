@@ -11,6 +11,7 @@
 #include <tuple>
 
 #include "base/cp850.h"
+#include "base/message_catalogue.h"
 #include "host/lock_wait.h"
 #include "host/posix_error.h"
 #include "host/posix_folder_lock.h"
@@ -28,11 +29,11 @@ void WriteAll(int fd, std::string_view bytes, const std::string& path) {
     if (n < 0) {
       const int error = errno;
       close(fd);
-      ThrowSystemError("no se puede escribir", path, error);
+      ThrowSystemError(Text850("no se puede escribir"), path, error);
     }
     bytes.remove_prefix(static_cast<std::size_t>(n));
   }
-  if (close(fd) != 0) ThrowSystemError("no se puede escribir", path, errno);
+  if (close(fd) != 0) ThrowSystemError(Text850("no se puede escribir"), path, errno);
 }
 
 // A copy of `from` as the new file `to` in the folder, with its permission bits, for a file
@@ -40,7 +41,7 @@ void WriteAll(int fd, std::string_view bytes, const std::string& path) {
 void CopyFile(int folder, const std::string& from, const std::string& to,
               const std::string& shownFrom) {
   const int in = openat(folder, from.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
-  if (in < 0) ThrowSystemError("no se puede copiar", shownFrom, errno);
+  if (in < 0) ThrowSystemError(Text850("no se puede copiar"), shownFrom, errno);
   struct stat status;
   std::string bytes;
   char chunk[64 * 1024];
@@ -51,10 +52,10 @@ void CopyFile(int folder, const std::string& from, const std::string& to,
   }
   const int error = errno;
   close(in);
-  if (n < 0) ThrowSystemError("no se puede copiar", shownFrom, error);
+  if (n < 0) ThrowSystemError(Text850("no se puede copiar"), shownFrom, error);
   const int out =
       openat(folder, to.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600);
-  if (out < 0) ThrowSystemError("no se puede crear la copia de", shownFrom, errno);
+  if (out < 0) ThrowSystemError(Text850("no se puede crear la copia de"), shownFrom, errno);
   fchmod(out, status.st_mode & (S_IRWXU | S_IRWXG | S_IRWXO));
   WriteAll(out, bytes, shownFrom);
 }
@@ -108,13 +109,13 @@ class PosixOutputTransaction final : public OutputTransaction {
       locks_.push_back(std::make_unique<PosixFolderLock>(folder.path, shown, wait, diagnostics));
       // From here on the folder is this descriptor's, whatever its path names later.
       const int fd = open(folder.path.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-      if (fd < 0) ThrowSystemError("no se puede escribir en", folder.path, errno);
+      if (fd < 0) ThrowSystemError(Text850("no se puede escribir en"), folder.path, errno);
       folderFds_.push_back(std::make_unique<FolderDescriptor>(fd));
       struct stat status;
       if (fstat(fd, &status) != 0 || status.st_dev != folder.device ||
           status.st_ino != folder.inode)
-        ThrowPathError("no se puede escribir en", folder.path,
-                       Cp850("la carpeta cambió mientras se esperaba el cerrojo").str());
+        ThrowPathError(Text850("no se puede escribir en"), folder.path,
+                       std::string(Text850("la carpeta cambió mientras se esperaba el cerrojo")));
       locked.push_back(
           CommitFolder{conversion.ToCp850(AbsolutePath(folder.path)), IdentityOf(status)});
       fds.push_back(fd);
@@ -135,14 +136,14 @@ class PosixOutputTransaction final : public OutputTransaction {
       const std::string folder = DirectoryOf(targets_[k].path);
       struct stat status;
       if (stat(folder.c_str(), &status) != 0)
-        ThrowSystemError("no se puede escribir en", folder, errno);
+        ThrowSystemError(Text850("no se puede escribir en"), folder, errno);
       const std::span<const CommitFolder> all = host_->Folders();
       const auto found = std::find_if(all.begin(), all.end(), [&](const CommitFolder& f) {
         return f.identity == IdentityOf(status);
       });
       if (found == all.end())
-        ThrowPathError("no se puede escribir", targets_[k].path,
-                       Cp850("su carpeta cambió mientras se esperaba el cerrojo").str());
+        ThrowPathError(Text850("no se puede escribir"), targets_[k].path,
+                       std::string(Text850("su carpeta cambió mientras se esperaba el cerrojo")));
       folderOf_.push_back(static_cast<std::size_t>(found - all.begin()));
     }
   }
@@ -246,7 +247,7 @@ void PosixCommitHost::Backup(std::size_t folder, const std::string& target,
 void PosixCommitHost::Rename(std::size_t folder, const std::string& from, const std::string& to) {
   const int fd = fds_.at(folder);
   if (renameat(fd, from.c_str(), fd, to.c_str()) != 0)
-    ThrowSystemError("no se puede sustituir", HostPath(folder, to), errno);
+    ThrowSystemError(Text850("no se puede sustituir"), HostPath(folder, to), errno);
 }
 
 void PosixCommitHost::Remove(std::size_t folder, const std::string& name) {
@@ -260,7 +261,8 @@ void PosixCommitHost::WriteRecord(std::size_t folder, std::string_view bytes) {
   // leaves no record cut short, and what stood there (anyone's, of any kind) is never opened.
   std::string written;
   const int fd = CreateTemporaryFile(fds_.at(folder), named_.at(folder), written);
-  if (fd < 0) ThrowCreateError("no se puede crear el registro en", named_.at(folder), errno);
+  if (fd < 0)
+    ThrowCreateError(Text850("no se puede crear el registro en"), named_.at(folder), errno);
   try {
     WriteAll(fd, bytes, path);
   } catch (const PlatformError&) {
@@ -270,7 +272,7 @@ void PosixCommitHost::WriteRecord(std::size_t folder, std::string_view bytes) {
   if (renameat(fds_.at(folder), written.c_str(), fds_.at(folder), name.c_str()) != 0) {
     const int error = errno;
     unlinkat(fds_.at(folder), written.c_str(), 0);
-    ThrowSystemError("no se puede crear", path, error);
+    ThrowSystemError(Text850("no se puede crear"), path, error);
   }
 }
 
@@ -286,19 +288,20 @@ RecordFile PosixCommitHost::ReadRecord(std::size_t folder) {
   if (fd < 0) {
     const bool seen = fstatat(dir, name.c_str(), &status, AT_SYMLINK_NOFOLLOW) == 0;
     record.owner = seen ? UserName(status.st_uid) : "?";
-    record.problem = seen && S_ISLNK(status.st_mode) ? "es un enlace" : "no se puede leer";
+    record.problem =
+        seen && S_ISLNK(status.st_mode) ? Text850("es un enlace") : Text850("no se puede leer");
     return record;
   }
   const bool known = fstat(fd, &status) == 0;
   record.owner = known ? UserName(status.st_uid) : "?";
   if (!known || !S_ISREG(status.st_mode)) {
-    record.problem = "no es un archivo normal";
+    record.problem = Text850("no es un archivo normal");
   } else if (status.st_uid != geteuid()) {
-    record.problem = "no es de este usuario";
+    record.problem = Text850("no es de este usuario");
   } else if (status.st_nlink != 1) {
-    record.problem = "tiene " + std::to_string(status.st_nlink) + " nombres";
+    record.problem = FormatText(Text850("tiene {1} nombres"), {std::to_string(status.st_nlink)});
   } else if (static_cast<std::uint64_t>(status.st_size) > kMaxCommitRecordSize) {
-    record.problem = Cp850("es más grande que ninguno de los suyos").str();
+    record.problem = std::string(Text850("es más grande que ninguno de los suyos"));
   } else {
     record.state = RecordFile::State::kOwn;
     char chunk[4096];
@@ -317,17 +320,17 @@ void PosixCommitHost::SyncFile(std::size_t folder, const std::string& name) {
   const std::string path = HostPath(folder, name);
   const int fd =
       openat(fds_.at(folder), name.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
-  if (fd < 0) ThrowSystemError("no se puede guardar en el disco", path, errno);
+  if (fd < 0) ThrowSystemError(Text850("no se puede guardar en el disco"), path, errno);
   const int synced = fdatasync(fd);
   const int error = errno;
   close(fd);
-  if (synced != 0) ThrowSystemError("no se puede guardar en el disco", path, error);
+  if (synced != 0) ThrowSystemError(Text850("no se puede guardar en el disco"), path, error);
 }
 
 void PosixCommitHost::SyncFolder(std::size_t folder) {
   // Some file systems cannot flush a folder (EINVAL): their names are as safe as they get.
   if (fsync(fds_.at(folder)) != 0 && errno != EINVAL && errno != EROFS)
-    ThrowSystemError("no se puede guardar en el disco", named_.at(folder), errno);
+    ThrowSystemError(Text850("no se puede guardar en el disco"), named_.at(folder), errno);
 }
 
 std::vector<std::string> PosixCommitHost::Leftovers(std::size_t folder) {
@@ -364,7 +367,7 @@ std::unique_ptr<OutputTransaction> BeginPosixOutputs(std::span<const std::string
     const std::string folder = DirectoryOf(targets.back().path);
     struct stat status;
     if (stat(folder.c_str(), &status) != 0)
-      ThrowSystemError("no se puede escribir en", folder, errno);
+      ThrowSystemError(Text850("no se puede escribir en"), folder, errno);
     folders.push_back(Folder{folder, status.st_dev, status.st_ino});
   }
   // One lock for each folder, however it is named, taken in one order by every run.

@@ -149,9 +149,9 @@ std::string FollowLink(const std::string& path, const struct stat& status) {
   RefuseLinkOfAnother(path, status);
   std::string target(static_cast<std::size_t>(status.st_size > 0 ? status.st_size : 255) + 1, '\0');
   const ssize_t n = readlink(path.c_str(), target.data(), target.size());
-  if (n < 0) Fail("no se puede seguir el enlace", path, errno);
+  if (n < 0) Fail(Text850("no se puede seguir el enlace"), path, errno);
   if (static_cast<std::size_t>(n) >= target.size())
-    Fail("no se puede seguir el enlace", path, ENAMETOOLONG);
+    Fail(Text850("no se puede seguir el enlace"), path, ENAMETOOLONG);
   target.resize(static_cast<std::size_t>(n));
   return target.front() == '/' ? target : DirectoryOf(path) + "/" + target;
 }

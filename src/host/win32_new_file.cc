@@ -12,7 +12,7 @@ namespace quorbix {
 namespace {
 
 [[noreturn]] void ThrowTaken(const std::wstring& path) {
-  throw NameTaken(WideToCp850(path) + " ya existe");
+  throw NameTaken(FormatText(Text850("{1} ya existe"), {WideToCp850(path)}));
 }
 
 class Win32NewFileWriter final : public Win32ReportWriter {

@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "base/cp850.h"
+#include "base/message_catalogue.h"
 #include "base/text_helpers.h"
 #include "host/lock_wait.h"
 #include "host/win32_error.h"
@@ -68,12 +69,12 @@ class FolderLock {
       const DWORD error = GetLastError();
       // A lock file being deleted by its run refuses opens for a moment too.
       if (error != ERROR_SHARING_VIOLATION && error != ERROR_ACCESS_DENIED)
-        ThrowError("no se puede crear el cerrojo", path_, error);
+        ThrowError(std::string(Text850("no se puede crear el cerrojo")), path_, error);
       return LockAttempt::kBusy;
     };
     TakeInTurn(attempt, WideToCp850(prefix.empty() ? L"." : prefix), wait, diagnostics, [&] {
-      throw PlatformError(Cp850("otra ejecución tiene el cerrojo ").str() + WideToCp850(path_) +
-                          ": " + WaitedText(wait));
+      throw PlatformError(FormatText(Text850("otra ejecución tiene el cerrojo {1}: {2}"),
+                                     {WideToCp850(path_), WaitedText(wait)}));
     });
   }
   ~FolderLock() { CloseHandle(handle_); }
@@ -184,7 +185,7 @@ class Win32CommitHost final : public CommitHost {
     if (CreateHardLinkW(Path(folder, backup).c_str(), Path(folder, target).c_str(), nullptr))
       return;
     if (!CopyFileW(Path(folder, target).c_str(), Path(folder, backup).c_str(), TRUE))
-      ThrowLastError("no se puede copiar", Path(folder, target));
+      ThrowLastError(std::string(Text850("no se puede copiar")), Path(folder, target));
   }
   void Rename(std::size_t folder, const std::string& from, const std::string& to) override {
     if (!MoveFileExW(Path(folder, from).c_str(), Path(folder, to).c_str(),
@@ -209,7 +210,7 @@ class Win32CommitHost final : public CommitHost {
         !MoveFileExW(temporary.c_str(), RecordPath(folder).c_str(), MOVEFILE_REPLACE_EXISTING)) {
       const DWORD failure = ok ? GetLastError() : error;
       DeleteFileW(temporary.c_str());
-      ThrowError("no se puede escribir", RecordPath(folder), failure);
+      ThrowError(std::string(Text850("no se puede escribir")), RecordPath(folder), failure);
     }
     SetFileAttributesW(RecordPath(folder).c_str(), FILE_ATTRIBUTE_HIDDEN);
   }
@@ -223,7 +224,7 @@ class Win32CommitHost final : public CommitHost {
       const DWORD error = GetLastError();
       if (error == ERROR_FILE_NOT_FOUND || error == ERROR_PATH_NOT_FOUND) return record;
       record.state = RecordFile::State::kForeign;
-      record.problem = "no se puede leer";
+      record.problem = Text850("no se puede leer");
       record.owner = "?";
       return record;
     }
@@ -234,17 +235,18 @@ class Win32CommitHost final : public CommitHost {
     const std::uint64_t size =
         known ? (std::uint64_t{information.nFileSizeHigh} << 32) | information.nFileSizeLow : 0;
     if (!known) {
-      record.problem = "no se puede leer";
+      record.problem = Text850("no se puede leer");
     } else if ((information.dwFileAttributes & FILE_ATTRIBUTE_REPARSE_POINT) != 0) {
-      record.problem = "es un enlace";
+      record.problem = Text850("es un enlace");
     } else if ((information.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) != 0) {
-      record.problem = "no es un archivo normal";
+      record.problem = Text850("no es un archivo normal");
     } else if (!own) {
-      record.problem = "no es de este usuario";
+      record.problem = Text850("no es de este usuario");
     } else if (information.nNumberOfLinks != 1) {
-      record.problem = "tiene " + std::to_string(information.nNumberOfLinks) + " nombres";
+      record.problem =
+          FormatText(Text850("tiene {1} nombres"), {std::to_string(information.nNumberOfLinks)});
     } else if (size > kMaxCommitRecordSize) {
-      record.problem = Cp850("es más grande que ninguno de los suyos").str();
+      record.problem = std::string(Text850("es más grande que ninguno de los suyos"));
     } else {
       record.state = RecordFile::State::kOwn;
       char chunk[4096];
@@ -262,11 +264,13 @@ class Win32CommitHost final : public CommitHost {
                                     FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
                                     OPEN_EXISTING, FILE_FLAG_OPEN_REPARSE_POINT, nullptr);
     if (file == INVALID_HANDLE_VALUE)
-      ThrowLastError("no se puede guardar en el disco", Path(folder, name));
+      ThrowLastError(std::string(Text850("no se puede guardar en el disco")), Path(folder, name));
     const bool flushed = FlushFileBuffers(file) != 0;
     const DWORD error = GetLastError();
     CloseHandle(file);
-    if (!flushed) ThrowError("no se puede guardar en el disco", Path(folder, name), error);
+    if (!flushed)
+      ThrowError(std::string(Text850("no se puede guardar en el disco")), Path(folder, name),
+                 error);
   }
   // A folder's names cannot be flushed on their own on Windows: NTFS writes them through its
   // journal.
@@ -319,7 +323,9 @@ class Win32OutputTransaction final : public OutputTransaction {
     for (const auto& [key, folder] : keyed) {
       locks_.push_back(std::make_unique<FolderLock>(folder, wait, diagnostics));
       const std::optional<FileIdentity> identity = FolderIdentity(folder);
-      if (!identity) ThrowLastError("no se puede escribir en", folder.empty() ? L"." : folder);
+      if (!identity)
+        ThrowLastError(std::string(Text850("no se puede escribir en")),
+                       folder.empty() ? L"." : folder);
       std::wstring full = FullPath(folder.empty() ? L"." : folder);
       while (full.size() > 3 && (full.back() == L'\\' || full.back() == L'/')) full.pop_back();
       prefixes.push_back(folder);

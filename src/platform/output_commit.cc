@@ -5,6 +5,7 @@
 #include <utility>
 
 #include "base/cp850.h"
+#include "base/message_catalogue.h"
 
 namespace quorbix {
 
@@ -194,34 +195,52 @@ std::string Shown(CommitHost& host, const CommitRecord& record,
   return path + (path.find('\\') != std::string::npos ? "\\" : "/") + std::string(name);
 }
 
-constexpr std::string_view kTouchesNothing = "; no se toca nada";
+// The line of one recorded file, as `target` with its new file `temporary` and the copy of the
+// old one `backup` (none when it replaced nothing); `stillOld` says which the target is, if known.
+std::string RecordedFileText(std::optional<bool> stillOld, const std::string& target,
+                             const std::string& temporary, const std::string* backup) {
+  if (backup != nullptr) {
+    const std::string_view pattern =
+        !stillOld   ? Text850("{1}: su archivo nuevo es {2} y la copia del antiguo, {3}")
+        : *stillOld ? Text850(
+                          "{1}, que aún es el antiguo: su archivo nuevo es {2} y la copia "
+                          "del antiguo, {3}")
+                    : Text850(
+                          "{1}, que ya es el nuevo: su archivo nuevo es {2} y la copia del "
+                          "antiguo, {3}");
+    return FormatText(pattern, {target, temporary, *backup});
+  }
+  const std::string_view pattern =
+      !stillOld   ? Text850("{1}: su archivo nuevo es {2} (no había antiguo)")
+      : *stillOld ? Text850(
+                        "{1}, que aún es el antiguo: su archivo nuevo es {2} (no había "
+                        "antiguo)")
+                  : Text850("{1}, que ya es el nuevo: su archivo nuevo es {2} (no había antiguo)");
+  return FormatText(pattern, {target, temporary});
+}
 
 // What a record that cannot be carried out leaves, file by file, and how to settle it by hand.
 void ExplainRecordedFiles(CommitHost& host, Diagnostics& diagnostics, const CommitRecord& record,
                           const std::vector<std::optional<std::size_t>>& locked, bool checked) {
   for (const CommitEntry& entry : record.entries) {
-    const std::string target = Shown(host, record, locked, entry.folder, entry.target);
-    std::string state;
-    if (checked) {
-      state = host.Exists(*locked[entry.folder], entry.temporary) ? ", que aún es el antiguo"
-                                                                  : ", que ya es el nuevo";
-    }
-    diagnostics.Report(target + state + Cp850(": su archivo nuevo es ").str() + entry.temporary +
-                       (entry.replaces ? Cp850(" y la copia del antiguo, ").str() + entry.backup
-                                       : Cp850(" (no había antiguo)").str()));
+    const std::optional<bool> stillOld =
+        checked ? std::optional<bool>(host.Exists(*locked[entry.folder], entry.temporary))
+                : std::nullopt;
+    diagnostics.Report(RecordedFileText(stillOld,
+                                        Shown(host, record, locked, entry.folder, entry.target),
+                                        entry.temporary, entry.replaces ? &entry.backup : nullptr));
   }
   diagnostics.Report(
-      Cp850("para dejarlo todo nuevo, renombra cada archivo nuevo que quede sobre el suyo; para "
-            "dejarlo todo como estaba, renombra cada copia sobre el suyo y borra los archivos "
-            "que no había; después borra el registro y lo que sobre")
-          .str());
+      std::string(Text850("para dejarlo todo nuevo, renombra cada archivo nuevo que quede sobre el "
+                          "suyo; para dejarlo todo como estaba, renombra cada copia sobre el suyo "
+                          "y borra los archivos que no había; después borra el registro y lo que "
+                          "sobre")));
 }
 
 [[noreturn]] void RefuseRecord(const std::string& shownRecord) {
-  throw PlatformError(shownRecord +
-                      Cp850(": un cambio quedó a medias y no se puede terminar sin ayuda "
-                            "(véanse las líneas anteriores)")
-                          .str());
+  throw PlatformError(FormatText(Text850("{1}: un cambio quedó a medias y no se puede terminar "
+                                         "sin ayuda (véanse las líneas anteriores)"),
+                                 {shownRecord}));
 }
 
 // Carries out the commit `record` lists, its folders being the host's `placed.folders`.
@@ -249,35 +268,35 @@ enum class Recovered { kNothing, kCompleted, kUndone };
 // The record found in the host's folder `here`: checked whole, then carried out.
 Recovered RecoverRecord(CommitHost& host, Diagnostics& diagnostics, std::size_t here) {
   const std::string shownRecord = host.Shown(here, kCommitRecordName);
-  const std::string header = shownRecord + Cp850(": registro de un cambio a medias que ").str();
   const RecordFile file = host.ReadRecord(here);
   switch (file.state) {
     case RecordFile::State::kAbsent:
       return Recovered::kNothing;
     case RecordFile::State::kForeign:
-      diagnostics.Report(header + file.problem + Cp850(" (dueño: ").str() + file.owner + ")" +
-                         std::string(kTouchesNothing) +
-                         Cp850(": bórralo, o pide a su dueño que lo borre, si sabes que no lo "
-                               "dejó una ejecución tuya cortada")
-                             .str());
+      diagnostics.Report(FormatText(
+          Text850("{1}: registro de un cambio a medias que {2} (dueño: {3}); no se toca nada: "
+                  "bórralo, o pide a su dueño que lo borre, si sabes que no lo dejó una ejecución "
+                  "tuya cortada"),
+          {shownRecord, file.problem, file.owner}));
       RefuseRecord(shownRecord);
     case RecordFile::State::kOwn:
       break;
   }
   std::optional<CommitRecord> record = DecodeCommitRecord(file.bytes);
   if (!record) {
-    diagnostics.Report(header + "no se puede leer entero" + std::string(kTouchesNothing));
+    diagnostics.Report(FormatText(
+        Text850("{1}: registro de un cambio a medias que no se puede leer entero; no se toca nada"),
+        {shownRecord}));
     for (const std::string& name : host.Leftovers(here)) {
-      diagnostics.Report(host.Shown(here, name) +
-                         (host.IsTemporaryName(name)
-                              ? Cp850(": un archivo nuevo que no se puso en su sitio").str()
-                              : Cp850(": la copia de un archivo antiguo").str()));
+      diagnostics.Report(FormatText(
+          host.IsTemporaryName(name) ? Text850("{1}: un archivo nuevo que no se puso en su sitio")
+                                     : Text850("{1}: la copia de un archivo antiguo"),
+          {host.Shown(here, name)}));
     }
-    diagnostics.Report(
-        Cp850("cada archivo nuevo o copia es de una de las salidas de esa carpeta (compáralos "
-              "para saber de cuál): renombra los nuevos sobre las suyas para dejarlo todo nuevo, "
-              "o las copias para dejarlo como estaba; después borra el registro y lo que sobre")
-            .str());
+    diagnostics.Report(std::string(Text850(
+        "cada archivo nuevo o copia es de una de las salidas de esa carpeta (compáralos "
+        "para saber de cuál): renombra los nuevos sobre las suyas para dejarlo todo nuevo, "
+        "o las copias para dejarlo como estaba; después borra el registro y lo que sobre")));
     RefuseRecord(shownRecord);
   }
   const std::vector<std::optional<std::size_t>> locked = LockedIndices(host, *record);
@@ -285,18 +304,18 @@ Recovered RecoverRecord(CommitHost& host, Diagnostics& diagnostics, std::size_t 
                                      [](const std::optional<std::size_t>& k) { return k; });
   const bool foundInItsFolder = std::find(locked.begin(), locked.end(), here) != locked.end();
   if (!NamesOnlyItsOwnFiles(host, *record) || !foundInItsFolder) {
-    diagnostics.Report(header + "nombra archivos que el programa no hizo" +
-                       std::string(kTouchesNothing));
+    diagnostics.Report(FormatText(Text850("{1}: registro de un cambio a medias que nombra "
+                                          "archivos que el programa no hizo; no se toca nada"),
+                                  {shownRecord}));
     ExplainRecordedFiles(host, diagnostics, *record, locked, false);
     RefuseRecord(shownRecord);
   }
   if (!allLocked) {
-    diagnostics.Report(header +
-                       Cp850("nombra carpetas en las que esta ejecución no escribe").str() +
-                       std::string(kTouchesNothing) +
-                       Cp850(": ejecuta otra vez la orden cortada, con las mismas salidas, o "
-                             "arréglalo a mano")
-                           .str());
+    diagnostics.Report(FormatText(
+        Text850("{1}: registro de un cambio a medias que nombra carpetas en las que esta "
+                "ejecución no escribe; no se toca nada: ejecuta otra vez la orden cortada, con las "
+                "mismas salidas, o arréglalo a mano"),
+        {shownRecord}));
     ExplainRecordedFiles(host, diagnostics, *record, locked, false);
     RefuseRecord(shownRecord);
   }
@@ -320,9 +339,10 @@ Recovered RecoverRecord(CommitHost& host, Diagnostics& diagnostics, std::size_t 
     // A record that is not the run's own, or not whole, is told of when its folder's turn comes.
     if (!original) return Recovered::kNothing;
     if (original->folders != record->folders || original->entries != record->entries) {
-      diagnostics.Report(header +
-                         Cp850("no es copia del que hay en la primera de sus carpetas").str() +
-                         std::string(kTouchesNothing));
+      diagnostics.Report(FormatText(
+          Text850("{1}: registro de un cambio a medias que no es copia del que hay en la primera "
+                  "de sus carpetas; no se toca nada"),
+          {shownRecord}));
       ExplainRecordedFiles(host, diagnostics, *record, locked, true);
       RefuseRecord(shownRecord);
     }
@@ -452,10 +472,10 @@ void CommitOutputs(CommitHost& host, std::span<const CommitEntry> entries) {
     // The record first: while it is there it says "forward", and the temporary files must stay.
     host.Remove(first, recordName);
     if (host.Exists(first, recordName)) {
-      throw CommitLeftUnfinished(std::string(failure.what()) +
-                                 Cp850("; y no se pudo borrar el registro del cambio: la próxima "
-                                       "ejecución en la carpeta lo pone todo en su sitio")
-                                     .str());
+      throw CommitLeftUnfinished(
+          FormatText(Text850("{1}; y no se pudo borrar el registro del cambio: la próxima "
+                             "ejecución en la carpeta lo pone todo en su sitio"),
+                     {failure.what()}));
     }
     RemoveBackupsAndRecords(host, placed);
     throw;
@@ -474,27 +494,26 @@ void CommitOutputs(CommitHost& host, std::span<const CommitEntry> entries) {
     } catch (const PlatformError& mark) {
       // Unmarked, the record says "forward", and every file it needs for that stays.
       throw CommitLeftUnfinished(
-          std::string(failure.what()) +
-          Cp850("; y no se pudo marcar el registro para volver atrás (").str() + mark.what() +
-          Cp850("): la próxima ejecución en la carpeta lo pone todo en su sitio").str());
+          FormatText(Text850("{1}; y no se pudo marcar el registro para volver atrás ({2}): la "
+                             "próxima ejecución en la carpeta lo pone todo en su sitio"),
+                     {failure.what(), mark.what()}));
     }
     try {
       host.SyncFile(first, recordName);
       host.SyncFolder(first);
     } catch (const PlatformError& flush) {
-      throw CommitLeftUnfinished(std::string(failure.what()) +
-                                 Cp850("; y no se pudo guardar en el disco la marca para volver "
-                                       "atrás (")
-                                     .str() +
-                                 flush.what() +
-                                 Cp850("): la próxima ejecución en la carpeta lo deshace").str());
+      throw CommitLeftUnfinished(
+          FormatText(Text850("{1}; y no se pudo guardar en el disco la marca para volver atrás "
+                             "({2}): la próxima ejecución en la carpeta lo deshace"),
+                     {failure.what(), flush.what()}));
     }
     try {
       for (std::size_t k = renamed; k-- > 0;) Restore(host, entries[k].folder, entries[k]);
     } catch (const PlatformError& undo) {
-      throw CommitLeftUnfinished(std::string(failure.what()) +
-                                 Cp850("; y no se pudo volver atrás: ").str() + undo.what() +
-                                 Cp850("; la próxima ejecución en la carpeta lo deshace").str());
+      throw CommitLeftUnfinished(
+          FormatText(Text850("{1}; y no se pudo volver atrás: {2}; la próxima ejecución en la "
+                             "carpeta lo deshace"),
+                     {failure.what(), undo.what()}));
     }
     RemoveBackupsAndRecords(host, placed);
     throw;
@@ -517,14 +536,13 @@ void TidyFolders(CommitHost& host, Diagnostics& diagnostics) {
     const std::string shown = host.ShownFolder(here);
     switch (RecoverRecord(host, diagnostics, here)) {
       case Recovered::kCompleted:
-        diagnostics.Report(
-            Cp850("se terminó de poner en su sitio la salida que otra ejecución dejó a medias en ")
-                .str() +
-            shown);
+        diagnostics.Report(FormatText(Text850("se terminó de poner en su sitio la salida que otra "
+                                              "ejecución dejó a medias en {1}"),
+                                      {shown}));
         break;
       case Recovered::kUndone:
-        diagnostics.Report(
-            Cp850("se deshizo la salida que otra ejecución dejó a medias en ").str() + shown);
+        diagnostics.Report(FormatText(
+            Text850("se deshizo la salida que otra ejecución dejó a medias en {1}"), {shown}));
         break;
       case Recovered::kNothing:
         break;

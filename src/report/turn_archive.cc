@@ -1,10 +1,12 @@
 #include "report/turn_archive.h"
 
 #include <array>
+#include <cctype>
 #include <charconv>
 #include <iterator>
 
 #include "base/cp850.h"
+#include "base/message_catalogue.h"
 #include "base/product.h"
 #include "base/text_helpers.h"
 #include "report/xml_text.h"
@@ -27,8 +29,20 @@ std::string Integer(long long value) {
   return std::string(text.data(), std::to_chars(text.data(), text.data() + text.size(), value).ptr);
 }
 
-std::string Plural(long long count, std::string_view one, std::string_view many) {
-  return Integer(count) + " " + std::string(count == 1 ? one : many);
+// How many turns there are and, when any, the first and the last: "3 turnos del 4 al 9".
+std::string TurnsText(const std::set<std::int16_t>& turns) {
+  const std::string count = Integer(static_cast<long long>(turns.size()));
+  if (turns.empty()) return FormatText(Text("{1} turnos"), {count});
+  return FormatText(
+      turns.size() == 1 ? Text("{1} turno del {2} al {3}") : Text("{1} turnos del {2} al {3}"),
+      {count, Integer(*turns.begin()), Integer(*turns.rbegin())});
+}
+
+// The page's language as its lang attribute says it: "es".
+std::string PageLanguage() {
+  std::string language(LanguageInUse().code);
+  for (char& c : language) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+  return language;
 }
 
 // The archive's navigation line is the page's one <nav> of this class (the page's links to its
@@ -84,55 +98,63 @@ std::vector<std::string> BuildArchiveIndex(std::string_view gameName, std::strin
                                            const std::set<std::int16_t>& turns,
                                            const PastTurns& figures) {
   const std::string game = ToXmlText(TrimSpaces(gameName));
-  const std::string heading = game.empty() ? std::string("Partida de sectores") : game;
-  const std::string range =
-      turns.empty() ? std::string()
-                    : " del " + Integer(*turns.begin()) + " al " + Integer(*turns.rbegin());
+  const std::string heading = game.empty() ? std::string(Text("Partida de sectores")) : game;
+  const std::string allTurns(Text("Todos los turnos"));
+  const std::string turnsText = TurnsText(turns);
   std::vector<std::string> lines = {
       "<!DOCTYPE html>",
-      "<html lang=\"es\">",
+      "<html lang=\"" + PageLanguage() + "\">",
       "<head>",
       "<meta charset=\"utf-8\"/>",
       "<meta name=\"viewport\" content=\"width=device-width, initial-scale=1\"/>",
       "<meta name=\"generator\" content=\"" + std::string(kProductLabel) + "\"/>",
-      "<meta name=\"description\" content=\"" + heading + ": " +
-          Plural(static_cast<long long>(turns.size()), "turno", "turnos") + range + ".\"/>",
+      "<meta name=\"description\" content=\"" + heading + ": " + turnsText + ".\"/>",
       "<link rel=\"icon\" href=\"" + std::string(kStandingsPageIcon) + "\"/>",
-      "<title>" + (game.empty() ? "" : game + " \xE2\x80\x93 ") + "Todos los turnos</title>",
+      "<title>" + (game.empty() ? "" : game + " \xE2\x80\x93 ") + allTurns + "</title>",
       "<style>",
   };
   for (std::string& rule : StandingsStyleSheet()) lines.push_back(std::move(rule));
+  // The standings' table has the place first and the race, its row header, second; here the
+  // turn, the row header, is first: it stays at the left edge, and the leader scrolls.
+  lines.push_back(
+      ".turnos th[scope=row],.turnos thead th:first-child{left:0;width:6.5rem;min-width:6.5rem;"
+      "max-width:6.5rem;white-space:nowrap;border-right:1px solid var(--borde)}");
+  lines.push_back(".turnos thead th:nth-child(2){position:static;border-right:0}");
   const std::string latest = ToXmlText(UpperCase(pageName));
   const std::string table[] = {
       "</style>",
       "</head>",
       "<body>",
-      "<nav class=\"archivo\" aria-label=\"Turnos\"><a href=\"" + latest + "\">" +
-          ToXmlText(Cp850("Último turno").str()) + "</a></nav>",
+      "<nav class=\"archivo\" aria-label=\"" + std::string(Text("Turnos")) + "\"><a href=\"" +
+          latest + "\">" + std::string(Text("Último turno")) + "</a></nav>",
       "<header>",
       "<h1>" + heading + "</h1>",
-      "<p class=\"turno\">Todos los turnos</p>",
+      "<p class=\"turno\">" + allTurns + "</p>",
       "</header>",
       "<main>",
       "<section aria-labelledby=\"turnos\">",
-      "<h2 id=\"turnos\">Turnos</h2>",
-      "<p class=\"nota\">" + Plural(static_cast<long long>(turns.size()), "turno", "turnos") +
-          range + ToXmlText(Cp850(", del último al primero; cada uno lleva a su página.").str()) +
+      "<h2 id=\"turnos\">" + std::string(Text("Turnos")) + "</h2>",
+      "<p class=\"nota\">" +
+          FormatText(Text("{1}, del último al primero; cada uno lleva a su página."), {turnsText}) +
           "</p>",
       "<div class=\"marco\" tabindex=\"0\">",
-      "<table class=\"clasificacion\">",
-      "<caption class=\"oculto\">Cada turno con la raza en cabeza, sus sectores completados y "
-      "sus planetas en sectores.</caption>",
+      "<table class=\"clasificacion turnos\">",
+      "<caption class=\"oculto\">" +
+          std::string(Text("Cada turno con la raza en cabeza, sus sectores completados y sus "
+                           "planetas en sectores.")) +
+          "</caption>",
       "<thead>",
-      "<tr><th scope=\"col\" class=\"texto\">Turno</th><th scope=\"col\" class=\"texto\">En "
-      "cabeza</th><th scope=\"col\">Sectores</th><th scope=\"col\">Planetas</th></tr>",
+      "<tr><th scope=\"col\" class=\"texto\">" + std::string(Text("Turno")) +
+          "</th><th scope=\"col\" class=\"texto\">" + std::string(Text("En cabeza")) +
+          "</th><th scope=\"col\">" + std::string(Text("Sectores")) + "</th><th scope=\"col\">" +
+          std::string(Text("Planetas")) + "</th></tr>",
       "</thead>",
       "<tbody>",
   };
   lines.insert(lines.end(), std::begin(table), std::end(table));
   for (auto turn = turns.rbegin(); turn != turns.rend(); ++turn) {
     const std::string link = "<a href=\"" + ToXmlText(TurnPageName(pageName, *turn).value_or("")) +
-                             "\">Turno " + Integer(*turn) + "</a>";
+                             "\">" + FormatText(Text("Turno {1}"), {Integer(*turn)}) + "</a>";
     const auto found = figures.find(*turn);
     std::vector<std::pair<int, const RaceTurn*>> ranked;
     if (found != figures.end()) ranked = RankedRaces(found->second);
@@ -156,7 +178,7 @@ std::vector<std::string> BuildArchiveIndex(std::string_view gameName, std::strin
       "</section>",
       "</main>",
       "<footer>",
-      "<p>Hecho con " + std::string(kProductLabel) + ".</p>",
+      "<p>" + FormatText(Text("Hecho con {1}."), {kProductLabel}) + "</p>",
       "</footer>",
       "</body>",
       "</html>",
@@ -174,17 +196,17 @@ std::optional<std::vector<std::string>> RelinkedPage(std::string_view text,
   for (std::size_t start = 0; start < text.size();) {
     const std::size_t end = text.find("\r\n", start);
     if (end == std::string_view::npos) {
-      why = Cp850("su última línea no termina en CR LF");
+      why = Text850("su última línea no termina en CR LF");
       return std::nullopt;
     }
     const std::string_view line = text.substr(start, end - start);
     if (line.find_first_of("\r\n") != std::string_view::npos) {
-      why = Cp850("tiene líneas que no terminan en CR LF");
+      why = Text850("tiene líneas que no terminan en CR LF");
       return std::nullopt;
     }
     if (IsNavigationLine(line)) {
       if (navigationAt) {
-        why = Cp850("tiene más de una línea de navegación");
+        why = Text850("tiene más de una línea de navegación");
         return std::nullopt;
       }
       navigationAt = lines.size();
@@ -193,7 +215,7 @@ std::optional<std::vector<std::string>> RelinkedPage(std::string_view text,
     start = end + 2;
   }
   if (!navigationAt) {
-    why = Cp850("no tiene línea de navegación");
+    why = Text850("no tiene línea de navegación");
     return std::nullopt;
   }
   // Of this program's form: the line its links would make, each link the index or a turn's page.
@@ -222,7 +244,7 @@ std::optional<std::vector<std::string>> RelinkedPage(std::string_view text,
     }
   }
   if (!ours || !afterIndex || StandingsNavigationLine(links) != found) {
-    why = Cp850("su línea de navegación no es la que escribe este programa");
+    why = Text850("su línea de navegación no es la que escribe este programa");
     return std::nullopt;
   }
   lines[*navigationAt] = navigation;

@@ -2,6 +2,9 @@
 // the three places (/IDIOMA=, IDIOMA= in QUORBIX.INI, QUORBIX_IDIOMA) asks for it, and no word
 // of the program's Spanish texts left in any English output.
 #include <gtest/gtest.h>
+#ifndef _WIN32
+#include <sys/stat.h>
+#endif
 
 #include <cctype>
 #include <filesystem>
@@ -210,7 +213,9 @@ const char* const kSpanishWords[] = {
     "turnos",     "dibujo",   "tabla",    "cada",       "puesto",    "ninguno",  "gana",
     "pierde",     "igual",    "hecho",    "notas",      "existe",    "hay",      "ignora",
     "argumento",  "valor",    "escribe",  "tiene",      "lee",       "quedan",   "muestra",
-    "escrito",    "edita",    "luego",    "comentario", "ajustes",   "nombres",  "cortos"};
+    "escrito",    "edita",    "luego",    "comentario", "ajustes",   "nombres",  "cortos",
+    "registro",   "cambio",   "medias",   "nada",       "toca",      "puede",    "entero",
+    "cabeza",     "primero",  "lleva",    "copia",      "renombra",  "borra",    "sobre"};
 
 // The Spanish words found in `text`, whole words in any letter case. Keys, codes and names
 // written in capitals (MAPA=, ES, [SECTORES]) are data, the same in every language.
@@ -301,7 +306,46 @@ TEST(EnglishEndToEnd, NoSpanishWordOfTheProgramsOwnTextsIsLeft) {
   EXPECT_EQ(page.status, 0) << page.errors;
   utf8Outputs.emplace_back("RESULT.HTML", ReadFile(game.dir.path() / "game" / "RESULT.HTML"));
   utf8Outputs.emplace_back("RESULT.SVG", ReadFile(game.dir.path() / "game" / "RESULT.SVG"));
+  // The index of the archive of turn pages.
+  utf8Outputs.emplace_back("RESULT-TURNOS.HTML",
+                           ReadFile(game.dir.path() / "game" / "RESULT-TURNOS.HTML"));
   ASSERT_NE(utf8Outputs[0].second.find("<h2 id=\"evolucion\">Progress</h2>"), std::string::npos);
+  for (const std::size_t k : {0, 2}) {
+    EXPECT_NE(utf8Outputs[k].second.find("<html lang=\"en\">"), std::string::npos)
+        << utf8Outputs[k].first;
+  }
+  EXPECT_NE(utf8Outputs[2].second.find("<th scope=\"col\" class=\"texto\">Leading</th>"),
+            std::string::npos);
+  // A record of the commit of outputs that is not the program's: error 99, told in English.
+  const std::filesystem::path record = game.dir.path() / "game" / ".quorbix-commit";
+  std::vector<std::string> records = {"garbage"};
+#ifndef _WIN32
+  records.push_back("a FIFO");
+#endif
+  for (const std::string& kind : records) {
+    if (kind == "garbage") WriteFile(record, "not a record\r\n");
+#ifndef _WIN32
+    if (kind == "a FIFO") {
+      ASSERT_EQ(mkfifo(record.string().c_str(), 0600), 0);
+    }
+#endif
+    const RunResult refused = RunQuorbix({"game", "/CSV"}, game.dir.path(), english);
+    EXPECT_EQ(refused.status, 99) << kind;
+    EXPECT_NE(refused.errors.find(": a change was left unfinished and cannot be finished without "
+                                  "help (see the lines above)\n"),
+              std::string::npos)
+        << refused.errors;
+    EXPECT_NE(refused.errors.find(kind == "garbage"
+                                      ? ": record of an unfinished change that cannot be read "
+                                        "whole; nothing is touched\n"
+                                      : ": record of an unfinished change (not an ordinary file; "
+                                        "owner: "),
+              std::string::npos)
+        << refused.errors;
+    outputs.emplace_back("error 99 for a record that is " + kind, refused.output);
+    outputs.emplace_back("error 99's standard error for a record that is " + kind, refused.errors);
+    std::filesystem::remove(record);
+  }
   // --init: its console lines and its template.
   std::filesystem::create_directory(game.dir.path() / "new");
   const RunResult init = RunQuorbix({"--init", "new"}, game.dir.path(), english);

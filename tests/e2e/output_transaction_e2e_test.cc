@@ -114,6 +114,15 @@ TEST(OutputTransaction, AnotherRunsLockIsWaitedForABoundedTimeAndNamed) {
   EXPECT_NE(refused.errors.find("tiene el cerrojo de la carpeta out: se esperó 0,3 s"),
             std::string::npos)
       << refused.errors;
+  // In English, as every text of the run.
+  const RunResult refusedInEnglish =
+      RunQuorbix(SharedOutputs::Arguments("A"), shared.dir.path(),
+                 {{"QUORBIX_LOCK_WAIT", "0.3"}, {"QUORBIX_IDIOMA", "EN"}});
+  EXPECT_EQ(refusedInEnglish.status, 99);
+  EXPECT_NE(refusedInEnglish.errors.find("quorbix: another run holds the lock of the folder out: "
+                                         "waited 0.3 s for it to finish\n"),
+            std::string::npos)
+      << refusedInEnglish.errors;
   EXPECT_EQ(shared.Holds(), 1);
 
   // Let go while the second run waits: it says so once, then finishes.

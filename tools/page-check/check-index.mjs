@@ -1,6 +1,7 @@
 // Checks the archive's index of turns (RESULT-TURNOS.HTML) in headless Chromium: the validator,
 // no script, no request leaving the page, each turn linked to a page of the archive, no page
-// wider than the window, and axe-core at 320, 375 and 1280 pixels, light and dark.
+// wider than the window, no cell of the table drawn over another, and axe-core at 320, 375 and
+// 1280 pixels, light and dark.
 //
 //   node check-index.mjs --page RESULT-TURNOS.HTML [--label TEXT]
 //
@@ -84,13 +85,26 @@ try {
       const wide = await opened.page.evaluate(
         () => document.documentElement.scrollWidth > window.innerWidth,
       );
+      // Each cell of a row where the row lays it out, none over the next (sticky cells included).
+      const overlaps = await opened.page.evaluate(() =>
+        [...document.querySelectorAll("table tr")].flatMap((row) => {
+          const cells = [...row.children].map((cell) => cell.getBoundingClientRect());
+          return cells.slice(1).flatMap((cell, k) =>
+            cells[k].right > cell.left + 1
+              ? [`row ${row.rowIndex}: cell ${k + 1} reaches over cell ${k + 2}`]
+              : [],
+          );
+        }),
+      );
       await opened.page.evaluate(axeSource);
       const violations = await opened.page.evaluate(
         async () => (await globalThis.axe.run(document)).violations,
       );
       await opened.page.close();
-      record(`no serious accessibility violation and no overflow, ${scheme}, ${width} px`, [
+      const name = `no serious accessibility violation, no overflow, no cell over another`;
+      record(`${name}, ${scheme}, ${width} px`, [
         ...(wide ? ["the page is wider than the window"] : []),
+        ...overlaps,
         ...opened.refused.map((url) => `a request left the page: ${url}`),
         ...violations
           .filter((v) => v.impact === "serious" || v.impact === "critical")
