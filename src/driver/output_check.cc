@@ -78,6 +78,12 @@ std::vector<GameFile> GameFiles(const RunContext& context, const std::string& ga
 
 void CheckOutputsReplaceNoInput(RunContext& context, const OutputPlan& plan,
                                 const std::string& gameDirectory) {
+  GameFileFacts facts;
+  CheckOutputsReplaceNoInput(context, plan, gameDirectory, facts);
+}
+
+void CheckOutputsReplaceNoInput(RunContext& context, const OutputPlan& plan,
+                                const std::string& gameDirectory, GameFileFacts& facts) {
   FileSystem& files = context.fileSystem;
   const std::vector<std::string> outputFiles = plan.Paths();
   // Two outputs of one name would be written one over the other, whether the file exists yet
@@ -103,12 +109,21 @@ void CheckOutputsReplaceNoInput(RunContext& context, const OutputPlan& plan,
   }
   // The game finds its files whatever their letter case, so a new output is compared with them
   // without regard to it.
-  for (const GameFile& game : GameFiles(context, gameDirectory)) {
-    const std::optional<FileIdentity> identity =
-        anyExisting ? files.IdentityOf(game.path) : std::nullopt;
-    const std::string where = anyNew ? UpperCase(files.ResolvedOutputPath(game.path)) : "";
+  const std::vector<GameFile> gameFiles = GameFiles(context, gameDirectory);
+  facts.files.resize(gameFiles.size());
+  for (std::size_t g = 0; g < gameFiles.size(); ++g) {
+    const GameFile& game = gameFiles[g];
+    GameFileFacts::Known& known = facts.files[g];
+    if (anyExisting && !known.identityRead) {
+      known.identity = files.IdentityOf(game.path);
+      known.identityRead = true;
+    }
+    if (anyNew && !known.placeRead) {
+      known.place = UpperCase(files.ResolvedOutputPath(game.path));
+      known.placeRead = true;
+    }
     for (std::size_t k = 0; k < outputFiles.size(); ++k) {
-      if (outputs[k] ? outputs[k] == identity : UpperCase(resolved[k]) == where) {
+      if (outputs[k] ? outputs[k] == known.identity : UpperCase(resolved[k]) == known.place) {
         RefuseOutput(context, outputFiles[k], game.path, game.role);
       }
     }

@@ -2,7 +2,9 @@
 // the game, nor another file it writes.
 #pragma once
 
+#include <optional>
 #include <string>
+#include <vector>
 
 #include "driver/output_plan.h"
 #include "state/run_context.h"
@@ -17,5 +19,22 @@ namespace quorbix {
 // any output is created; the block's third line is the output's path as the run summary shows it.
 void CheckOutputsReplaceNoInput(RunContext& context, const OutputPlan& plan,
                                 const std::string& gameDirectory);
+
+// What the check learnt of the game's files, for its second time once the outputs' folders are
+// locked: the game's files, read by then, are what they were, while an output may have become
+// another file (a link planted while the run waited), so only the outputs are looked at again.
+struct GameFileFacts {
+  struct Known {
+    bool identityRead = false;
+    std::optional<FileIdentity> identity;
+    bool placeRead = false;
+    std::string place;  // the resolved path, in capitals
+  };
+  std::vector<Known> files;  // in the order the check lists the game's files
+};
+
+// The same check, taking what `facts` knows of the game's files and adding what it learns.
+void CheckOutputsReplaceNoInput(RunContext& context, const OutputPlan& plan,
+                                const std::string& gameDirectory, GameFileFacts& facts);
 
 }  // namespace quorbix

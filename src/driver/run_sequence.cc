@@ -213,7 +213,8 @@ std::string CreationFolder(const std::string& path) {
 // could not lock it: its file fails to be created where the run creates it, after the console
 // lines before it, as a file fails to be created in a folder that is not there.
 void WriteOutputs(Console& console, RunContext& context, const OutputPlan& plan,
-                  const ReportInput& input, const std::string& gameDirectory) {
+                  const ReportInput& input, const std::string& gameDirectory,
+                  GameFileFacts& gameFiles) {
   FileSystem& files = context.fileSystem;
   std::vector<std::string> paths;
   std::vector<std::optional<std::size_t>> inTransaction;
@@ -225,9 +226,9 @@ void WriteOutputs(Console& console, RunContext& context, const OutputPlan& plan,
   }
   const std::unique_ptr<OutputTransaction> transaction =
       files.BeginOutputs(paths, context.diagnostics);
-  // Checked again now that no other run of the program writes there: a file may have become a
-  // link to the game's, or the game's, while this run waited for the lock.
-  CheckOutputsReplaceNoInput(context, plan, gameDirectory);
+  // Checked again now that no other run of the program writes there: an output may have become
+  // a link to a file of the game while this run waited for the lock.
+  CheckOutputsReplaceNoInput(context, plan, gameDirectory, gameFiles);
   for (std::size_t k = 0; k < plan.outputs.size(); ++k) {
     if (plan.outputs[k].kind == OutputKind::kHistory && inTransaction[k])
       transaction->KeepOnDisk(*inTransaction[k]);
@@ -347,14 +348,15 @@ void Run(Console& console, RunContext& context, std::string_view commandTail,
       ReadStarMapShowingProgress(console, context, TestedMapPath(settings.mapPath));
   const Census census = TakeCensusShowingProgress(console, context, settings, sectors, starMap);
   PlanPageArchive(context, plan, census.turn);
-  CheckOutputsReplaceNoInput(context, plan, settings.gameDirectory);
+  GameFileFacts gameFiles;
+  CheckOutputsReplaceNoInput(context, plan, settings.gameDirectory, gameFiles);
   const ReportInput input{settings, sectors, configuration.comments, starMap, census};
   if (settings.reportFormat == ReportFormat::kText) WarnOfCutColumns(context, input);
   // A strict run ends on its first warning, before any file is written.
   if (settings.strict && !context.warnings.empty()) {
     ReportErrorWithLine(ErrorCode::kWarningInStrictMode, context.warnings.front());
   }
-  WriteOutputs(console, context, plan, input, settings.gameDirectory);
+  WriteOutputs(console, context, plan, input, settings.gameDirectory, gameFiles);
   if (observe) observe(plan, input);
   ShowBanner(console, true);
 }
