@@ -100,18 +100,25 @@ class SectorFinder {
   std::vector<int> found_;
 };
 
-[[noreturn, gnu::cold]] void ReportPlanetIdOutOfRange(const std::string& path, long long record,
+// A race file as the diagnostics name it: the user's spelling, made only when one is written.
+struct ShownFile {
+  FileSystem& files;
+  const std::string& path;
+  std::string Text() const { return files.HostPathText(path); }
+};
+
+[[noreturn, gnu::cold]] void ReportPlanetIdOutOfRange(const ShownFile& file, long long record,
                                                       int planetId) {
   throw LimitExceeded(
       FormatText(Text850("el registro {1} de {2} nombra el planeta {3} (de {4} a {5})"),
-                 {NumberText(record), path, NumberText(planetId), NumberText(kMinPlanetId),
+                 {NumberText(record), file.Text(), NumberText(planetId), NumberText(kMinPlanetId),
                   NumberText(kMaxPlanetId)}));
 }
 
-[[noreturn, gnu::cold]] void ReportSectorPastCounts(const std::string& path, int sector) {
+[[noreturn, gnu::cold]] void ReportSectorPastCounts(const ShownFile& file, int sector) {
   throw LimitExceeded(
       FormatText(Text850("un planeta de {1} está en el sector {2} (máximo {3} con planetas)"),
-                 {path, NumberText(sector), NumberText(kMaxCountedSector)}));
+                 {file.Text(), NumberText(sector), NumberText(kMaxCountedSector)}));
 }
 
 // Counts the planets of `race` in `file`: its 85-byte blocks from the offset of a record count
@@ -120,7 +127,7 @@ class SectorFinder {
 // a result file, whose records are laid out the same, from its offset, and only the records
 // its count announces. `path` is the file's host path, for diagnostics.
 void CountPlanetRecords(Census& census, const StarMap& starMap, SectorFinder& finder,
-                        std::span<std::uint8_t> buffer, int race, const std::string& path,
+                        std::span<std::uint8_t> buffer, int race, const ShownFile& path,
                         RecordFileReader& file, std::uint64_t countOffset,
                         std::optional<std::uint64_t> recordLimit) {
   const std::uint64_t blocksPerRead = buffer.size() / kPlanetBlockSize;
@@ -276,7 +283,7 @@ Census CountPlanets(RunContext& context, Progress& progress, const RunSettings& 
     }
     context.inputFiles.push_back(path);
     // The file as the user names it, for the diagnostics of its records.
-    const std::string hostPath = context.fileSystem.HostPathText(path);
+    const ShownFile hostPath{context.fileSystem, path};
     if (settings.readResultFiles) {
       const ResultFileSections sections =
           ReadResultFileSections(context.diagnostics, *file, race, path, name);
