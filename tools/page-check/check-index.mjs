@@ -6,13 +6,12 @@
 //   node check-index.mjs --page RESULT-TURNOS.HTML [--label TEXT]
 //
 // Prints one line per check, then "N passed, N failed"; exits 1 when a check failed.
-import { readFileSync } from "node:fs";
-import { createRequire } from "node:module";
 import { resolve } from "node:path";
 import { pathToFileURL } from "node:url";
 import { parseArgs } from "node:util";
 import { HtmlValidate } from "html-validate";
 import { openPage, startBrowser } from "./browser.mjs";
+import { axeSource, startTally } from "./tally.mjs";
 
 const { values: options } = parseArgs({
   options: { page: { type: "string" }, label: { type: "string", default: "" } },
@@ -22,24 +21,8 @@ if (!options.page) {
   process.exit(2);
 }
 const pageUrl = pathToFileURL(resolve(options.page)).href;
-const axeSource = readFileSync(
-  createRequire(import.meta.url).resolve("axe-core/axe.min.js"),
-  "utf8",
-);
 
-let passed = 0;
-let failed = 0;
-function record(name, failures) {
-  const prefix = options.label ? `${options.label}: ` : "";
-  if (failures.length === 0) {
-    passed += 1;
-    console.log(`ok    ${prefix}${name}`);
-  } else {
-    failed += 1;
-    console.log(`FAIL  ${prefix}${name}`);
-    for (const failure of failures.slice(0, 20)) console.log(`        ${failure}`);
-  }
-}
+const { record, finish } = startTally(options.label);
 
 const validator = new HtmlValidate({
   extends: ["html-validate:standard", "html-validate:a11y", "html-validate:document"],
@@ -115,5 +98,4 @@ try {
 } finally {
   await started.close();
 }
-console.log(`${passed} passed, ${failed} failed`);
-process.exit(failed > 0 ? 1 : 0);
+finish();

@@ -8,12 +8,12 @@
 // Prints one line per check ("ok" or "FAIL" with what is wrong), then "N passed, N failed";
 // exits 1 when a check failed or could not run (an error then says why), 2 on a wrong command.
 import { readFileSync } from "node:fs";
-import { createRequire } from "node:module";
 import { resolve } from "node:path";
 import { pathToFileURL } from "node:url";
 import { parseArgs } from "node:util";
 import { HtmlValidate } from "html-validate";
 import { emulateScheme, openPage, startBrowser } from "./browser.mjs";
+import { axeSource, startTally } from "./tally.mjs";
 import {
   checkCensusTable,
   checkCharts,
@@ -64,25 +64,8 @@ const report = options.report
 const history = options.history ? readCensusRows(options.history) : null;
 // The page's words are read in its language, as its root element names it.
 useLanguage(/<html lang="([a-z]+)"/.exec(readFileSync(options.page, "utf8"))?.[1]);
-const axeSource = readFileSync(
-  createRequire(import.meta.url).resolve("axe-core/axe.min.js"),
-  "utf8",
-);
 
-let passed = 0;
-let failed = 0;
-function record(name, failures) {
-  const prefix = options.label ? `${options.label}: ` : "";
-  if (failures.length === 0) {
-    passed += 1;
-    console.log(`ok    ${prefix}${name}`);
-  } else {
-    failed += 1;
-    console.log(`FAIL  ${prefix}${name}`);
-    for (const failure of failures.slice(0, 20)) console.log(`        ${failure}`);
-    if (failures.length > 20) console.log(`        and ${failures.length - 20} more`);
-  }
-}
+const { record, finish } = startTally(options.label);
 
 // The validator's errors under the rules of HTML itself, of accessibility and of a whole
 // document; its house-style rules (how void elements close, inline style) are no fault.
@@ -212,5 +195,4 @@ try {
 } finally {
   await started.close();
 }
-console.log(`${passed} passed, ${failed} failed`);
-process.exit(failed ? 1 : 0);
+finish();
