@@ -49,9 +49,11 @@ struct DirectoryCloser {
 };
 
 // The names in `directory` but "." and "..", or nullopt when it does not exist. Entries the
-// listing gives a type other than a link are entered in `noLinks` by their host path.
+// listing gives a type other than a link are entered in `noLinks` by their host path, ordinary
+// files also in `regulars`.
 std::optional<std::vector<std::string>> ListDirectory(const std::string& directory,
-                                                      std::unordered_set<std::string>& noLinks) {
+                                                      std::unordered_set<std::string>& noLinks,
+                                                      std::unordered_set<std::string>& regulars) {
   const std::string listed = directory.empty() ? "." : directory;
   const std::unique_ptr<DIR, DirectoryCloser> handle(opendir(listed.c_str()));
   if (!handle) {
@@ -70,7 +72,9 @@ std::optional<std::vector<std::string>> ListDirectory(const std::string& directo
     if (name == "." || name == "..") continue;
     names.emplace_back(name);
     if (entry->d_type != DT_LNK && entry->d_type != DT_UNKNOWN) {
-      noLinks.insert(Join(directory, std::string(name)));
+      std::string hostPath = Join(directory, std::string(name));
+      if (entry->d_type == DT_REG) regulars.insert(hostPath);
+      noLinks.insert(std::move(hostPath));
     }
   }
   return names;
@@ -82,7 +86,8 @@ const std::optional<std::vector<std::string>>& DosPathMapper::Listing(
     const std::string& directory) {
   const auto known = listings_.find(directory);
   if (known != listings_.end()) return known->second;
-  return listings_.emplace(directory, ListDirectory(directory, listedNoLinks_)).first->second;
+  return listings_.emplace(directory, ListDirectory(directory, listedNoLinks_, listedRegulars_))
+      .first->second;
 }
 
 // The entry spelled exactly as `name` when there is one; else the first in byte order that
@@ -104,13 +109,16 @@ DosPathMapper::Entry DosPathMapper::MatchEntry(const std::string& directory,
   if (!names) return Entry{name, false, std::nullopt};
   const std::string* best = nullptr;
   for (const std::string& candidate : *names) {
-    if (candidate == name) return Entry{name, true, std::nullopt};
+    if (candidate == name) {
+      best = &candidate;
+      break;
+    }
     if (EqualIgnoringAZCase(candidate, name) && (best == nullptr || candidate < *best)) {
       best = &candidate;
     }
   }
   if (best == nullptr) return Entry{name, false, std::nullopt};
-  return Entry{*best, true, std::nullopt};
+  return Entry{*best, true, std::nullopt, listedRegulars_.contains(Join(directory, *best))};
 }
 
 const DosPathMapper::Entry& DosPathMapper::Lookup(const std::string& directory,
@@ -179,6 +187,7 @@ void DosPathMapper::Refresh(const std::string& folder,
   std::erase_if(entries_, [&](const auto& entry) { return inFolder(entry.first); });
   // The names given carry no types: what the folder's entries are is no longer known.
   std::erase_if(listedNoLinks_, inFolder);
+  std::erase_if(listedRegulars_, inFolder);
   for (auto& [dosPath, host] : paths_) {
     if (!host.path.starts_with(prefix) || host.path.find('/', prefix.size()) != std::string::npos ||
         host.path.size() == prefix.size() || host.entryName.empty())
@@ -188,6 +197,7 @@ void DosPathMapper::Refresh(const std::string& folder,
     host.entryName = entry.name;
     host.found = entry.reachable;
     host.entryStatus = entry.status;
+    host.listedRegular = entry.listedRegular;
     host.statusTaken = false;
     host.status.reset();
   }
@@ -208,11 +218,13 @@ HostPath DosPathMapper::MapComponents(const HostPath& start, std::string_view re
 
     std::string name = conversion_.FromCp850(component);
     result.entryStatus.reset();
+    result.listedRegular = false;
     if (reachable && component != "." && component != "..") {
       const Entry& entry = Lookup(result.path, name);
       name = entry.name;
       reachable = entry.reachable;
       result.entryStatus = entry.status;
+      result.listedRegular = entry.listedRegular;
     }
     result.path = Join(result.path, name);
     result.entryName = std::move(name);

@@ -42,6 +42,8 @@ struct HostPath {
   bool found = true;
   // The last component's own status (not following a symbolic link), when its lookup took one.
   std::optional<FileStatus> entryStatus;
+  // Whether its folder's listing showed the last component to be an ordinary file (no link).
+  bool listedRegular = false;
   // What the path names after symbolic links, once the file system has asked (statusTaken).
   bool statusTaken = false;
   std::optional<FileStatus> status;
@@ -69,6 +71,11 @@ class DosPathMapper {
   bool ListedAsNoLink(const std::string& hostPath) const {
     return listedNoLinks_.contains(hostPath);
   }
+  // Takes `status` as what `host` names now: that of the file just opened through it.
+  static void TakeOpenedStatus(HostPath& host, const FileStatus& status) {
+    host.status = status;
+    host.statusTaken = true;
+  }
 
  private:
   // The host's entry for a component in a folder, and whether that entry exists (else the
@@ -77,6 +84,7 @@ class DosPathMapper {
     std::string name;
     bool reachable;
     std::optional<FileStatus> status;
+    bool listedRegular = false;
   };
   // The components of `rest` looked up from `start` on.
   HostPath MapComponents(const HostPath& start, std::string_view rest);
@@ -91,8 +99,10 @@ class DosPathMapper {
   std::unordered_map<std::string, std::optional<std::vector<std::string>>> listings_;
   // By the DOS path as given.
   std::unordered_map<std::string, HostPath> paths_;
-  // The host paths of entries that a listing showed to be of a type other than a link.
+  // The host paths of entries that a listing showed to be of a type other than a link, and of
+  // those it showed to be ordinary files.
   std::unordered_set<std::string> listedNoLinks_;
+  std::unordered_set<std::string> listedRegulars_;
 };
 
 // Throws PlatformError unless `error` (an errno value) means that a path does not exist.
