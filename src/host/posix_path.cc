@@ -48,19 +48,19 @@ struct DirectoryCloser {
   void operator()(DIR* directory) const { closedir(directory); }
 };
 
+}  // namespace
+
 // The names in `directory` but "." and "..", or nullopt when it does not exist. Entries the
-// listing gives a type other than a link are entered in `noLinks` by their host path, ordinary
-// files also in `regulars`.
-std::optional<std::vector<std::string>> ListDirectory(const std::string& directory,
-                                                      std::unordered_set<std::string>& noLinks,
-                                                      std::unordered_set<std::string>& regulars) {
+// listing gives a type other than a link are entered in `noLinks` by their host path.
+DosPathMapper::FolderListing DosPathMapper::ListDirectory(
+    const std::string& directory, std::unordered_set<std::string>& noLinks) {
   const std::string listed = directory.empty() ? "." : directory;
   const std::unique_ptr<DIR, DirectoryCloser> handle(opendir(listed.c_str()));
   if (!handle) {
     if (errno == ENOENT || errno == ENOTDIR) return std::nullopt;
     Reject(Text850("no se puede leer el directorio"), listed, errno);
   }
-  std::vector<std::string> names;
+  std::vector<ListedName> names;
   for (;;) {
     errno = 0;
     const dirent* entry = readdir(handle.get());
@@ -70,24 +70,18 @@ std::optional<std::vector<std::string>> ListDirectory(const std::string& directo
     }
     const std::string_view name = entry->d_name;
     if (name == "." || name == "..") continue;
-    names.emplace_back(name);
+    names.push_back(ListedName{std::string(name), entry->d_type == DT_REG});
     if (entry->d_type != DT_LNK && entry->d_type != DT_UNKNOWN) {
-      std::string hostPath = Join(directory, std::string(name));
-      if (entry->d_type == DT_REG) regulars.insert(hostPath);
-      noLinks.insert(std::move(hostPath));
+      noLinks.insert(Join(directory, std::string(name)));
     }
   }
   return names;
 }
 
-}  // namespace
-
-const std::optional<std::vector<std::string>>& DosPathMapper::Listing(
-    const std::string& directory) {
+const DosPathMapper::FolderListing& DosPathMapper::Listing(const std::string& directory) {
   const auto known = listings_.find(directory);
   if (known != listings_.end()) return known->second;
-  return listings_.emplace(directory, ListDirectory(directory, listedNoLinks_, listedRegulars_))
-      .first->second;
+  return listings_.emplace(directory, ListDirectory(directory, listedNoLinks_)).first->second;
 }
 
 // The entry spelled exactly as `name` when there is one; else the first in byte order that
@@ -104,21 +98,21 @@ DosPathMapper::Entry DosPathMapper::MatchEntry(const std::string& directory,
     if (errno == ENOTDIR) return Entry{name, false, std::nullopt};
     if (errno != ENOENT) Reject(Text850("no se puede consultar"), exact, errno);
   }
-  const std::optional<std::vector<std::string>>& names =
-      listed != listings_.end() ? listed->second : Listing(directory);
+  const FolderListing& names = listed != listings_.end() ? listed->second : Listing(directory);
   if (!names) return Entry{name, false, std::nullopt};
-  const std::string* best = nullptr;
-  for (const std::string& candidate : *names) {
-    if (candidate == name) {
+  const ListedName* best = nullptr;
+  for (const ListedName& candidate : *names) {
+    if (candidate.name == name) {
       best = &candidate;
       break;
     }
-    if (EqualIgnoringAZCase(candidate, name) && (best == nullptr || candidate < *best)) {
+    if (EqualIgnoringAZCase(candidate.name, name) &&
+        (best == nullptr || candidate.name < best->name)) {
       best = &candidate;
     }
   }
   if (best == nullptr) return Entry{name, false, std::nullopt};
-  return Entry{*best, true, std::nullopt, listedRegulars_.contains(Join(directory, *best))};
+  return Entry{best->name, true, std::nullopt, best->regular};
 }
 
 const DosPathMapper::Entry& DosPathMapper::Lookup(const std::string& directory,
@@ -141,9 +135,9 @@ FileStatus StatusFrom(const struct stat& status) {
 }
 
 HostPath& DosPathMapper::Map(std::string_view dosPath) {
-  const std::string key(dosPath);
-  const auto known = paths_.find(key);
+  const auto known = paths_.find(dosPath);
   if (known != paths_.end()) return known->second;
+  const std::string key(dosPath);
   if (dosPath.find('\0') != std::string_view::npos)
     throw PlatformError(std::string(Text850("la ruta contiene un byte NUL")));
   // A path goes on from its folder's mapping, kept like its own: the files of one folder share
@@ -177,7 +171,11 @@ void DosPathMapper::Refresh(const std::string& folder,
   const std::string key = folder == "." ? std::string() : folder;
   const std::string prefix = Join(key, "");
   if (names) {
-    listings_[key] = std::move(names);
+    // The names given carry no types.
+    std::vector<ListedName> listed;
+    listed.reserve(names->size());
+    for (std::string& name : *names) listed.push_back(ListedName{std::move(name), false});
+    listings_[key] = std::move(listed);
   } else {
     listings_.erase(key);
   }
@@ -187,7 +185,6 @@ void DosPathMapper::Refresh(const std::string& folder,
   std::erase_if(entries_, [&](const auto& entry) { return inFolder(entry.first); });
   // The names given carry no types: what the folder's entries are is no longer known.
   std::erase_if(listedNoLinks_, inFolder);
-  std::erase_if(listedRegulars_, inFolder);
   for (auto& [dosPath, host] : paths_) {
     if (!host.path.starts_with(prefix) || host.path.find('/', prefix.size()) != std::string::npos ||
         host.path.size() == prefix.size() || host.entryName.empty())

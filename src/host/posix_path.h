@@ -12,6 +12,7 @@
 #include <sys/stat.h>
 
 #include <cstdint>
+#include <functional>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -78,6 +79,12 @@ class DosPathMapper {
   }
 
  private:
+  // A name of a folder's listing, and whether the listing showed it to be an ordinary file.
+  struct ListedName {
+    std::string name;
+    bool regular;
+  };
+  using FolderListing = std::optional<std::vector<ListedName>>;
   // The host's entry for a component in a folder, and whether that entry exists (else the
   // components after it are taken as written).
   struct Entry {
@@ -90,19 +97,27 @@ class DosPathMapper {
   HostPath MapComponents(const HostPath& start, std::string_view rest);
   const Entry& Lookup(const std::string& directory, const std::string& name);
   Entry MatchEntry(const std::string& directory, const std::string& name);
-  const std::optional<std::vector<std::string>>& Listing(const std::string& directory);
+  const FolderListing& Listing(const std::string& directory);
+  static FolderListing ListDirectory(const std::string& directory,
+                                     std::unordered_set<std::string>& noLinks);
 
   Cp850Conversion& conversion_;
   // By the host path of the folder and the component as written, joined.
   std::unordered_map<std::string, Entry> entries_;
   // By the host path of the folder: its names, or nullopt when it does not exist.
-  std::unordered_map<std::string, std::optional<std::vector<std::string>>> listings_;
+  std::unordered_map<std::string, FolderListing> listings_;
+  // Hashes a string and a view of one alike, so that a path already mapped is found without
+  // making a string of it.
+  struct TextHash {
+    using is_transparent = void;
+    std::size_t operator()(std::string_view text) const {
+      return std::hash<std::string_view>{}(text);
+    }
+  };
   // By the DOS path as given.
-  std::unordered_map<std::string, HostPath> paths_;
-  // The host paths of entries that a listing showed to be of a type other than a link, and of
-  // those it showed to be ordinary files.
+  std::unordered_map<std::string, HostPath, TextHash, std::equal_to<>> paths_;
+  // The host paths of entries that a listing showed to be of a type other than a link.
   std::unordered_set<std::string> listedNoLinks_;
-  std::unordered_set<std::string> listedRegulars_;
 };
 
 // Throws PlatformError unless `error` (an errno value) means that a path does not exist.
