@@ -93,27 +93,41 @@ class DosPathMapper {
     std::optional<FileStatus> status;
     bool listedRegular = false;
   };
-  // The components of `rest` looked up from `start` on.
-  HostPath MapComponents(const HostPath& start, std::string_view rest);
-  const Entry& Lookup(const std::string& directory, const std::string& name);
-  Entry MatchEntry(const std::string& directory, const std::string& name);
-  const FolderListing& Listing(const std::string& directory);
-  static FolderListing ListDirectory(const std::string& directory,
-                                     std::unordered_set<std::string>& noLinks);
-
-  Cp850Conversion& conversion_;
-  // By the host path of the folder and the component as written, joined.
-  std::unordered_map<std::string, Entry> entries_;
-  // By the host path of the folder: its names, or nullopt when it does not exist.
-  std::unordered_map<std::string, FolderListing> listings_;
-  // Hashes a string and a view of one alike, so that a path already mapped is found without
-  // making a string of it.
+  // Hashes a string and a view of one alike, so that a path or name already known is found
+  // without making a string of it.
   struct TextHash {
     using is_transparent = void;
     std::size_t operator()(std::string_view text) const {
       return std::hash<std::string_view>{}(text);
     }
   };
+  // The names of a listing that are one name once a to z are upper-cased: the first of them in
+  // byte order, and whether it is the only one.
+  struct CaseMatch {
+    std::size_t first;
+    bool alone;
+  };
+  // What is known of one folder: its listing once read (nullopt when the folder does not
+  // exist), the listing's names by their upper-cased spelling, and the entries looked up in it
+  // by the component as written.
+  struct Folder {
+    bool listed = false;
+    FolderListing names;
+    std::unordered_map<std::string, CaseMatch, TextHash, std::equal_to<>> byUpperCase;
+    std::unordered_map<std::string, Entry, TextHash, std::equal_to<>> entries;
+  };
+  // The components of `rest` looked up from `start` on.
+  HostPath MapComponents(const HostPath& start, std::string_view rest);
+  const Entry& Lookup(const std::string& directory, const std::string& name);
+  Entry MatchEntry(const std::string& directory, Folder& folder, const std::string& name);
+  // Takes `names` as the folder's listing.
+  static void TakeListing(Folder& folder, FolderListing names);
+  static FolderListing ListDirectory(const std::string& directory,
+                                     std::unordered_set<std::string>& noLinks);
+
+  Cp850Conversion& conversion_;
+  // By the host path of the folder ("" for the current one).
+  std::unordered_map<std::string, Folder, TextHash, std::equal_to<>> folders_;
   // By the DOS path as given.
   std::unordered_map<std::string, HostPath, TextHash, std::equal_to<>> paths_;
   // The host paths of entries that a listing showed to be of a type other than a link.
