@@ -335,18 +335,33 @@ def compile_tables(src, linguas):
            "",
            "namespace {",
            ""]
-    rows = [f'    LanguageRow{{"{SOURCE_LANGUAGE}", {{}}}},']
+    rows = [f'    LanguageRow{{"{SOURCE_LANGUAGE}", "", {{}}}},']
     for code, translations in tables:
         name = "k" + code.capitalize()
-        out.append(f"constexpr CatalogueEntry {name}[] = {{")
+        # Every piece of the language in one block of text, and each entry as offsets into it:
+        # a table of offsets needs no relocation when the program starts, as pointers would.
+        block, entries = bytearray(), []
         for text in sorted(translations, key=lambda t: t.encode("utf-8")):
             target = translations[text]
-            out.append(f"    {{{cpp_literal(text.encode('utf-8'))},")
-            out.append(f"     {cpp_literal(target.encode('utf-8'))},")
-            out.append(f"     {cpp_literal(target.encode('cp850'))}}},")
+            entry = []
+            for piece in (text.encode("utf-8"), target.encode("utf-8"), target.encode("cp850")):
+                entry.append((len(block), len(piece)))
+                block += piece
+            entries.append(entry)
+        if len(block) >= 1 << 32:
+            raise CatalogueError(f"po/{code}.po: its texts exceed 4 GiB")
+        out.append(f"constexpr char {name}Text[] =")
+        if not block:
+            out.append('    ""')
+        for start in range(0, len(block), 96):
+            out.append(f"    {cpp_literal(bytes(block[start:start + 96]))}")
+        out[-1] += ";"
+        out.append(f"constexpr CatalogueEntry {name}[] = {{")
+        for entry in entries:
+            out.append("    {" + ", ".join(f"{{{at}, {size}}}" for at, size in entry) + "},")
         out.append("};")
         out.append("")
-        rows.append(f'    LanguageRow{{"{code.upper()}", {name}}},')
+        rows.append(f'    LanguageRow{{"{code.upper()}", {name}Text, {name}}},')
     out.append("constexpr LanguageRow kLanguages[] = {")
     out.extend(rows)
     out.append("};")

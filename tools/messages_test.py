@@ -5,6 +5,7 @@ refuses, with a message that names the file, the line and the text, each kind of
 are checked by the standard gettext tools too, where they are installed."""
 
 import os
+import re
 import shutil
 import subprocess
 import sys
@@ -40,6 +41,26 @@ class Catalogue:
         shutil.rmtree(self.folder)
 
 
+def read_back(tables, name):
+    """The entries of the table `name` in the generated C++ text, each as its key, its UTF-8
+    translation and its CP850 translation, decoded from the pieces of the language's block."""
+    literals = tables[tables.index(f"constexpr char {name}Text[] ="):]
+    literals = literals[literals.index("=") + 1:literals.index(";\n")]
+    block = bytearray()
+    for piece in re.findall(r'"((?:[^"\\]|\\.)*)"', literals):
+        block += re.sub(rb"\\([0-7]{3}|.)", lambda m: bytes([int(m.group(1), 8)])
+                        if len(m.group(1)) == 3 else m.group(1), piece.encode("ascii"))
+    table = tables[tables.index("constexpr CatalogueEntry " + name + "[]"):]
+    table = table[:table.index("};")]
+    entries = []
+    for row in re.findall(r"\{\{(\d+), (\d+)\}, \{(\d+), (\d+)\}, \{(\d+), (\d+)\}\}", table):
+        at = [int(n) for n in row]
+        pieces = [bytes(block[at[i]:at[i] + at[i + 1]]) for i in (0, 2, 4)]
+        entries.append((pieces[0].decode("utf-8"), pieces[1].decode("utf-8"),
+                        pieces[2].decode("latin-1")))
+    return entries
+
+
 class CompileTest(unittest.TestCase):
     def test_a_good_catalogue_becomes_tables_of_utf8_and_cp850(self):
         catalogue = Catalogue("good.po")
@@ -48,14 +69,17 @@ class CompileTest(unittest.TestCase):
         self.assertEqual(result.returncode, 0, result.stderr)
         with open(catalogue.output, encoding="utf-8") as f:
             tables = f.read()
-        self.assertIn('LanguageRow{"ES", {}}', tables)
-        self.assertIn('LanguageRow{"XX", kXx}', tables)
-        # Keys and translations joined as the compiler joins literals and as the PO continues.
-        self.assertIn('"una l\\303\\255nea en dos partes"', tables)
-        self.assertIn('"one line in two parts"', tables)
-        self.assertIn('"with \\"quotes\\""', tables)
-        # "número" in UTF-8, then in CP850 (ú is 0xA3).
-        self.assertIn('"n\\303\\272mero",\n     "n\\243mero"}', tables)
+        self.assertIn('LanguageRow{"ES", "", {}}', tables)
+        self.assertIn('LanguageRow{"XX", kXxText, kXx}', tables)
+        # Each entry read back from the block as the program reads it: keys and translations
+        # joined as the compiler joins literals and as the PO continues, sorted by key.
+        self.assertEqual(read_back(tables, "kXx"), [
+            (" Leyendo el mapa...", " Reading the map...", " Reading the map..."),
+            ('con "comillas"', 'with "quotes"', 'with "quotes"'),
+            ("número", "número", "n\xa3mero"),  # ú is 0xA3 in CP850
+            ("una línea en dos partes", "one line in two parts", "one line in two parts"),
+            ("{1} de {2} planetas", "{2} planets of {1}", "{2} planets of {1}"),
+        ])
         self.assertNotIn("comment is not", tables)
         self.assertNotIn("nada", tables)
 

@@ -13,11 +13,13 @@ const LanguageRow* languageInUse = nullptr;
 // The entry of `spanish` in the catalogue in use, or nullptr in Spanish and for a text it lacks.
 const CatalogueEntry* Translation(std::string_view spanish) {
   if (languageInUse == nullptr || languageInUse->entries.empty()) return nullptr;
-  const std::span<const CatalogueEntry> entries = languageInUse->entries;
-  const auto found = std::lower_bound(
-      entries.begin(), entries.end(), spanish,
-      [](const CatalogueEntry& entry, std::string_view key) { return entry.key < key; });
-  return found != entries.end() && found->key == spanish ? &*found : nullptr;
+  const LanguageRow& language = *languageInUse;
+  const auto found = std::lower_bound(language.entries.begin(), language.entries.end(), spanish,
+                                      [&](const CatalogueEntry& entry, std::string_view key) {
+                                        return language.View(entry.key) < key;
+                                      });
+  return found != language.entries.end() && language.View(found->key) == spanish ? &*found
+                                                                                   : nullptr;
 }
 
 }  // namespace
@@ -39,17 +41,17 @@ const LanguageRow& LanguageInUse() {
 
 std::string_view Text(std::string_view spanish) {
   const CatalogueEntry* entry = Translation(spanish);
-  return entry != nullptr ? entry->utf8 : spanish;
+  return entry != nullptr ? languageInUse->View(entry->utf8) : spanish;
 }
 
 std::string_view TranslatedCp850(std::string_view spanish, std::string_view spanishCp850) {
   const CatalogueEntry* entry = Translation(spanish);
-  return entry != nullptr ? entry->cp850 : spanishCp850;
+  return entry != nullptr ? languageInUse->View(entry->cp850) : spanishCp850;
 }
 
 std::string TextCp850(std::string_view spanish) {
   const CatalogueEntry* entry = Translation(spanish);
-  return entry != nullptr ? std::string(entry->cp850) : Utf8ToCp850(spanish);
+  return entry != nullptr ? std::string(languageInUse->View(entry->cp850)) : Utf8ToCp850(spanish);
 }
 
 std::string FormatText(std::string_view pattern, std::initializer_list<std::string_view> values) {

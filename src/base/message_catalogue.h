@@ -9,6 +9,7 @@
 // every text of every phase follows it, so it is not handed through each phase's signature.
 #pragma once
 
+#include <cstdint>
 #include <initializer_list>
 #include <span>
 #include <string>
@@ -18,18 +19,30 @@
 
 namespace quorbix {
 
-// One translated text: its Spanish key (UTF-8), its translation in UTF-8 and in CP850.
-struct CatalogueEntry {
-  std::string_view key;
-  std::string_view utf8;
-  std::string_view cp850;
+// A piece of a language's text block: where it starts and how many bytes it has.
+struct CataloguePiece {
+  std::uint32_t at;
+  std::uint32_t size;
 };
 
-// A language the program speaks: the value that names it (IDIOMA=EN) and its catalogue, sorted
-// by key; Spanish, the first row, has none.
+// One translated text: its Spanish key (UTF-8), its translation in UTF-8 and in CP850, as pieces
+// of its language's text block. (Offsets rather than views: the tables then need no relocation
+// when the program starts.)
+struct CatalogueEntry {
+  CataloguePiece key;
+  CataloguePiece utf8;
+  CataloguePiece cp850;
+};
+
+// A language the program speaks: the value that names it (IDIOMA=EN), the block holding its
+// texts, and its catalogue, sorted by key; Spanish, the first row, has none.
 struct LanguageRow {
   std::string_view code;
+  const char* text;
   std::span<const CatalogueEntry> entries;
+
+  // The bytes of `piece` in this language's block.
+  std::string_view View(CataloguePiece piece) const { return {text + piece.at, piece.size}; }
 };
 
 // Every language, Spanish first; made at build time from po/LINGUAS (one line per language).

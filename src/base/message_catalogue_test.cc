@@ -46,9 +46,14 @@ TEST_F(MessageCatalogueTest, EveryCatalogueIsSortedForItsLookup) {
     SCOPED_TRACE(language.code);
     EXPECT_TRUE(std::is_sorted(
         language.entries.begin(), language.entries.end(),
-        [](const CatalogueEntry& a, const CatalogueEntry& b) { return a.key < b.key; }));
+        [&](const CatalogueEntry& a, const CatalogueEntry& b) {
+          return language.View(a.key) < language.View(b.key);
+        }));
     UseLanguage(language);
-    for (const CatalogueEntry& entry : language.entries) EXPECT_EQ(Text(entry.key), entry.utf8);
+    for (const CatalogueEntry& entry : language.entries) {
+      EXPECT_EQ(Text(language.View(entry.key)), language.View(entry.utf8));
+      EXPECT_EQ(TextCp850(language.View(entry.key)), language.View(entry.cp850));
+    }
   }
 }
 

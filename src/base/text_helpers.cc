@@ -137,18 +137,23 @@ namespace {
 // usual number, read directly. Nullopt for any other text. Read the general way instead, the
 // worst legal game's 1,280 rectangle numbers take 420,000 more instructions, 16 % of its run's.
 std::optional<double> PlainWholeNumber(std::string_view text) {
-  std::size_t i = 0;
-  while (i < text.size() && IsSkippedInNumber(text[i])) ++i;
-  const bool negative = i < text.size() && text[i] == '-';
-  if (i < text.size() && (text[i] == '-' || text[i] == '+')) ++i;
-  const std::size_t digitsStart = i;
+  const char* p = text.data();
+  const char* const end = p + text.size();
+  while (p != end && IsSkippedInNumber(*p)) ++p;
+  const bool negative = p != end && *p == '-';
+  if (p != end && (*p == '-' || *p == '+')) ++p;
+  const char* const digits = p;
+  const char* const digitsEnd = end - p > 15 ? p + 15 : end;
   long long whole = 0;
-  while (i < text.size() && i - digitsStart < 15 && IsDigit(text[i])) {
-    whole = whole * 10 + (text[i++] - '0');
+  for (unsigned digit;
+       p != digitsEnd &&
+       (digit = static_cast<unsigned>(static_cast<unsigned char>(*p)) - unsigned{'0'}) <= 9;
+       ++p) {
+    whole = whole * 10 + digit;
   }
-  if (i == digitsStart) return std::nullopt;
-  while (i < text.size() && IsSkippedInNumber(text[i])) ++i;
-  if (i != text.size()) return std::nullopt;
+  if (p == digits) return std::nullopt;
+  while (p != end && IsSkippedInNumber(*p)) ++p;
+  if (p != end) return std::nullopt;
   return negative ? -static_cast<double>(whole) : static_cast<double>(whole);
 }
 

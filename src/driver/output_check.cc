@@ -99,11 +99,13 @@ void CheckOutputsReplaceNoInput(RunContext& context, const OutputPlan& plan,
   // in its place included) by the path it will be created at.
   std::vector<std::optional<FileIdentity>> outputs;
   std::vector<std::string> resolved;
+  std::vector<std::string> resolvedUpper;
   bool anyNew = false;
   bool anyExisting = false;
   for (const std::string& output : outputFiles) {
     outputs.push_back(files.IdentityOf(output));
     resolved.push_back(outputs.back() ? std::string() : files.ResolvedOutputPath(output));
+    resolvedUpper.push_back(UpperCase(resolved.back()));
     anyNew = anyNew || !outputs.back();
     anyExisting = anyExisting || outputs.back();
   }
@@ -123,7 +125,7 @@ void CheckOutputsReplaceNoInput(RunContext& context, const OutputPlan& plan,
       known.placeRead = true;
     }
     for (std::size_t k = 0; k < outputFiles.size(); ++k) {
-      if (outputs[k] ? outputs[k] == known.identity : UpperCase(resolved[k]) == known.place) {
+      if (outputs[k] ? outputs[k] == known.identity : resolvedUpper[k] == known.place) {
         RefuseOutput(context, outputFiles[k], game.path, game.role);
       }
     }

@@ -50,9 +50,10 @@ class FileDescriptor {
 // Opens an ordinary file for reading only. O_NONBLOCK keeps the open of a FIFO that took the
 // file's place from waiting for a writer; fstat then tells what was opened. The flag stays:
 // reads of an ordinary file never wait, whatever it says.
-std::unique_ptr<FileDescriptor> OpenForReading(const std::string& hostPath,
-                                               std::string_view dosPath,
+// What was opened is taken as what `host` names from then on.
+std::unique_ptr<FileDescriptor> OpenForReading(HostPath& host, std::string_view dosPath,
                                                std::uint64_t sizeLimit = kMaxInputFileSize) {
+  const std::string& hostPath = host.path;
   int fd;
   do {
     fd = open(hostPath.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
@@ -63,6 +64,7 @@ std::unique_ptr<FileDescriptor> OpenForReading(const std::string& hostPath,
   auto file = std::make_unique<FileDescriptor>(fd);
   struct stat status;
   if (fstat(fd, &status) != 0) Fail(Text850("no se puede leer"), hostPath, errno);
+  DosPathMapper::TakeOpenedStatus(host, StatusFrom(status));
   if (!S_ISREG(status.st_mode))
     throw NoOrdinaryFile(FormatText(Text850("no es un archivo normal: {1}"), {hostPath}));
   if (static_cast<std::uint64_t>(status.st_size) > sizeLimit) {
@@ -171,6 +173,11 @@ const std::optional<FileStatus>& PosixFileSystem::StatusOf(HostPath& host) {
 
 std::optional<std::string> PosixFileSystem::FindOrdinaryFile(std::string_view path) {
   HostPath& host = mapper_.Map(path);
+  // An ordinary file in its folder's listing is one without asking again; the run opens the
+  // files it finds, and the opening tells the rest of its status.
+  if (!host.statusTaken && host.found && host.listedRegular) {
+    return UpperCase(conversion_.ToCp850(host.entryName));
+  }
   const std::optional<FileStatus>& status = StatusOf(host);
   if (!status || !S_ISREG(status->mode)) return std::nullopt;
   return UpperCase(conversion_.ToCp850(host.entryName));
@@ -247,8 +254,9 @@ std::vector<std::string> PosixFileSystem::NamesIn(std::string_view path) {
 }
 
 std::unique_ptr<TextFileReader> PosixFileSystem::OpenTextFile(std::string_view path) {
-  const std::string& hostPath = mapper_.Map(path).path;
-  auto file = OpenForReading(hostPath, path);
+  HostPath& host = mapper_.Map(path);
+  const std::string& hostPath = host.path;
+  auto file = OpenForReading(host, path);
   const std::size_t bufferSize = BufferSizeFor(file->size);
   return std::make_unique<BufferedTextReader>(
       std::make_unique<FdByteSource>(std::move(file), hostPath), bufferSize);
@@ -256,8 +264,9 @@ std::unique_ptr<TextFileReader> PosixFileSystem::OpenTextFile(std::string_view p
 
 std::unique_ptr<RecordFileReader> PosixFileSystem::OpenRecordFile(std::string_view path,
                                                                   std::uint64_t sizeLimit) {
-  const std::string& hostPath = mapper_.Map(path).path;
-  auto file = OpenForReading(hostPath, path, sizeLimit);
+  HostPath& host = mapper_.Map(path);
+  const std::string& hostPath = host.path;
+  auto file = OpenForReading(host, path, sizeLimit);
   const std::size_t windowSize = BufferSizeFor(file->size);
   return std::make_unique<BufferedRecordReader>(
       std::make_unique<FdPositionalSource>(std::move(file), hostPath), windowSize);

@@ -32,6 +32,33 @@ TEST_F(PosixInputFilesTest, WhatIsNoOrdinaryFileIsAbsentAndNeverWaitedFor) {
   }
 }
 
+// Once a missing name has made the folder be listed, the listing's types answer for ordinary
+// files; everything else is asked of the host as before, links followed.
+TEST_F(PosixInputFilesTest, AListedFolderTellsOrdinaryFilesFromTheRest) {
+  directory.AddFile("pdata1.dat", "1");
+  fs::create_directory(directory / "pdata2.dat");
+  ASSERT_EQ(mkfifo((directory / "pdata3.dat").c_str(), 0644), 0);
+  fs::create_symlink("pdata1.dat", directory / "pdata4.dat");
+  fs::create_symlink("pdata2.dat", directory / "pdata5.dat");
+  fs::create_symlink("missing", directory / "pdata6.dat");
+  ASSERT_FALSE(fileSystem.FindOrdinaryFile("T:\\PLAYER1.RST"));
+  const struct {
+    const char* path;
+    bool ordinary;
+  } cases[] = {{"T:\\PDATA1.DAT", true}, {"T:\\PDATA2.DAT", false}, {"T:\\PDATA3.DAT", false},
+               {"T:\\PDATA4.DAT", true}, {"T:\\PDATA5.DAT", false}, {"T:\\PDATA6.DAT", false}};
+  for (const auto& c : cases) {
+    EXPECT_EQ(fileSystem.FindOrdinaryFile(c.path).has_value(), c.ordinary) << c.path;
+  }
+  // The opening tells what the file is: the file found, as it is when it is read.
+  struct stat status;
+  ASSERT_EQ(stat((directory / "pdata1.dat").c_str(), &status), 0);
+  fileSystem.OpenRecordFile("T:\\PDATA1.DAT");
+  EXPECT_EQ(fileSystem.IdentityOf("T:\\PDATA1.DAT"),
+            (FileIdentity{static_cast<std::uint64_t>(status.st_dev),
+                          static_cast<std::uint64_t>(status.st_ino)}));
+}
+
 // The reader's descriptor is blocking again: a file read to its end reads whole.
 TEST_F(PosixInputFilesTest, AnOrdinaryFileReadsAsBefore) {
   directory.AddFile("quorbix.ini", "[SECTORES]\r\n");

@@ -26,14 +26,6 @@ bool IsAsciiLetter(char c) { return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 
 
 char UpperAZ(char c) { return c >= 'a' && c <= 'z' ? static_cast<char>(c - 'a' + 'A') : c; }
 
-bool EqualIgnoringAZCase(std::string_view a, std::string_view b) {
-  if (a.size() != b.size()) return false;
-  for (std::size_t i = 0; i < a.size(); ++i) {
-    if (UpperAZ(a[i]) != UpperAZ(b[i])) return false;
-  }
-  return true;
-}
-
 std::string Join(const std::string& directory, const std::string& name) {
   if (directory.empty()) return name;
   if (directory.back() == '/') return directory + name;
@@ -48,17 +40,19 @@ struct DirectoryCloser {
   void operator()(DIR* directory) const { closedir(directory); }
 };
 
+}  // namespace
+
 // The names in `directory` but "." and "..", or nullopt when it does not exist. Entries the
 // listing gives a type other than a link are entered in `noLinks` by their host path.
-std::optional<std::vector<std::string>> ListDirectory(const std::string& directory,
-                                                      std::unordered_set<std::string>& noLinks) {
+DosPathMapper::FolderListing DosPathMapper::ListDirectory(
+    const std::string& directory, std::unordered_set<std::string>& noLinks) {
   const std::string listed = directory.empty() ? "." : directory;
   const std::unique_ptr<DIR, DirectoryCloser> handle(opendir(listed.c_str()));
   if (!handle) {
     if (errno == ENOENT || errno == ENOTDIR) return std::nullopt;
     Reject(Text850("no se puede leer el directorio"), listed, errno);
   }
-  std::vector<std::string> names;
+  std::vector<ListedName> names;
   for (;;) {
     errno = 0;
     const dirent* entry = readdir(handle.get());
@@ -68,7 +62,7 @@ std::optional<std::vector<std::string>> ListDirectory(const std::string& directo
     }
     const std::string_view name = entry->d_name;
     if (name == "." || name == "..") continue;
-    names.emplace_back(name);
+    names.push_back(ListedName{std::string(name), entry->d_type == DT_REG});
     if (entry->d_type != DT_LNK && entry->d_type != DT_UNKNOWN) {
       noLinks.insert(Join(directory, std::string(name)));
     }
@@ -76,49 +70,59 @@ std::optional<std::vector<std::string>> ListDirectory(const std::string& directo
   return names;
 }
 
-}  // namespace
-
-const std::optional<std::vector<std::string>>& DosPathMapper::Listing(
-    const std::string& directory) {
-  const auto known = listings_.find(directory);
-  if (known != listings_.end()) return known->second;
-  return listings_.emplace(directory, ListDirectory(directory, listedNoLinks_)).first->second;
+void DosPathMapper::TakeListing(Folder& folder, FolderListing names) {
+  folder.listed = true;
+  folder.names = std::move(names);
+  folder.byUpperCase.clear();
+  if (!folder.names) return;
+  const std::vector<ListedName>& listed = *folder.names;
+  for (std::size_t i = 0; i < listed.size(); ++i) {
+    std::string upper = listed[i].name;
+    for (char& c : upper) c = UpperAZ(c);
+    const auto [match, added] = folder.byUpperCase.emplace(std::move(upper), CaseMatch{i, true});
+    if (added) continue;
+    match->second.alone = false;
+    if (listed[i].name < listed[match->second.first].name) match->second.first = i;
+  }
 }
 
 // The entry spelled exactly as `name` when there is one; else the first in byte order that
 // matches it without regard to the case of a to z, from the folder's listing, which is read
 // once however many names are looked for in it. A folder already listed answers from its
 // listing alone, but for a name too long for any entry, which the host itself refuses.
-DosPathMapper::Entry DosPathMapper::MatchEntry(const std::string& directory,
+DosPathMapper::Entry DosPathMapper::MatchEntry(const std::string& directory, Folder& folder,
                                                const std::string& name) {
-  const auto listed = name.size() > NAME_MAX ? listings_.end() : listings_.find(directory);
-  if (listed == listings_.end()) {
+  if (!folder.listed || name.size() > NAME_MAX) {
     const std::string exact = Join(directory, name);
     struct stat status;
     if (lstat(exact.c_str(), &status) == 0) return Entry{name, true, StatusFrom(status)};
     if (errno == ENOTDIR) return Entry{name, false, std::nullopt};
     if (errno != ENOENT) Reject(Text850("no se puede consultar"), exact, errno);
   }
-  const std::optional<std::vector<std::string>>& names =
-      listed != listings_.end() ? listed->second : Listing(directory);
-  if (!names) return Entry{name, false, std::nullopt};
-  const std::string* best = nullptr;
-  for (const std::string& candidate : *names) {
-    if (candidate == name) return Entry{name, true, std::nullopt};
-    if (EqualIgnoringAZCase(candidate, name) && (best == nullptr || candidate < *best)) {
-      best = &candidate;
+  if (!folder.listed) TakeListing(folder, ListDirectory(directory, listedNoLinks_));
+  if (!folder.names) return Entry{name, false, std::nullopt};
+  std::string upper = name;
+  for (char& c : upper) c = UpperAZ(c);
+  const auto match = folder.byUpperCase.find(upper);
+  if (match == folder.byUpperCase.end()) return Entry{name, false, std::nullopt};
+  const std::vector<ListedName>& listed = *folder.names;
+  if (!match->second.alone) {
+    for (const ListedName& candidate : listed) {
+      if (candidate.name == name) return Entry{name, true, std::nullopt, candidate.regular};
     }
   }
-  if (best == nullptr) return Entry{name, false, std::nullopt};
-  return Entry{*best, true, std::nullopt};
+  const ListedName& first = listed[match->second.first];
+  return Entry{first.name, true, std::nullopt, first.regular};
 }
 
 const DosPathMapper::Entry& DosPathMapper::Lookup(const std::string& directory,
                                                   const std::string& name) {
-  const std::string key = Join(directory, name);
-  const auto known = entries_.find(key);
-  if (known != entries_.end()) return known->second;
-  return entries_.emplace(key, MatchEntry(directory, name)).first->second;
+  auto folder = folders_.find(directory);
+  if (folder == folders_.end()) folder = folders_.emplace(directory, Folder()).first;
+  const auto known = folder->second.entries.find(name);
+  if (known != folder->second.entries.end()) return known->second;
+  Entry entry = MatchEntry(directory, folder->second, name);
+  return folder->second.entries.emplace(name, std::move(entry)).first->second;
 }
 
 void RejectUnlessMissing(int error, const std::string& hostPath) {
@@ -133,9 +137,9 @@ FileStatus StatusFrom(const struct stat& status) {
 }
 
 HostPath& DosPathMapper::Map(std::string_view dosPath) {
-  const std::string key(dosPath);
-  const auto known = paths_.find(key);
+  const auto known = paths_.find(dosPath);
   if (known != paths_.end()) return known->second;
+  const std::string key(dosPath);
   if (dosPath.find('\0') != std::string_view::npos)
     throw PlatformError(std::string(Text850("la ruta contiene un byte NUL")));
   // A path goes on from its folder's mapping, kept like its own: the files of one folder share
@@ -168,15 +172,20 @@ void DosPathMapper::Refresh(const std::string& folder,
   // The folder as lookups name it: "" for the current one.
   const std::string key = folder == "." ? std::string() : folder;
   const std::string prefix = Join(key, "");
+  Folder& known = folders_[key];
+  known.entries.clear();
   if (names) {
-    listings_[key] = std::move(names);
+    // The names given carry no types.
+    std::vector<ListedName> listed;
+    listed.reserve(names->size());
+    for (std::string& name : *names) listed.push_back(ListedName{std::move(name), false});
+    TakeListing(known, std::move(listed));
   } else {
-    listings_.erase(key);
+    known = Folder();
   }
   const auto inFolder = [&](const std::string& path) {
     return path.starts_with(prefix) && path.find('/', prefix.size()) == std::string::npos;
   };
-  std::erase_if(entries_, [&](const auto& entry) { return inFolder(entry.first); });
   // The names given carry no types: what the folder's entries are is no longer known.
   std::erase_if(listedNoLinks_, inFolder);
   for (auto& [dosPath, host] : paths_) {
@@ -188,6 +197,7 @@ void DosPathMapper::Refresh(const std::string& folder,
     host.entryName = entry.name;
     host.found = entry.reachable;
     host.entryStatus = entry.status;
+    host.listedRegular = entry.listedRegular;
     host.statusTaken = false;
     host.status.reset();
   }
@@ -208,11 +218,13 @@ HostPath DosPathMapper::MapComponents(const HostPath& start, std::string_view re
 
     std::string name = conversion_.FromCp850(component);
     result.entryStatus.reset();
+    result.listedRegular = false;
     if (reachable && component != "." && component != "..") {
       const Entry& entry = Lookup(result.path, name);
       name = entry.name;
       reachable = entry.reachable;
       result.entryStatus = entry.status;
+      result.listedRegular = entry.listedRegular;
     }
     result.path = Join(result.path, name);
     result.entryName = std::move(name);

@@ -12,6 +12,7 @@
 #include <sys/stat.h>
 
 #include <cstdint>
+#include <functional>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -42,6 +43,8 @@ struct HostPath {
   bool found = true;
   // The last component's own status (not following a symbolic link), when its lookup took one.
   std::optional<FileStatus> entryStatus;
+  // Whether its folder's listing showed the last component to be an ordinary file (no link).
+  bool listedRegular = false;
   // What the path names after symbolic links, once the file system has asked (statusTaken).
   bool statusTaken = false;
   std::optional<FileStatus> status;
@@ -69,28 +72,64 @@ class DosPathMapper {
   bool ListedAsNoLink(const std::string& hostPath) const {
     return listedNoLinks_.contains(hostPath);
   }
+  // Takes `status` as what `host` names now: that of the file just opened through it.
+  static void TakeOpenedStatus(HostPath& host, const FileStatus& status) {
+    host.status = status;
+    host.statusTaken = true;
+  }
 
  private:
+  // A name of a folder's listing, and whether the listing showed it to be an ordinary file.
+  struct ListedName {
+    std::string name;
+    bool regular;
+  };
+  using FolderListing = std::optional<std::vector<ListedName>>;
   // The host's entry for a component in a folder, and whether that entry exists (else the
   // components after it are taken as written).
   struct Entry {
     std::string name;
     bool reachable;
     std::optional<FileStatus> status;
+    bool listedRegular = false;
+  };
+  // Hashes a string and a view of one alike, so that a path or name already known is found
+  // without making a string of it.
+  struct TextHash {
+    using is_transparent = void;
+    std::size_t operator()(std::string_view text) const {
+      return std::hash<std::string_view>{}(text);
+    }
+  };
+  // The names of a listing that are one name once a to z are upper-cased: the first of them in
+  // byte order, and whether it is the only one.
+  struct CaseMatch {
+    std::size_t first;
+    bool alone;
+  };
+  // What is known of one folder: its listing once read (nullopt when the folder does not
+  // exist), the listing's names by their upper-cased spelling, and the entries looked up in it
+  // by the component as written.
+  struct Folder {
+    bool listed = false;
+    FolderListing names;
+    std::unordered_map<std::string, CaseMatch, TextHash, std::equal_to<>> byUpperCase;
+    std::unordered_map<std::string, Entry, TextHash, std::equal_to<>> entries;
   };
   // The components of `rest` looked up from `start` on.
   HostPath MapComponents(const HostPath& start, std::string_view rest);
   const Entry& Lookup(const std::string& directory, const std::string& name);
-  Entry MatchEntry(const std::string& directory, const std::string& name);
-  const std::optional<std::vector<std::string>>& Listing(const std::string& directory);
+  Entry MatchEntry(const std::string& directory, Folder& folder, const std::string& name);
+  // Takes `names` as the folder's listing.
+  static void TakeListing(Folder& folder, FolderListing names);
+  static FolderListing ListDirectory(const std::string& directory,
+                                     std::unordered_set<std::string>& noLinks);
 
   Cp850Conversion& conversion_;
-  // By the host path of the folder and the component as written, joined.
-  std::unordered_map<std::string, Entry> entries_;
-  // By the host path of the folder: its names, or nullopt when it does not exist.
-  std::unordered_map<std::string, std::optional<std::vector<std::string>>> listings_;
+  // By the host path of the folder ("" for the current one).
+  std::unordered_map<std::string, Folder, TextHash, std::equal_to<>> folders_;
   // By the DOS path as given.
-  std::unordered_map<std::string, HostPath> paths_;
+  std::unordered_map<std::string, HostPath, TextHash, std::equal_to<>> paths_;
   // The host paths of entries that a listing showed to be of a type other than a link.
   std::unordered_set<std::string> listedNoLinks_;
 };
