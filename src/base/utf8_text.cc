@@ -139,25 +139,30 @@ namespace {
 bool WordGoesOverAsItIs(std::uint64_t word, bool controlGlyphs) {
   constexpr std::uint64_t kOnes = 0x0101010101010101;
   constexpr std::uint64_t kHighBits = 0x8080808080808080;
-  if ((word & kHighBits) != 0) return false;
-  if (!controlGlyphs) return true;
-  // With no high bit set, a byte below 0x20 borrows into its high bit when 0x20 is taken away,
-  // and a 0x7F byte becomes 0 when xored with 0x7F, which borrows when 1 is taken away.
-  const std::uint64_t belowBlank = (word - kOnes * 0x20) & kHighBits;
-  const std::uint64_t deleteBytes = word ^ (kOnes * 0x7F);
-  const std::uint64_t deleteFound = (deleteBytes - kOnes) & ~deleteBytes & kHighBits;
-  return belowBlank == 0 && deleteFound == 0;
+  if (!controlGlyphs) return (word & kHighBits) == 0;
+  // A byte below 0x80 gets its high bit from adding 1 only when it is 0x7F, and from taking 0x20
+  // away only when it is below 0x20. A carry or borrow into the next byte can only mark a word
+  // that already has a byte to stop at.
+  return ((word | (word + kOnes) | (word - kOnes * 0x20)) & kHighBits) == 0;
+}
+
+std::uint64_t WordAt(std::string_view text, std::size_t at) {
+  std::uint64_t word;
+  std::memcpy(&word, text.data() + at, sizeof word);
+  return word;
 }
 
 // The length of the run of bytes at the start of `text` that go over as they are. Eight at a
-// time: the console's census table is about 20 KB a run, which byte by byte cost 150,000 more
-// instructions (6 % of a run of the largest game, callgrind).
+// time, the last few as the word that ends the text: the console's census table is about 20 KB
+// a run, which byte by byte cost 150,000 more instructions (6 % of a run of the largest game,
+// callgrind).
 std::size_t KeptRun(std::string_view text, bool controlGlyphs) {
   std::size_t n = 0;
-  for (; n + 8 <= text.size(); n += 8) {
-    std::uint64_t word;
-    std::memcpy(&word, text.data() + n, sizeof word);
-    if (!WordGoesOverAsItIs(word, controlGlyphs)) break;
+  if (text.size() >= 8) {
+    while (n + 8 <= text.size() && WordGoesOverAsItIs(WordAt(text, n), controlGlyphs)) n += 8;
+    if (n == text.size() ||
+        (n + 8 > text.size() && WordGoesOverAsItIs(WordAt(text, text.size() - 8), controlGlyphs)))
+      return text.size();
   }
   while (n < text.size() && IsAscii(text[n]) &&
          !(controlGlyphs && IsControlCode(static_cast<unsigned char>(text[n])))) {

@@ -4,6 +4,7 @@
 #include <cmath>
 #include <cstddef>
 #include <limits>
+#include <utility>
 
 #include "state/sector_rectangle_rule.h"
 
@@ -49,60 +50,61 @@ int SectorIndex::CellOf(int position, const Span& extent, int cells) {
 }
 
 SectorIndex::SectorIndex(const SectorTable& sectors) {
-  struct Placed {
-    Rectangle rectangle;
-    Span x;
-    Span y;
-  };
-  std::vector<Placed> placed;
+  std::vector<Rectangle> placed;
   placed.reserve(sectors.rectangles.size());
   for (const SectorRectangle& row : sectors.rectangles) {
     if (!CanHoldPlanets(row, sectors.highestSector)) continue;
     const std::optional<Span> x = SpanOf(row.x1, row.x2);
     const std::optional<Span> y = SpanOf(row.y2, row.y1);
     if (!x || !y) continue;
-    placed.push_back(Placed{Rectangle{static_cast<int>(row.sector), row}, *x, *y});
+    placed.push_back(Rectangle{static_cast<int>(row.sector), *x, *y});
   }
   if (placed.empty()) return;
   // Tables are usually written in sector order already.
-  const auto bySector = [](const Placed& a, const Placed& b) {
-    return a.rectangle.sector < b.rectangle.sector;
-  };
+  const auto bySector = [](const Rectangle& a, const Rectangle& b) { return a.sector < b.sector; };
   if (!std::is_sorted(placed.begin(), placed.end(), bySector))
     std::stable_sort(placed.begin(), placed.end(), bySector);
 
   xExtent_ = placed.front().x;
   yExtent_ = placed.front().y;
-  for (const Placed& p : placed) {
+  for (const Rectangle& p : placed) {
     xExtent_ = Span{std::min(xExtent_.low, p.x.low), std::max(xExtent_.high, p.x.high)};
     yExtent_ = Span{std::min(yExtent_.low, p.y.low), std::max(yExtent_.high, p.y.high)};
   }
   columns_ = CellsPerSide(placed.size(), xExtent_.high - xExtent_.low + 1);
   rows_ = CellsPerSide(placed.size(), yExtent_.high - yExtent_.low + 1);
 
-  // Two passes over the cells each rectangle touches: count, then fill.
-  const auto forEachCell = [&](const Placed& p, auto&& visit) {
-    const int lastRow = CellOf(p.y.high, yExtent_, rows_);
-    const int lastColumn = CellOf(p.x.high, xExtent_, columns_);
-    for (int row = CellOf(p.y.low, yExtent_, rows_); row <= lastRow; ++row) {
-      for (int column = CellOf(p.x.low, xExtent_, columns_); column <= lastColumn; ++column) {
-        visit(static_cast<std::size_t>(row) * static_cast<std::size_t>(columns_) +
-              static_cast<std::size_t>(column));
-      }
+  // The cells each rectangle touches, taken once for the two passes over them: count, then fill.
+  struct Cells {
+    Span rows;
+    Span columns;
+  };
+  std::vector<Cells> touched;
+  touched.reserve(placed.size());
+  for (const Rectangle& p : placed) {
+    touched.push_back(Cells{Span{CellOf(p.y.low, yExtent_, rows_), CellOf(p.y.high, yExtent_, rows_)},
+                            Span{CellOf(p.x.low, xExtent_, columns_),
+                                 CellOf(p.x.high, xExtent_, columns_)}});
+  }
+  const auto forEachCell = [&](const Cells& cells, auto&& visit) {
+    for (int row = cells.rows.low; row <= cells.rows.high; ++row) {
+      const std::size_t rowStart = static_cast<std::size_t>(row) * static_cast<std::size_t>(columns_);
+      for (int column = cells.columns.low; column <= cells.columns.high; ++column)
+        visit(rowStart + static_cast<std::size_t>(column));
     }
   };
   cellStart_.assign(static_cast<std::size_t>(rows_) * static_cast<std::size_t>(columns_) + 1, 0);
-  for (const Placed& p : placed) forEachCell(p, [&](std::size_t cell) { ++cellStart_[cell + 1]; });
+  for (const Cells& cells : touched) forEachCell(cells, [&](std::size_t cell) { ++cellStart_[cell + 1]; });
   for (std::size_t cell = 1; cell < cellStart_.size(); ++cell)
     cellStart_[cell] += cellStart_[cell - 1];
   cellMembers_.resize(cellStart_.back());
   std::vector<std::uint32_t> next(cellStart_.begin(), cellStart_.end() - 1);
-  rectangles_.reserve(placed.size());
-  for (const Placed& p : placed) {
-    const auto member = static_cast<std::uint16_t>(rectangles_.size());
-    forEachCell(p, [&](std::size_t cell) { cellMembers_[next[cell]++] = member; });
-    rectangles_.push_back(p.rectangle);
+  for (std::size_t member = 0; member < placed.size(); ++member) {
+    forEachCell(touched[member], [&](std::size_t cell) {
+      cellMembers_[next[cell]++] = static_cast<std::uint16_t>(member);
+    });
   }
+  rectangles_ = std::move(placed);
 }
 
 void SectorIndex::SectorsAt(std::int16_t x, std::int16_t y, std::vector<int>& sectors) const {
@@ -113,7 +115,7 @@ void SectorIndex::SectorsAt(std::int16_t x, std::int16_t y, std::vector<int>& se
   int last = 0;  // sector numbers start at 1
   for (std::uint32_t k = cellStart_[cell]; k < cellStart_[cell + 1]; ++k) {
     const Rectangle& rectangle = rectangles_[cellMembers_[k]];
-    if (rectangle.sector != last && RectangleContains(rectangle.bounds, x, y)) {
+    if (rectangle.sector != last && rectangle.x.Holds(x) && rectangle.y.Holds(y)) {
       sectors.push_back(rectangle.sector);
       last = rectangle.sector;
     }
