@@ -6,6 +6,7 @@
 #include <cstring>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string_view>
 #include <utility>
 
@@ -15,6 +16,7 @@
 #include "base/product.h"
 #include "base/text_helpers.h"
 #include "report/count_cell.h"
+#include "report/whole_count_texts.h"
 
 namespace quorbix {
 
@@ -68,19 +70,18 @@ std::string HeadingLine(const ReportInput& input) {
   return heading;
 }
 
-// The cells of one column for the whole counts from 0 to kMaxPlanetId, each laid by
-// AppendCountCell the first time it is shown and copied from then on: the largest game's table
-// has 2,800 cells of a few different counts. Only a race file that names a planet more than
-// once gives a count above the planets; such counts are laid each time.
+// The cells of one column: the usual counts' laid once each, the largest game's table having
+// 2,800 cells of a few different counts; any other laid each time.
 class ColumnCells {
  public:
   ColumnCells(int width, int planetsToComplete) : width_(width), goal_(planetsToComplete) {}
 
   // The cell of `count`, valid until the next call.
   std::string_view Of(float count) {
-    if (count >= 0 && count <= kMaxPlanetId) {
-      const auto whole = static_cast<int>(count);
-      if (static_cast<float>(whole) == count) return Laid(whole);
+    if (const std::optional<int> kept = WholeCountTexts::Kept(count)) {
+      return kept_.Of(*kept, [&](std::string& text, int whole) {
+        AppendCountCell(text, static_cast<float>(whole), width_, CountCellKind::kSector, goal_);
+      });
     }
     other_.clear();
     AppendCountCell(other_, count, width_, CountCellKind::kSector, goal_);
@@ -88,26 +89,10 @@ class ColumnCells {
   }
 
  private:
-  struct Cell {
-    std::uint32_t at = 0;
-    std::uint32_t size = 0;  // 0 until laid: a cell is never empty
-  };
-
-  std::string_view Laid(int count) {
-    Cell& cell = cells_[static_cast<std::size_t>(count)];
-    if (cell.size == 0) {
-      cell.at = static_cast<std::uint32_t>(laid_.size());
-      AppendCountCell(laid_, static_cast<float>(count), width_, CountCellKind::kSector, goal_);
-      cell.size = static_cast<std::uint32_t>(laid_.size() - cell.at);
-    }
-    return std::string_view(laid_).substr(cell.at, cell.size);
-  }
-
   int width_;
   int goal_;
-  std::string laid_;   // the cells laid so far, one after another
-  std::string other_;  // the last cell of a count outside them
-  std::array<Cell, kMaxPlanetId + 1> cells_{};
+  WholeCountTexts kept_;
+  std::string other_;  // the last cell of a count not kept
 };
 
 // A line of counts as the console shows it, a blank before it, put together in place: what
