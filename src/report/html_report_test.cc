@@ -169,6 +169,30 @@ TEST(HtmlReport, MarksEverySectorCellForANegativeTargetButNeverATotal) {
   EXPECT_EQ(table[3][1], "       <td width=\"50%\"> <p align=\"center\">7</p> </td>");
 }
 
+// The lines of the usual counts are made once and kept: a count repeated, with marks and
+// without, next to counts that are not kept (fractions, past the planets), reads as made anew.
+TEST(HtmlReport, RepeatedCountsAndOthersReadTheSameEachTime) {
+  ReportFixture f;
+  f.Present({1});
+  f.settings.planetsToComplete = 5;
+  const std::vector<float> counts = {3, 3, 5, 5, 3, 2.5f, 2, 501, 501, 500, 0, 5, 16777216};
+  f.sectors.highestSector = static_cast<int>(counts.size());
+  for (std::size_t k = 0; k < counts.size(); ++k) f.census.counts[k + 1][1] = counts[k];
+  const std::vector<Row> table = SectorTable(BuildHtmlPage(f.Input()));
+  ASSERT_EQ(table.size(), counts.size() + 2);
+  const std::string plain = "       <td width=\"50%\"> <p align=\"center\">";
+  const std::string marked =
+      "       <td width=\"50%\"> <strong><font color = \"FF0000\"> <p align=\"center\">-  ";
+  const std::vector<std::string> digits = {"3", "3", "5", "5", "3", "2", "2", "501", "501",
+                                           "500", "0", "5", "16777216"};
+  for (std::size_t k = 0; k < counts.size(); ++k) {
+    const std::string expected = counts[k] >= 5
+                                     ? marked + digits[k] + " -</p> </font></strong> </td>"
+                                     : plain + digits[k] + "</p> </td>";
+    EXPECT_EQ(table[k + 1][1], expected) << "sector " << k + 1;
+  }
+}
+
 TEST(HtmlReport, HighestSectorZeroGivesHeadingAndTotalsOnly) {
   ReportFixture f;
   f.Present({1, 2});
