@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "base/cp850.h"
@@ -175,7 +176,18 @@ TEST(HtmlReport, RepeatedCountsAndOthersReadTheSameEachTime) {
   ReportFixture f;
   f.Present({1});
   f.settings.planetsToComplete = 5;
-  const std::vector<float> counts = {3, 3, 5, 5, 3, 2.5f, 2, 501, 501, 500, 0, 5, 16777216};
+  // Each count up to 20 and down again, then the ones not kept among kept ones.
+  std::vector<float> counts;
+  std::vector<std::string> digits;
+  for (int k = 0; k <= 40; ++k) {
+    counts.push_back(static_cast<float>(k <= 20 ? k : 40 - k));
+    digits.push_back(std::to_string(k <= 20 ? k : 40 - k));
+  }
+  for (const auto& [count, text] : std::vector<std::pair<float, std::string>>{
+           {2.5f, "2"}, {2, "2"}, {501, "501"}, {501, "501"}, {500, "500"}, {16777216, "16777216"}}) {
+    counts.push_back(count);
+    digits.push_back(text);
+  }
   f.sectors.highestSector = static_cast<int>(counts.size());
   for (std::size_t k = 0; k < counts.size(); ++k) f.census.counts[k + 1][1] = counts[k];
   const std::vector<Row> table = SectorTable(BuildHtmlPage(f.Input()));
@@ -183,8 +195,6 @@ TEST(HtmlReport, RepeatedCountsAndOthersReadTheSameEachTime) {
   const std::string plain = "       <td width=\"50%\"> <p align=\"center\">";
   const std::string marked =
       "       <td width=\"50%\"> <strong><font color = \"FF0000\"> <p align=\"center\">-  ";
-  const std::vector<std::string> digits = {"3", "3", "5", "5", "3", "2", "2", "501", "501",
-                                           "500", "0", "5", "16777216"};
   for (std::size_t k = 0; k < counts.size(); ++k) {
     const std::string expected = counts[k] >= 5
                                      ? marked + digits[k] + " -</p> </font></strong> </td>"
