@@ -136,10 +136,11 @@ namespace {
 // Whether every byte of the eight in `word` goes over as it is: below 0x80 and, with
 // `controlGlyphs`, neither below 0x20 nor 0x7F (a tab, which also goes over, is left to the
 // byte-by-byte test).
-bool WordGoesOverAsItIs(std::uint64_t word, bool controlGlyphs) {
+template <bool controlGlyphs>
+bool WordGoesOverAsItIs(std::uint64_t word) {
   constexpr std::uint64_t kOnes = 0x0101010101010101;
   constexpr std::uint64_t kHighBits = 0x8080808080808080;
-  if (!controlGlyphs) return (word & kHighBits) == 0;
+  if constexpr (!controlGlyphs) return (word & kHighBits) == 0;
   // A byte below 0x80 gets its high bit from adding 1 only when it is 0x7F, and from taking 0x20
   // away only when it is below 0x20. A carry or borrow into the next byte can only mark a word
   // that already has a byte to stop at.
@@ -156,12 +157,14 @@ std::uint64_t WordAt(std::string_view text, std::size_t at) {
 // time, the last few as the word that ends the text: the console's census table is about 20 KB
 // a run, which byte by byte cost 150,000 more instructions (6 % of a run of the largest game,
 // callgrind).
-std::size_t KeptRun(std::string_view text, bool controlGlyphs) {
+// The choice of glyphs is made once for a whole text rather than at each word.
+template <bool controlGlyphs>
+std::size_t KeptRun(std::string_view text) {
   std::size_t n = 0;
   if (text.size() >= 8) {
-    while (n + 8 <= text.size() && WordGoesOverAsItIs(WordAt(text, n), controlGlyphs)) n += 8;
+    while (n + 8 <= text.size() && WordGoesOverAsItIs<controlGlyphs>(WordAt(text, n))) n += 8;
     if (n == text.size() ||
-        (n + 8 > text.size() && WordGoesOverAsItIs(WordAt(text, text.size() - 8), controlGlyphs)))
+        (n + 8 > text.size() && WordGoesOverAsItIs<controlGlyphs>(WordAt(text, text.size() - 8))))
       return text.size();
   }
   while (n < text.size() && IsAscii(text[n]) &&
@@ -175,7 +178,7 @@ std::size_t KeptRun(std::string_view text, bool controlGlyphs) {
 
 void AppendCp850AsUtf8(std::string& out, std::string_view cp850, bool controlGlyphs) {
   while (!cp850.empty()) {
-    const std::size_t kept = KeptRun(cp850, controlGlyphs);
+    const std::size_t kept = controlGlyphs ? KeptRun<true>(cp850) : KeptRun<false>(cp850);
     out.append(cp850.substr(0, kept));
     if (kept == cp850.size()) return;
     const auto byte = static_cast<unsigned char>(cp850[kept]);
