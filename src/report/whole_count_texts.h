@@ -34,7 +34,7 @@ class WholeCountTexts {
       text.size = static_cast<std::uint32_t>(made_.size() - text.at);
       text.made = true;
     }
-    return std::string_view(made_).substr(text.at, text.size);
+    return std::string_view(made_.data() + text.at, text.size);
   }
 
  private:
