@@ -80,12 +80,6 @@ bool IsWellFormedUtf8(std::string_view text) {
   return true;
 }
 
-void Utf8Detector::Feed(std::string_view piece) {
-  if (!valid_ || std::all_of(piece.begin(), piece.end(), IsAscii)) return;
-  valid_ = IsWellFormedUtf8(piece);
-  multiByte_ = true;
-}
-
 std::string Utf8ToCp850(std::string_view utf8) {
   std::string out;
   out.reserve(utf8.size());
@@ -185,6 +179,13 @@ void AppendCp850AsUtf8(std::string& out, std::string_view cp850, bool controlGly
     AppendUtf8(out, byte < 0x80 ? ControlGlyph(byte) : kCp850HighCodePoints[byte - 0x80]);
     cp850.remove_prefix(kept + 1);
   }
+}
+
+void Utf8Detector::Feed(std::string_view piece) {
+  // Plain ASCII, the usual line, is passed over a word at a time.
+  if (!valid_ || KeptRun<false>(piece) == piece.size()) return;
+  valid_ = IsWellFormedUtf8(piece);
+  multiByte_ = true;
 }
 
 }  // namespace quorbix
