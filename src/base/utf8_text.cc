@@ -1,6 +1,5 @@
 #include "base/utf8_text.h"
 
-#include <algorithm>
 #include <array>
 #include <cstdint>
 #include <cstring>
