@@ -1,7 +1,6 @@
 #include "gamedata/sector_index.h"
 
 #include <algorithm>
-#include <cmath>
 #include <cstddef>
 #include <limits>
 #include <utility>
@@ -35,8 +34,14 @@ bool RectangleContains(const SectorRectangle& row, std::int16_t x, std::int16_t 
 std::optional<SectorIndex::Span> SectorIndex::SpanOf(float low, float high) {
   // Also false for a NaN bound, which no position satisfies.
   if (!(low <= high && low <= kHighestPosition && high >= kLowestPosition)) return std::nullopt;
-  const int first = low <= kLowestPosition ? kLowestPosition : static_cast<int>(std::ceil(low));
-  const int last = high >= kHighestPosition ? kHighestPosition : static_cast<int>(std::floor(high));
+  // A bound inside the positions' range rounds up (low) or down (high) to a whole position: its
+  // whole part, taken towards zero, and one more or one less where that falls short of it.
+  const auto whole = [](float bound) { return static_cast<int>(bound); };
+  const int first = low <= kLowestPosition ? kLowestPosition
+                                           : whole(low) + (static_cast<float>(whole(low)) < low);
+  const int last = high >= kHighestPosition
+                       ? kHighestPosition
+                       : whole(high) - (static_cast<float>(whole(high)) > high);
   if (first > last) return std::nullopt;
   return Span{first, last};
 }
