@@ -13,14 +13,21 @@ namespace {
 
 constexpr int kLowestPosition = std::numeric_limits<std::int16_t>::min();
 constexpr int kHighestPosition = std::numeric_limits<std::int16_t>::max();
-// A full table of 256 rectangles gets 16 x 16 cells: about one rectangle per cell on a map cut
-// into a grid of sectors, and at most 65536 cell entries when every rectangle covers the map.
+// A full table of 256 rectangles gets at most 16 x 16 cells: about one rectangle per cell on a
+// map cut into a grid of sectors, and at most 65536 cell entries when every rectangle covers the
+// map.
 constexpr int kMostCellsPerSide = 16;
 
-int CellsPerSide(std::size_t rectangles, int width) {
+// The cells along a side `width` positions long for `rectangles` rectangles `sizes` positions
+// long along it in all: about one per rectangle along it, and none narrower than the rectangles
+// are on average, so that the usual rectangle lies in one or two cells along it rather than in
+// three.
+int CellsPerSide(std::size_t rectangles, std::int64_t sizes, int width) {
   int cells = 1;
   while (cells < kMostCellsPerSide && static_cast<std::size_t>(cells) * cells < rectangles) ++cells;
-  return std::min(cells, width);
+  const std::int64_t bySize =
+      static_cast<std::int64_t>(width) * static_cast<std::int64_t>(rectangles) / sizes;
+  return std::min({cells, static_cast<int>(std::max<std::int64_t>(bySize, 1)), width});
 }
 
 }  // namespace
@@ -72,12 +79,16 @@ SectorIndex::SectorIndex(const SectorTable& sectors) {
 
   xExtent_ = placed.front().x;
   yExtent_ = placed.front().y;
+  std::int64_t widths = 0;
+  std::int64_t heights = 0;
   for (const Rectangle& p : placed) {
     xExtent_ = Span{std::min(xExtent_.low, p.x.low), std::max(xExtent_.high, p.x.high)};
     yExtent_ = Span{std::min(yExtent_.low, p.y.low), std::max(yExtent_.high, p.y.high)};
+    widths += p.x.high - p.x.low + 1;
+    heights += p.y.high - p.y.low + 1;
   }
-  columns_ = CellsPerSide(placed.size(), xExtent_.high - xExtent_.low + 1);
-  rows_ = CellsPerSide(placed.size(), yExtent_.high - yExtent_.low + 1);
+  columns_ = CellsPerSide(placed.size(), widths, xExtent_.high - xExtent_.low + 1);
+  rows_ = CellsPerSide(placed.size(), heights, yExtent_.high - yExtent_.low + 1);
 
   // The cells each rectangle touches, taken once for the two passes over them: count, then fill.
   struct Cells {
