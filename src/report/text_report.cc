@@ -70,8 +70,8 @@ std::string HeadingLine(const ReportInput& input) {
   return heading;
 }
 
-// The cells of one column: the usual counts' laid once each, the largest game's table having
-// 2,800 cells of a few different counts; any other laid each time.
+// The cells of one column: a usual count's cell is laid once and copied from then on, as the
+// largest game's table has 2,800 cells of a few different counts; any other is laid each time.
 class ColumnCells {
  public:
   ColumnCells(int width, int planetsToComplete) : width_(width), goal_(planetsToComplete) {}
