@@ -1,6 +1,5 @@
 #include "base/utf8_text.h"
 
-#include <algorithm>
 #include <array>
 #include <cstdint>
 #include <cstring>
@@ -80,12 +79,6 @@ bool IsWellFormedUtf8(std::string_view text) {
   return true;
 }
 
-void Utf8Detector::Feed(std::string_view piece) {
-  if (!valid_ || std::all_of(piece.begin(), piece.end(), IsAscii)) return;
-  valid_ = IsWellFormedUtf8(piece);
-  multiByte_ = true;
-}
-
 std::string Utf8ToCp850(std::string_view utf8) {
   std::string out;
   out.reserve(utf8.size());
@@ -136,28 +129,36 @@ namespace {
 // Whether every byte of the eight in `word` goes over as it is: below 0x80 and, with
 // `controlGlyphs`, neither below 0x20 nor 0x7F (a tab, which also goes over, is left to the
 // byte-by-byte test).
-bool WordGoesOverAsItIs(std::uint64_t word, bool controlGlyphs) {
+template <bool controlGlyphs>
+bool WordGoesOverAsItIs(std::uint64_t word) {
   constexpr std::uint64_t kOnes = 0x0101010101010101;
   constexpr std::uint64_t kHighBits = 0x8080808080808080;
-  if ((word & kHighBits) != 0) return false;
-  if (!controlGlyphs) return true;
-  // With no high bit set, a byte below 0x20 borrows into its high bit when 0x20 is taken away,
-  // and a 0x7F byte becomes 0 when xored with 0x7F, which borrows when 1 is taken away.
-  const std::uint64_t belowBlank = (word - kOnes * 0x20) & kHighBits;
-  const std::uint64_t deleteBytes = word ^ (kOnes * 0x7F);
-  const std::uint64_t deleteFound = (deleteBytes - kOnes) & ~deleteBytes & kHighBits;
-  return belowBlank == 0 && deleteFound == 0;
+  if constexpr (!controlGlyphs) return (word & kHighBits) == 0;
+  // A byte below 0x80 gets its high bit from adding 1 only when it is 0x7F, and from taking 0x20
+  // away only when it is below 0x20. A carry or borrow into the next byte can only mark a word
+  // that already has a byte to stop at.
+  return ((word | (word + kOnes) | (word - kOnes * 0x20)) & kHighBits) == 0;
+}
+
+std::uint64_t WordAt(std::string_view text, std::size_t at) {
+  std::uint64_t word;
+  std::memcpy(&word, text.data() + at, sizeof word);
+  return word;
 }
 
 // The length of the run of bytes at the start of `text` that go over as they are. Eight at a
-// time: the console's census table is about 20 KB a run, which byte by byte cost 150,000 more
-// instructions (6 % of a run of the largest game, callgrind).
-std::size_t KeptRun(std::string_view text, bool controlGlyphs) {
+// time, the last few as the word that ends the text: the console's census table is about 20 KB
+// a run, which byte by byte cost 150,000 more instructions (6 % of a run of the largest game,
+// callgrind).
+// The choice of glyphs is made once for a whole text rather than at each word.
+template <bool controlGlyphs>
+std::size_t KeptRun(std::string_view text) {
   std::size_t n = 0;
-  for (; n + 8 <= text.size(); n += 8) {
-    std::uint64_t word;
-    std::memcpy(&word, text.data() + n, sizeof word);
-    if (!WordGoesOverAsItIs(word, controlGlyphs)) break;
+  if (text.size() >= 8) {
+    while (n + 8 <= text.size() && WordGoesOverAsItIs<controlGlyphs>(WordAt(text, n))) n += 8;
+    if (n == text.size() ||
+        (n + 8 > text.size() && WordGoesOverAsItIs<controlGlyphs>(WordAt(text, text.size() - 8))))
+      return text.size();
   }
   while (n < text.size() && IsAscii(text[n]) &&
          !(controlGlyphs && IsControlCode(static_cast<unsigned char>(text[n])))) {
@@ -170,13 +171,20 @@ std::size_t KeptRun(std::string_view text, bool controlGlyphs) {
 
 void AppendCp850AsUtf8(std::string& out, std::string_view cp850, bool controlGlyphs) {
   while (!cp850.empty()) {
-    const std::size_t kept = KeptRun(cp850, controlGlyphs);
+    const std::size_t kept = controlGlyphs ? KeptRun<true>(cp850) : KeptRun<false>(cp850);
     out.append(cp850.substr(0, kept));
     if (kept == cp850.size()) return;
     const auto byte = static_cast<unsigned char>(cp850[kept]);
     AppendUtf8(out, byte < 0x80 ? ControlGlyph(byte) : kCp850HighCodePoints[byte - 0x80]);
     cp850.remove_prefix(kept + 1);
   }
+}
+
+void Utf8Detector::Feed(std::string_view piece) {
+  // Plain ASCII, the usual line, is passed over a word at a time.
+  if (!valid_ || KeptRun<false>(piece) == piece.size()) return;
+  valid_ = IsWellFormedUtf8(piece);
+  multiByte_ = true;
 }
 
 }  // namespace quorbix

@@ -150,12 +150,10 @@ void CountPlanetRecords(Census& census, const StarMap& starMap, SectorFinder& fi
       if (block.owner != race) continue;
       const SectorFinder::Sectors sectors =
           finder.SectorsHolding(block.planetId, starMap[block.planetId]);
-      // The sectors are in ascending order, so the run ends at a sector above the last row of
-      // PlanetCounts after the lower ones are counted.
-      for (const int sector : sectors.numbers) {
-        if (sector == sectors.pastCounts) ReportSectorPastCounts(path, sector);
-        census.counts[sector][race] += 1;
-      }
+      // A planet in a sector above the last row of PlanetCounts ends the run, which leaves the
+      // counts unused: it is told before any is counted.
+      if (sectors.pastCounts != 0) ReportSectorPastCounts(path, sectors.pastCounts);
+      for (const int sector : sectors.numbers) census.counts[sector][race] += 1;
       census.owners[block.planetId] = static_cast<std::int8_t>(race);
     }
     if (held < wanted) break;

@@ -24,15 +24,18 @@ class SectorIndex {
   void SectorsAt(std::int16_t x, std::int16_t y, std::vector<int>& sectors) const;
 
  private:
-  struct Rectangle {
-    int sector;
-    SectorRectangle bounds;
-  };
   // The whole positions from low to high, both included.
   struct Span {
     int low;
     int high;
     bool Holds(int position) const { return low <= position && position <= high; }
+  };
+  // A rectangle as the whole positions it holds: for a planet's whole position the same answer
+  // as its bounds give.
+  struct Rectangle {
+    int sector;
+    Span x;
+    Span y;
   };
 
   // The whole positions from `low` to `high` that a planet can have, if any.

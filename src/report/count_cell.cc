@@ -63,8 +63,8 @@ std::string CountDigits(float count) {
   return digits;
 }
 
-void AppendCountCellByRule(std::string& line, float count, int width, CountCellKind kind,
-                           int planetsToComplete) {
+void AppendCountCell(std::string& line, float count, int width, CountCellKind kind,
+                     int planetsToComplete) {
   std::array<char, kDigitsRoom> buffer;
   const std::string_view digits = DigitsOf(count, buffer);
   const bool inForm = digits.size() <= kFormDigits;
@@ -95,31 +95,6 @@ void AppendCountCellByRule(std::string& line, float count, int width, CountCellK
   }
   std::copy(digits.begin(), digits.end(),
             line.begin() + static_cast<std::ptrdiff_t>(at + (marked ? 1 : 0)));
-}
-
-void AppendCountCell(std::string& line, float count, int width, CountCellKind kind,
-                     int planetsToComplete) {
-  // The usual cell, a count below 1000 in a column as wide as the form or wider, laid directly:
-  // by the rule, the largest game's 2,800 cells took 150,000 more instructions, 7 % of its run's
-  // (callgrind).
-  if (width < kCountFormWidth || !(count >= 0 && count < 1000)) {
-    AppendCountCellByRule(line, count, width, kind, planetsToComplete);
-    return;
-  }
-  const auto spare = static_cast<std::size_t>(width - kCountFormWidth);
-  const std::size_t start = line.size();
-  line.resize(start + spare + kFormDigits + 2, ' ');
-  // The digits end at the form's fourth character, after half the spare blanks; the fifth is
-  // ">" or a blank.
-  char* const end = line.data() + start + spare / 2 + kFormDigits + 1;
-  char* first = end;
-  for (auto value = static_cast<unsigned>(count); first == end || value > 0; value /= 10) {
-    *--first = static_cast<char>('0' + value % 10);
-  }
-  if (IsMarkedCell(count, kind, planetsToComplete)) {
-    first[-1] = '<';
-    *end = '>';
-  }
 }
 
 std::string FormatCountCell(float count, int width, CountCellKind kind, int planetsToComplete) {

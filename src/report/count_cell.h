@@ -24,10 +24,6 @@ void AppendCountDigits(std::string& out, float count);
 // `line`: width + 2 characters, or more when the number does not fit.
 void AppendCountCell(std::string& line, float count, int width, CountCellKind kind,
                      int planetsToComplete);
-// The same cell by the general rule alone, which AppendCountCell follows for every count and
-// width: for the test that holds the two together.
-void AppendCountCellByRule(std::string& line, float count, int width, CountCellKind kind,
-                           int planetsToComplete);
 // The same cell on its own.
 std::string FormatCountCell(float count, int width, CountCellKind kind, int planetsToComplete);
 // How far from the start of its cell a count of up to three digits, with its marks, reaches in a

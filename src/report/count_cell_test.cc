@@ -2,7 +2,6 @@
 
 #include <gtest/gtest.h>
 
-#include <random>
 #include <string>
 #include <vector>
 
@@ -95,26 +94,6 @@ TEST(CountDigits, WholeNumbersOfAnySize) {
   }
   EXPECT_EQ(CountDigits(127500), "127500");
   EXPECT_EQ(CountDigits(16777216), "16777216");
-}
-
-TEST(AppendCountCell, UsualCellsAreLaidAsTheRuleLaysThem) {
-  // Counts up to past the form's three digits, fractions among them, in columns from narrower
-  // than the form to wide, after text already on the line.
-  std::mt19937 random(850);
-  std::uniform_int_distribution<int> whole(0, 1100);
-  std::uniform_int_distribution<int> width(-1, 24);
-  std::uniform_int_distribution<int> planets(-3, 1100);
-  for (int i = 0; i < 20000; ++i) {
-    const float count = static_cast<float>(whole(random)) + (i % 7 == 0 ? 0.5f : 0.0f);
-    const int w = width(random);
-    const CountCellKind kind = i % 5 == 0 ? kTotal : kSector;
-    const int goal = planets(random);
-    std::string fast = "= 12 ";
-    std::string rule = fast;
-    AppendCountCell(fast, count, w, kind, goal);
-    AppendCountCellByRule(rule, count, w, kind, goal);
-    ASSERT_EQ(fast, rule) << "count " << count << ", width " << w << ", goal " << goal;
-  }
 }
 
 }  // namespace

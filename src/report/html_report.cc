@@ -2,6 +2,7 @@
 
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string_view>
 #include <utility>
 
@@ -9,6 +10,7 @@
 #include "base/product.h"
 #include "base/text_helpers.h"
 #include "report/count_cell.h"
+#include "report/whole_count_texts.h"
 #include "report/html_text.h"
 #include "report/text_report.h"
 
@@ -45,7 +47,8 @@ std::string MarkedCountCell(std::string_view width) {
          std::string(kCenter);
 }
 
-// A line of the page made of a fixed start, a count's digits and a fixed end.
+// A line of the page made of a fixed start, a count's digits and a fixed end; the lines of the
+// usual counts are made once each.
 class CountLine {
  public:
   CountLine(std::string start, std::string_view end)
@@ -53,16 +56,27 @@ class CountLine {
 
   // The line for `count`, valid until the next call.
   std::string_view With(float count) {
+    if (const std::optional<int> kept = WholeCountTexts::Kept(count)) {
+      return kept_.Of(*kept, [&](std::string& text, int whole) {
+        text += Made(static_cast<float>(whole));
+      });
+    }
+    return Made(count);
+  }
+
+ private:
+  // The line for `count` made in text_, valid until the next call.
+  std::string_view Made(float count) {
     text_.resize(startSize_);
     AppendCountDigits(text_, count);
     text_ += end_;
     return text_;
   }
 
- private:
   std::string text_;  // the start, then the last count's digits and the end
   std::size_t startSize_;
   std::string_view end_;
+  WholeCountTexts kept_;
 };
 
 // A count or sector number as the number-to-text conversion gives it: a blank, then the digits.

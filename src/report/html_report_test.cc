@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "base/cp850.h"
@@ -167,6 +168,39 @@ TEST(HtmlReport, MarksEverySectorCellForANegativeTargetButNeverATotal) {
   EXPECT_EQ(table[1][1], marked + "-  0 -</p> </font></strong> </td>");
   EXPECT_EQ(table[2][1], marked + "-  7 -</p> </font></strong> </td>");
   EXPECT_EQ(table[3][1], "       <td width=\"50%\"> <p align=\"center\">7</p> </td>");
+}
+
+// The lines of the usual counts are made once and kept: a count repeated, with marks and
+// without, next to counts that are not kept (fractions, past the planets), reads as made anew.
+TEST(HtmlReport, RepeatedCountsAndOthersReadTheSameEachTime) {
+  ReportFixture f;
+  f.Present({1});
+  f.settings.planetsToComplete = 5;
+  // Each count up to 20 and down again, then the ones not kept among kept ones.
+  std::vector<float> counts;
+  std::vector<std::string> digits;
+  for (int k = 0; k <= 40; ++k) {
+    counts.push_back(static_cast<float>(k <= 20 ? k : 40 - k));
+    digits.push_back(std::to_string(k <= 20 ? k : 40 - k));
+  }
+  for (const auto& [count, text] : std::vector<std::pair<float, std::string>>{
+           {2.5f, "2"}, {2, "2"}, {501, "501"}, {501, "501"}, {500, "500"}, {16777216, "16777216"}}) {
+    counts.push_back(count);
+    digits.push_back(text);
+  }
+  f.sectors.highestSector = static_cast<int>(counts.size());
+  for (std::size_t k = 0; k < counts.size(); ++k) f.census.counts[k + 1][1] = counts[k];
+  const std::vector<Row> table = SectorTable(BuildHtmlPage(f.Input()));
+  ASSERT_EQ(table.size(), counts.size() + 2);
+  const std::string plain = "       <td width=\"50%\"> <p align=\"center\">";
+  const std::string marked =
+      "       <td width=\"50%\"> <strong><font color = \"FF0000\"> <p align=\"center\">-  ";
+  for (std::size_t k = 0; k < counts.size(); ++k) {
+    const std::string expected = counts[k] >= 5
+                                     ? marked + digits[k] + " -</p> </font></strong> </td>"
+                                     : plain + digits[k] + "</p> </td>";
+    EXPECT_EQ(table[k + 1][1], expected) << "sector " << k + 1;
+  }
 }
 
 TEST(HtmlReport, HighestSectorZeroGivesHeadingAndTotalsOnly) {

@@ -1,8 +1,12 @@
 #include "report/text_report.h"
 
 #include <array>
+#include <charconv>
+#include <cstdint>
+#include <cstring>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string_view>
 #include <utility>
 
@@ -12,6 +16,7 @@
 #include "base/product.h"
 #include "base/text_helpers.h"
 #include "report/count_cell.h"
+#include "report/whole_count_texts.h"
 
 namespace quorbix {
 
@@ -65,38 +70,120 @@ std::string HeadingLine(const ReportInput& input) {
   return heading;
 }
 
-// A row of counts: `start`, one cell per present race, framed to `width` and `end`.
-template <typename CountOf>
-void CountsLine(std::string& line, std::string_view start, const ReportInput& input,
-                const RaceColumns& columns, CountCellKind kind, CountOf countOf, std::size_t width,
-                std::string_view end) {
-  line.assign(start);
+// The cells of one column: a usual count's cell is laid once and copied from then on, as the
+// largest game's table has 2,800 cells of a few different counts; any other is laid each time.
+class ColumnCells {
+ public:
+  ColumnCells(int width, int planetsToComplete) : width_(width), goal_(planetsToComplete) {}
+
+  // The cell of `count`, valid until the next call.
+  std::string_view Of(float count) {
+    if (const std::optional<int> kept = WholeCountTexts::Kept(count)) {
+      return kept_.Of(*kept, [&](std::string& text, int whole) {
+        AppendCountCell(text, static_cast<float>(whole), width_, CountCellKind::kSector, goal_);
+      });
+    }
+    other_.clear();
+    AppendCountCell(other_, count, width_, CountCellKind::kSector, goal_);
+    return other_;
+  }
+
+ private:
+  int width_;
+  int goal_;
+  WholeCountTexts kept_;
+  std::string other_;  // the last cell of a count not kept
+};
+
+// A line of counts as the console shows it, a blank before it, put together in place: what
+// would go past the line's width is dropped, as the frame would cut it.
+class CountsLine {
+ public:
+  void Start(std::string_view text) {
+    size_ = 0;
+    Put(" ");
+    Put(text);
+  }
+  void Put(std::string_view text) {
+    const std::size_t kept = std::min(text.size(), chars_.size() - size_);
+    if (kept != 0) std::memcpy(chars_.data() + size_, text.data(), kept);
+    size_ += kept;
+  }
+  void PutBlanks(std::size_t count) {
+    const std::size_t kept = std::min(count, chars_.size() - size_);
+    std::memset(chars_.data() + size_, ' ', kept);
+    size_ += kept;
+  }
+  // Pads with blanks or cuts to `width` after the console's blank, then closes with `end`.
+  std::string_view Framed(std::size_t width, std::string_view end) {
+    if (size_ > width + 1) size_ = width + 1;
+    PutBlanks(width + 1 - size_);
+    Put(end);
+    return View();
+  }
+  std::string_view View() const { return std::string_view(chars_.data(), size_); }
+
+ private:
+  std::array<char, kTableLineWidth + 1> chars_;
+  std::size_t size_ = 0;
+};
+
+// The lines of the table, each built in one buffer after the blank the console shows before it,
+// and handed to `emit` with that blank: the report takes the line without it.
+template <typename Emit>
+void ForEachTableLine(const ReportInput& input, Emit&& emit) {
+  RequireRowsWithinCounts(input);
+  std::string line;
+  const auto put = [&](std::string_view text) {
+    line.assign(1, ' ');
+    line += text;
+    emit(std::string_view(line));
+  };
+  const std::string rule(kTableLineWidth, '=');
+  const std::string heading = HeadingLine(input);
+  const std::string headingRule(heading.size(), '=');
+  const RaceColumns columns = PresentRaceColumns(input);
+
+  put(rule);
+  put(TitleLine(input));
+  put(rule);
+  put(heading);
+  put(headingRule);
+  std::vector<ColumnCells> cells;
+  cells.reserve(static_cast<std::size_t>(columns.count));
+  for (int column = 0; column < columns.count; ++column)
+    cells.emplace_back(columns.widths[static_cast<std::size_t>(column)],
+                       input.settings.planetsToComplete);
+  CountsLine counts;
+  for (int sector = 1; sector <= input.sectors.highestSector; ++sector) {
+    // "=", the number right-aligned in the five places after it (with two blanks before it at
+    // least), then four blanks.
+    std::array<char, 16> digits;
+    const auto end = std::to_chars(digits.data(), digits.data() + digits.size(), sector).ptr;
+    const auto size = static_cast<std::size_t>(end - digits.data());
+    counts.Start("=");
+    counts.PutBlanks(size < 3 ? 5 - size : 2);
+    counts.Put(std::string_view(digits.data(), size));
+    counts.PutBlanks(4);
+    for (int column = 0; column < columns.count; ++column) {
+      const auto index = static_cast<std::size_t>(column);
+      counts.Put(cells[index].Of(input.census.counts[sector][columns.races[index]]));
+    }
+    emit(counts.Framed(kTableLineWidth - 1, "="));
+  }
+  put(headingRule);
+  counts.Start(kTotalsStart);
+  std::string total;
   for (int column = 0; column < columns.count; ++column) {
     const auto index = static_cast<std::size_t>(column);
-    AppendCountCell(line, countOf(columns.races[index]), columns.widths[index], kind,
-                    input.settings.planetsToComplete);
+    total.clear();
+    AppendCountCell(total, RaceTotal(input, columns.races[index]), columns.widths[index],
+                    CountCellKind::kTotal, input.settings.planetsToComplete);
+    counts.Put(total);
   }
-  Frame(line, width, end);
-}
-
-void SectorLine(std::string& line, const ReportInput& input, const RaceColumns& columns,
-                int sector) {
-  // "=", the number right-aligned in the five places after it (with two blanks before it at
-  // least), then four blanks.
-  const std::string number = NumberText(sector);
-  std::string start = "=";
-  start.append(number.size() < 3 ? 5 - number.size() : 2, ' ');
-  start += number;
-  start += "    ";
-  CountsLine(
-      line, start, input, columns, CountCellKind::kSector,
-      [&](int race) { return input.census.counts[sector][race]; }, kTableLineWidth - 1, "=");
-}
-
-void TotalsLine(std::string& line, const ReportInput& input, const RaceColumns& columns) {
-  CountsLine(
-      line, kTotalsStart, input, columns, CountCellKind::kTotal,
-      [&](int race) { return RaceTotal(input, race); }, kTableLineWidth - 2, " =");
+  emit(counts.Framed(kTableLineWidth - 2, " ="));
+  put(headingRule);
+  for (int i = 1; i <= input.comments.commentCount; ++i) put(TrimmedView(input.comments.lines[i]));
 }
 
 }  // namespace
@@ -131,12 +218,6 @@ std::string RaceHeading(const ReportInput& input, int race) {
 
 bool IsRacePresent(const ReportInput& input, int race) { return !input.census.missingRaces[race]; }
 
-void WriteTableLine(Console& console, std::string& buffer, std::string_view line) {
-  buffer.assign(1, ' ');
-  buffer += line;
-  console.WriteLine(buffer);
-}
-
 void RequireRowsWithinCounts(const ReportInput& input) {
   if (input.sectors.highestSector <= kMaxCountedSector) return;
   for (int race = 1; race <= kRaceCount; ++race) {
@@ -157,30 +238,7 @@ float RaceTotal(const ReportInput& input, int race) {
 }
 
 void EmitCensusTable(const ReportInput& input, const std::function<void(std::string_view)>& emit) {
-  RequireRowsWithinCounts(input);
-  const std::string rule(kTableLineWidth, '=');
-  const std::string heading = HeadingLine(input);
-  const std::string headingRule(heading.size(), '=');
-
-  const RaceColumns columns = PresentRaceColumns(input);
-
-  emit(rule);
-  emit(TitleLine(input));
-  emit(rule);
-  emit(heading);
-  emit(headingRule);
-  std::string line;
-  for (int sector = 1; sector <= input.sectors.highestSector; ++sector) {
-    SectorLine(line, input, columns, sector);
-    emit(line);
-  }
-  emit(headingRule);
-  TotalsLine(line, input, columns);
-  emit(line);
-  emit(headingRule);
-  for (int i = 1; i <= input.comments.commentCount; ++i) {
-    emit(TrimmedView(input.comments.lines[i]));
-  }
+  ForEachTableLine(input, [&](std::string_view line) { emit(line.substr(1)); });
 }
 
 std::vector<std::string> BuildCensusTable(const ReportInput& input) {
@@ -191,17 +249,14 @@ std::vector<std::string> BuildCensusTable(const ReportInput& input) {
 
 void ShowCensusTable(const ReportInput& input, Console& console) {
   console.SetForeground(kLightGrey);
-  std::string consoleLine;
-  EmitCensusTable(input,
-                  [&](std::string_view line) { WriteTableLine(console, consoleLine, line); });
+  ForEachTableLine(input, [&](std::string_view line) { console.WriteLine(line); });
 }
 
 void WriteTextReport(const ReportInput& input, ReportFileWriter& report, Console& console) {
   console.SetForeground(kLightGrey);
-  std::string consoleLine;
-  EmitCensusTable(input, [&](std::string_view line) {
-    report.WriteLine(line);
-    WriteTableLine(console, consoleLine, line);
+  ForEachTableLine(input, [&](std::string_view line) {
+    report.WriteLine(line.substr(1));
+    console.WriteLine(line);
   });
 }
 

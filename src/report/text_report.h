@@ -29,9 +29,6 @@ void WriteTextReport(const ReportInput& input, ReportFileWriter& report, Console
 
 // A race's name as the heading of its column shows it: trimmed, each "_" shown as a blank.
 std::string RaceHeading(const ReportInput& input, int race);
-// Writes a table line to the console after one blank, built in `buffer`, which is kept from line
-// to line.
-void WriteTableLine(Console& console, std::string& buffer, std::string_view line);
 
 // The present races whose column loses some of its text to the closing "=" of the text report's
 // lines: a character of its name in the heading, or of a count of up to three digits with its

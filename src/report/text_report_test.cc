@@ -2,10 +2,12 @@
 
 #include <gtest/gtest.h>
 
+#include <random>
 #include <string>
 #include <vector>
 
 #include "base/cp850.h"
+#include "report/count_cell.h"
 #include "state/error_blocks.h"
 #include "testing/report_fixture.h"
 
@@ -147,6 +149,43 @@ TEST(TextReport, SectorLinesForGapsNegativeTargetsAndWideNumbers) {
   EXPECT_EQ(lines[6], "=    2      <0>" + std::string(61, ' ') + "=");
   EXPECT_EQ(lines[7], "=    3    1500" + std::string(62, ' ') + "=");
   EXPECT_EQ(lines[9], "= Total   1504" + std::string(61, ' ') + " =");
+}
+
+// The sector lines copy each column's cells once laid; they must read as if every cell were laid
+// by the count cells' rule: whole counts, repeated ones, fractions, counts past the planets and
+// negative ones, in columns from narrower than a count to wide.
+TEST(TextReport, SectorLinesReadAsIfEachCellWereLaidByTheRule) {
+  std::mt19937 random(850);
+  std::uniform_int_distribution<int> whole(-2, 1100);
+  std::uniform_int_distribution<int> nameSize(1, 9);
+  std::uniform_int_distribution<int> planets(-3, 600);
+  for (int game = 0; game < 40; ++game) {
+    ReportFixture f;
+    f.Present({1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11});
+    for (int race = 1; race <= 11; ++race) f.settings.raceNames[race] = std::string(nameSize(random), 'N');
+    f.settings.planetsToComplete = planets(random);
+    f.sectors.highestSector = 60;
+    for (int sector = 1; sector <= 60; ++sector) {
+      for (int race = 1; race <= 11; ++race) {
+        const int n = whole(random);
+        f.census.counts[sector][race] = static_cast<float>(n % 40 == 0 ? n : n % 12) +
+                                        (n % 7 == 0 ? 0.5f : 0.0f);
+      }
+    }
+    const std::vector<std::string> lines = BuildCensusTable(f.Input());
+    for (int sector = 1; sector <= 60; ++sector) {
+      std::string expected = "=   " + std::string(sector < 10 ? " " : "") +
+                             std::to_string(sector) + "    ";
+      for (int race = 1; race <= 11; ++race) {
+        AppendCountCell(expected, f.census.counts[sector][race],
+                        static_cast<int>(f.settings.raceNames[race].size()), CountCellKind::kSector,
+                        f.settings.planetsToComplete);
+      }
+      expected.resize(76, ' ');
+      expected += "=";
+      ASSERT_EQ(lines[static_cast<std::size_t>(4 + sector)], expected) << "game " << game;
+    }
+  }
 }
 
 TEST(TextReport, CommentLinesAreTrimmedAndKeepTheirBytes) {
