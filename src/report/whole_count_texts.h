@@ -2,11 +2,11 @@
 // in thousands of cells.
 #pragma once
 
-#include <array>
 #include <cstdint>
 #include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "base/limits.h"
 
@@ -27,7 +27,9 @@ class WholeCountTexts {
   // The text of a kept count, which `make(text, count)` appends to `text` the first time.
   template <typename Make>
   std::string_view Of(int count, Make&& make) {
-    Text& text = texts_[static_cast<std::size_t>(count)];
+    const auto index = static_cast<std::size_t>(count);
+    if (index >= texts_.size()) texts_.resize(index + 1);
+    Text& text = texts_[index];
     if (!text.made) {
       text.at = static_cast<std::uint32_t>(made_.size());
       make(made_, count);
@@ -44,7 +46,9 @@ class WholeCountTexts {
     bool made = false;
   };
   std::string made_;  // the texts made so far, one after another
-  std::array<Text, kMaxPlanetId + 1> texts_{};
+  // Grown to the largest count asked for, which is most often small: a table for every count a
+  // column may hold would be fresh memory for each column of every run.
+  std::vector<Text> texts_;
 };
 
 }  // namespace quorbix
