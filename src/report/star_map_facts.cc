@@ -6,6 +6,7 @@
 #include "report/count_cell.h"
 #include "report/race_marks.h"
 #include "report/text_report.h"
+#include "report/xml_text.h"
 #include "state/sector_rectangle_rule.h"
 
 namespace quorbix {
@@ -47,6 +48,13 @@ StarMapFacts ReadStarMapFacts(const ReportInput& input) {
     facts.completing[static_cast<std::size_t>(sector)] = static_cast<RaceSet>(races);
   }
   facts.shortNames = RaceShortNames(input);
+  for (int race = 1; race <= kRaceCount; ++race) {
+    if (!Holds(facts.present, race)) continue;
+    const auto k = static_cast<std::size_t>(race);
+    facts.names[k] = RaceHeading(input, race);
+    facts.xmlNames[k] = ToXmlText(facts.names[k]);
+    facts.xmlShortNames[k] = ToXmlText(facts.shortNames[k]);
+  }
   return facts;
 }
 

@@ -121,10 +121,18 @@ class LineBuilder {
     Room(kElementRoom);
     return end_;
   }
+  // The same with `more` characters free beyond kElementRoom, for a line that also puts a
+  // text of that length.
+  char* Open(std::size_t more) {
+    Room(kElementRoom + more);
+    return end_;
+  }
   void End(char* end) {
     end_ = end;
     End();
   }
+  // The line goes on from `end`, the end of what was put since Open().
+  void Extend(char* end) { end_ = end; }
 
   // Writes the line built so far and starts the next.
   void End() {

@@ -73,4 +73,9 @@ char* PutXmlNumber(char* out, double value) {
   return out;
 }
 
+void AppendXmlNumber(std::string& out, double value) {
+  char text[kMaxXmlNumberLength];
+  out.append(text, PutXmlNumber(text, value));
+}
+
 }  // namespace quorbix
