@@ -413,8 +413,8 @@ class PictureWriter {
         size * kPhoneDrawingWidth / (mapWidth_ + 2 * kPad) < kSmallestShownText)
       at = Put(at, " class=\"fino\"");
     at = PutXmlNumber(Put(at, " x=\""), x);
-    at = PutXmlNumber(Put(at, "\" y=\""), y + size * 0.36 * unit_);
-    at = PutXmlNumber(Put(at, "\" font-size=\""), size * unit_);
+    at = labelY_.PutAt(Put(at, "\" y=\""), y + size * 0.36 * unit_);
+    at = labelSize_.PutAt(Put(at, "\" font-size=\""), size * unit_);
     at = Put(at, "\"");
     line_.Extend(at);
     if (anchor != "middle") line_.Set("text-anchor", anchor);
@@ -426,6 +426,8 @@ class PictureWriter {
   const StarMapFacts& facts_;
   const StarMapFrame& frame_;
   LineBuilder line_;
+  // The labels of a row of sectors share their line, and those of sectors alike their size.
+  RepeatedNumber labelY_, labelSize_;
   std::string gameName_;  // as XML text
   double gameNameLength_ = 0;
   Extent extent_{};
