@@ -96,9 +96,9 @@ void WriteLines(const std::vector<std::string>& lines, ReportFileWriter& file) {
 }
 
 // The figures of every turn kept, this one's from the census: what the index shows.
-PastTurns ArchivedFigures(const OutputSources& sources) {
+PastTurns ArchivedFigures(OutputSources& sources) {
   PastTurns figures = sources.history.otherTurns;
-  figures[sources.input.census.turn] = ThisTurnFigures(sources.input);
+  figures[sources.input.census.turn] = sources.ThisTurn();
   return figures;
 }
 

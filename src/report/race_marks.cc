@@ -128,8 +128,7 @@ void AppendMarkerPathFromCentre(std::string& out, int race, double r) {
     case MarkerShape::kTriangleUp:
       return AppendMoves(out, {{0, -1.25 * r}, {1.15 * r, 0.8 * r}, {-1.15 * r, 0.8 * r}}, true);
     case MarkerShape::kDiamond:
-      return AppendMoves(out, {{0, -1.25 * r}, {1.25 * r, 0}, {0, 1.25 * r}, {-1.25 * r, 0}},
-                         true);
+      return AppendMoves(out, {{0, -1.25 * r}, {1.25 * r, 0}, {0, 1.25 * r}, {-1.25 * r, 0}}, true);
     case MarkerShape::kTriangleDown:
       return AppendMoves(out, {{0, 1.25 * r}, {1.15 * r, -0.8 * r}, {-1.15 * r, -0.8 * r}}, true);
     case MarkerShape::kCross: {

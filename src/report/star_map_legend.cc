@@ -132,8 +132,8 @@ void WriteSvgLegend(const ReportInput& input, const StarMapFacts& facts, double 
   line << "<g font-size=\"15\" fill=\"" << kMapText << "\">";
   line.End();
   line << "<text x=\"" << left << "\" y=\"" << top + 12
-       << "\" font-size=\"17\" font-weight=\"bold\" fill=\"" << kMapTitle << "\">"
-       << Text("Razas") << "</text>";
+       << "\" font-size=\"17\" font-weight=\"bold\" fill=\"" << kMapTitle << "\">" << Text("Razas")
+       << "</text>";
   line.End();
   // The texts of every row start at the same left.
   std::string textLeft;
@@ -149,8 +149,8 @@ void WriteSvgLegend(const ReportInput& input, const StarMapFacts& facts, double 
          << name << "</text>";
     line.End();
     if (!figures.empty()) {
-      line << "<text x=\"" << textLeft << "\" y=\"" << y + 30 << "\" font-size=\"13\">"
-           << figures << "</text>";
+      line << "<text x=\"" << textLeft << "\" y=\"" << y + 30 << "\" font-size=\"13\">" << figures
+           << "</text>";
       line.End();
     }
     y += kRowHeight;
@@ -230,8 +230,8 @@ std::string StarMapSummary(const ReportInput& input, const StarMapFacts& facts) 
       if (Holds(facts.completing[sector], race)) which.push_back(static_cast<int>(sector));
     }
     if (which.empty()) continue;
-    text += std::string(first ? " " : ". ") + facts.xmlNames[static_cast<std::size_t>(race)] + ": " +
-            ListOf(which);
+    text += std::string(first ? " " : ". ") + facts.xmlNames[static_cast<std::size_t>(race)] +
+            ": " + ListOf(which);
     first = false;
   }
   return text + ". " + std::string(Text("Los demás sectores, sin completar."));

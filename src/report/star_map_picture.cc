@@ -16,6 +16,7 @@
 
 #include "base/message_catalogue.h"
 #include "base/text_helpers.h"
+#include "report/line_collector.h"
 #include "report/race_marks.h"
 #include "report/race_palette.h"
 #include "report/star_map_legend.h"
@@ -171,6 +172,7 @@ class PictureWriter {
       WriteMap(kPad, kPad);
     }
     line_.Write("</svg>");
+    line_.Flush();
   }
 
  private:
@@ -350,10 +352,9 @@ class PictureWriter {
     std::vector<const DrawnRectangle*> bySector;
     bySector.reserve(facts_.rectangles.size());
     for (const DrawnRectangle& r : facts_.rectangles) bySector.push_back(&r);
-    std::stable_sort(bySector.begin(), bySector.end(),
-                     [](const DrawnRectangle* a, const DrawnRectangle* b) {
-                       return a->sector < b->sector;
-                     });
+    std::stable_sort(
+        bySector.begin(), bySector.end(),
+        [](const DrawnRectangle* a, const DrawnRectangle* b) { return a->sector < b->sector; });
     std::vector<const DrawnRectangle*> largest;
     largest.reserve(bySector.size());
     for (const DrawnRectangle* r : bySector) {
@@ -394,8 +395,8 @@ class PictureWriter {
         names += facts_.xmlShortNames[static_cast<std::size_t>(race)];
         characters += CharactersOf(facts_.shortNames[static_cast<std::size_t>(race)]);
       }
-      const double size = std::min({kLargestShortName, height * 0.5,
-                                    width * 0.92 / (0.68 * std::max(1.0, characters))});
+      const double size = std::min(
+          {kLargestShortName, height * 0.5, width * 0.92 / (0.68 * std::max(1.0, characters))});
       if (size >= kSmallestShortName) Label(centreX, centreY, size, "middle", names);
       if (numbered && height >= size + 2.4 * kCornerNumberSize) {
         Label(r.x1 + 4 * unit_, -r.y1 + (kCornerNumberSize + 3) * unit_, kCornerNumberSize, "start",
@@ -434,14 +435,6 @@ class PictureWriter {
   double mapWidth_ = 0;
   double mapHeight_ = 0;
   double unit_ = 1;
-};
-
-// Keeps the lines of a picture in memory.
-class LineCollector : public ReportFileWriter {
- public:
-  void WriteLine(std::string_view text) override { lines.emplace_back(text); }
-  void Commit() override {}
-  std::vector<std::string> lines;
 };
 
 }  // namespace

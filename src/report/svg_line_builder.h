@@ -37,11 +37,17 @@ class RepeatedNumber {
 // More than any element line put directly takes: its literals, four numbers and a kept text.
 constexpr std::size_t kElementRoom = 256;
 
-// The picture's lines, each built in one buffer kept from line to line and handed to the
-// report writer once complete, so that a line costs no allocation.
+// The picture's lines, built in one buffer and handed to the report writer some kilobytes at a
+// time, each line ended in CR LF as the writer ends a line: a line costs neither an allocation
+// nor a call of the writer. Flush() hands over the last lines.
 class LineBuilder {
  public:
-  explicit LineBuilder(ReportFileWriter& out) : out_(out), text_(512, '\0') { Rewind(); }
+  // The lines kept before they are handed over.
+  static constexpr std::size_t kFlushSize = 16 * 1024;
+
+  explicit LineBuilder(ReportFileWriter& out) : out_(out), text_(kFlushSize + 1024, '\0') {
+    Rewind();
+  }
   LineBuilder(const LineBuilder&) = delete;
   LineBuilder& operator=(const LineBuilder&) = delete;
 
@@ -98,13 +104,23 @@ class LineBuilder {
   // The line goes on from `end`, the end of what was put since Open().
   void Extend(char* end) { end_ = end; }
 
-  // Writes the line built so far and starts the next.
+  // Ends the line built so far and starts the next.
   void End() {
-    out_.WriteLine(std::string_view(text_.data(), static_cast<std::size_t>(end_ - text_.data())));
+    Room(2);
+    end_ = Put(end_, "\r\n");
+    if (static_cast<std::size_t>(end_ - text_.data()) >= kFlushSize) Flush();
+  }
+  // A line given whole.
+  void Write(std::string_view line) {
+    *this << line;
+    End();
+  }
+  // Hands the lines ended so far to the writer, as one text whose last line end it puts back.
+  void Flush() {
+    const auto used = static_cast<std::size_t>(end_ - text_.data());
+    if (used >= 2) out_.WriteLine(std::string_view(text_.data(), used - 2));
     end_ = text_.data();
   }
-  // Writes a line given whole.
-  void Write(std::string_view line) { out_.WriteLine(line); }
 
  private:
   void Room(std::size_t more) {
