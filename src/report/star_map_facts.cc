@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <vector>
 
 #include "report/count_cell.h"
 #include "report/race_marks.h"
@@ -36,11 +37,15 @@ StarMapFacts ReadStarMapFacts(const ReportInput& input) {
   }
   // Sectors beyond the counts table have no completing race.
   const int last = std::min<int>(input.sectors.highestSector, PlanetCounts::size() - 1);
+  std::vector<int> present;
+  for (int race = 1; race <= kRaceCount; ++race) {
+    if (Holds(facts.present, race)) present.push_back(race);
+  }
   for (int sector = 1; sector <= last; ++sector) {
+    const auto& counts = input.census.counts[sector];
     unsigned races = 0;
-    for (int race = 1; race <= kRaceCount; ++race) {
-      if (Holds(facts.present, race) &&
-          CompletesSector(input.census.counts[sector][race], input.settings.planetsToComplete)) {
+    for (const int race : present) {
+      if (CompletesSector(counts[race], input.settings.planetsToComplete)) {
         races |= 1u << race;
         ++facts.completedSectors[static_cast<std::size_t>(race)];
       }
