@@ -75,7 +75,10 @@ bool HoldsLines(RunContext& context, const std::string& path,
   if (!facts || !facts->ordinaryFile || !facts->ownedByUser || facts->size != size) return false;
   std::string expected;
   expected.reserve(size);
-  for (const std::string& line : lines) expected += line + "\r\n";
+  for (const std::string& line : lines) {
+    expected += line;
+    expected += "\r\n";
+  }
   try {
     const std::unique_ptr<RecordFileReader> reader =
         context.fileSystem.OpenRecordFile(path, kMaxArchivedPageSize);

@@ -70,19 +70,21 @@ class PlainCells {
       cell += CountDigits(static_cast<float>(count));
       cell += "</td>";
     }
+    end_ = static_cast<float>(cells_.size());
   }
   // The cell of `count`, or nullptr when it is not among them.
   const ShortText* Find(float count) const {
-    if (!(count >= 0 && count < static_cast<float>(cells_.size()))) return nullptr;
-    // In range, the count converts; it is whole when it converts back to itself (std::floor
-    // would be a call in every cell).
-    const auto whole = static_cast<std::size_t>(count);
+    if (!(count >= 0 && count < end_)) return nullptr;
+    // In range, the count converts to an int; it is whole when it converts back to itself
+    // (std::floor would be a call in every cell).
+    const auto whole = static_cast<int>(count);
     if (static_cast<float>(whole) != count) return nullptr;
-    return &cells_[whole];
+    return &cells_[static_cast<std::size_t>(whole)];
   }
 
  private:
   std::vector<ShortText> cells_;
+  float end_ = 0;  // the count past the last cell
 };
 
 // The body's rows, a sector in each: thousands of cells in a large game, each put from pieces
@@ -103,7 +105,7 @@ void WriteCensusRows(const ReportInput& input, const std::vector<int>& races,
     row.PutInteger(sector);
     row.Put("</th>");
     const auto& counts = input.census.counts[sector];
-    for (std::size_t column = 0; column < races.size(); ++column) {
+    for (std::size_t column = 0, columns = races.size(); column < columns; ++column) {
       const float count = counts[races[column]];
       if (CompletesSector(count, needed)) {
         row.Put(completedStart[column]);
