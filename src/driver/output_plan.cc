@@ -7,6 +7,7 @@
 #include "driver/page_archive_outputs.h"
 #include "report/census_csv.h"
 #include "report/html_report.h"
+#include "report/page_figures.h"
 #include "report/standings_page.h"
 #include "report/star_map_picture.h"
 #include "report/text_report.h"
@@ -174,10 +175,15 @@ const std::string& OutputSources::PageText() {
     // Room for the largest game's page at once: grown by doubling, its copies cost a tenth of
     // the page.
     page.text.reserve(kStandingsPageRoom);
-    WriteStandingsPage(input, before, links, page);
+    WriteStandingsPage(input, MakePageFigures(input, before, ThisTurn()), links, page);
     pageText = std::move(page.text);
   }
   return *pageText;
+}
+
+const TurnFigures& OutputSources::ThisTurn() {
+  if (!thisTurn) thisTurn = ThisTurnFigures(input);
+  return *thisTurn;
 }
 
 const std::vector<std::string>& OutputSources::CensusRows() {

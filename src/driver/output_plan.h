@@ -15,6 +15,7 @@
 #include "platform/console.h"
 #include "platform/file_system.h"
 #include "report/census_history.h"
+#include "report/past_turns.h"
 #include "state/run_context.h"
 #include "state/run_values.h"
 
@@ -82,6 +83,9 @@ struct OutputSources {
   // the latest page.
   std::optional<std::string> pageText = std::nullopt;
   const std::string& PageText();
+  // This turn's figures by the census, made once for the page and the archive's index.
+  std::optional<TurnFigures> thisTurn = std::nullopt;
+  const TurnFigures& ThisTurn();
 };
 
 // Writes `output`: its console line, then its contents into the file `open` gives, which it

@@ -75,7 +75,10 @@ bool HoldsLines(RunContext& context, const std::string& path,
   if (!facts || !facts->ordinaryFile || !facts->ownedByUser || facts->size != size) return false;
   std::string expected;
   expected.reserve(size);
-  for (const std::string& line : lines) expected += line + "\r\n";
+  for (const std::string& line : lines) {
+    expected += line;
+    expected += "\r\n";
+  }
   try {
     const std::unique_ptr<RecordFileReader> reader =
         context.fileSystem.OpenRecordFile(path, kMaxArchivedPageSize);
@@ -96,9 +99,9 @@ void WriteLines(const std::vector<std::string>& lines, ReportFileWriter& file) {
 }
 
 // The figures of every turn kept, this one's from the census: what the index shows.
-PastTurns ArchivedFigures(const OutputSources& sources) {
+PastTurns ArchivedFigures(OutputSources& sources) {
   PastTurns figures = sources.history.otherTurns;
-  figures[sources.input.census.turn] = ThisTurnFigures(sources.input);
+  figures[sources.input.census.turn] = sources.ThisTurn();
   return figures;
 }
 

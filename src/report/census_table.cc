@@ -2,8 +2,8 @@
 
 #include <algorithm>
 #include <array>
-#include <cmath>
 #include <cstring>
+#include <optional>
 #include <stdexcept>
 #include <string>
 #include <vector>
@@ -11,6 +11,7 @@
 #include "base/message_catalogue.h"
 #include "report/count_cell.h"
 #include "report/page_text.h"
+#include "report/short_text.h"
 #include "report/text_report.h"
 #include "report/xml_text.h"
 
@@ -24,18 +25,31 @@ class RowText {
  public:
   void Clear() { size_ = 0; }
   void Put(std::string_view text) {
-    if (text.size() > chars_.size() - size_) throw std::length_error("census row too long");
+    Room(text.size());
     std::memcpy(chars_.data() + size_, text.data(), text.size());
     size_ += text.size();
+  }
+  // A cell made once, put by one copy of fixed size.
+  void Put(const ShortText& text) {
+    Room(ShortText::kCapacity);
+    size_ = static_cast<std::size_t>(text.PutAt(chars_.data() + size_) - chars_.data());
+  }
+  void PutInteger(long long value) {
+    Room(kMaxXmlNumberLength);
+    size_ = static_cast<std::size_t>(PutXmlInteger(chars_.data() + size_, value) - chars_.data());
   }
   std::string_view View() const { return {chars_.data(), size_}; }
 
  private:
+  void Room(std::size_t more) const {
+    if (more > chars_.size() - size_) throw std::length_error("census row too long");
+  }
+
   std::array<char, 4096> chars_;
   std::size_t size_ = 0;
 };
 
-// The cells of the counts that complete no sector, for the whole counts from 1 to the highest
+// The cells of the counts that complete no sector, for the whole counts from 0 to the highest
 // in the table, each made once by the count cells' rule: a large game has thousands of them
 // (the table took half of the page's million instructions when each was appended from its
 // digits to a string; as these cells copied into one buffer, a quarter).
@@ -48,18 +62,29 @@ class PlainCells {
     }
     // A count is at most one for each planet.
     const auto last = static_cast<std::size_t>(std::min<float>(highest, kMaxPlanetId));
-    for (std::size_t count = 0; count <= last; ++count)
-      cells_.push_back("<td>" + CountDigits(static_cast<float>(count)) + "</td>");
+    cells_.resize(last + 1);
+    cells_[0] += "<td class=\"cero\">0</td>";
+    for (std::size_t count = 1; count <= last; ++count) {
+      ShortText& cell = cells_[count];
+      cell += "<td>";
+      cell += CountDigits(static_cast<float>(count));
+      cell += "</td>";
+    }
+    end_ = static_cast<float>(cells_.size());
   }
   // The cell of `count`, or nullptr when it is not among them.
-  const std::string* Find(float count) const {
-    if (!(count >= 0 && count < static_cast<float>(cells_.size())) || std::floor(count) != count)
-      return nullptr;
-    return &cells_[static_cast<std::size_t>(count)];
+  const ShortText* Find(float count) const {
+    if (!(count >= 0 && count < end_)) return nullptr;
+    // In range, the count converts to an int; it is whole when it converts back to itself
+    // (std::floor would be a call in every cell).
+    const auto whole = static_cast<int>(count);
+    if (static_cast<float>(whole) != count) return nullptr;
+    return &cells_[static_cast<std::size_t>(whole)];
   }
 
  private:
-  std::vector<std::string> cells_;
+  std::vector<ShortText> cells_;
+  float end_ = 0;  // the count past the last cell
 };
 
 // The body's rows, a sector in each: thousands of cells in a large game, each put from pieces
@@ -77,17 +102,16 @@ void WriteCensusRows(const ReportInput& input, const std::vector<int>& races,
   for (int sector = 1; sector <= input.sectors.highestSector; ++sector) {
     row.Clear();
     row.Put("<tr><th scope=\"row\">");
-    row.Put(Integer(sector));
+    row.PutInteger(sector);
     row.Put("</th>");
-    for (std::size_t column = 0; column < races.size(); ++column) {
-      const float count = input.census.counts[sector][races[column]];
+    const auto& counts = input.census.counts[sector];
+    for (std::size_t column = 0, columns = races.size(); column < columns; ++column) {
+      const float count = counts[races[column]];
       if (CompletesSector(count, needed)) {
         row.Put(completedStart[column]);
         row.Put(CountDigits(count));
         row.Put(completedEnd);
-      } else if (count == 0) {
-        row.Put("<td class=\"cero\">0</td>");
-      } else if (const std::string* cell = cells.Find(count)) {
+      } else if (const ShortText* cell = cells.Find(count)) {
         row.Put(*cell);
       } else {
         row.Put("<td>");
@@ -100,17 +124,23 @@ void WriteCensusRows(const ReportInput& input, const std::vector<int>& races,
   }
 }
 
+// The race of the first completed cell, row by row: none when no race completes a sector.
+std::optional<int> FirstCompleting(const ReportInput& input, const std::vector<int>& races) {
+  for (int sector = 1; sector <= input.sectors.highestSector; ++sector) {
+    for (const int race : races) {
+      if (CompletesSector(input.census.counts[sector][race], input.settings.planetsToComplete))
+        return race;
+    }
+  }
+  return std::nullopt;
+}
+
 // The legend under the table, its mark in the colour of the first race that completes a sector
 // (or else of the first race): a colour the game has.
 void WriteCensusLegend(const ReportInput& input, const std::vector<int>& races,
                        ReportFileWriter& out) {
   const int needed = input.settings.planetsToComplete;
-  int shown = races.front();
-  for (int sector = input.sectors.highestSector; sector >= 1; --sector) {
-    for (auto race = races.rbegin(); race != races.rend(); ++race) {
-      if (CompletesSector(input.census.counts[sector][*race], needed)) shown = *race;
-    }
-  }
+  const int shown = FirstCompleting(input, races).value_or(races.front());
   out.WriteLine("<ul class=\"leyenda\">");
   out.WriteLine("<li><span class=\"hecho r" + Integer(shown) + "\">★ " + Integer(needed) +
                 "</span> " +

@@ -5,9 +5,14 @@
 namespace quorbix {
 
 PageFigures MakePageFigures(const ReportInput& input, const PastTurns& otherTurns) {
+  return MakePageFigures(input, otherTurns, ThisTurnFigures(input));
+}
+
+PageFigures MakePageFigures(const ReportInput& input, const PastTurns& otherTurns,
+                            const TurnFigures& thisTurn) {
   PageFigures figures{otherTurns, 0, 0, false};
   figures.turns.erase(input.census.turn);
-  figures.turns[input.census.turn] = ThisTurnFigures(input);
+  figures.turns[input.census.turn] = thisTurn;
   figures.turn = input.census.turn;
   const auto current = figures.turns.find(input.census.turn);
   if (current != figures.turns.begin()) {

@@ -23,5 +23,8 @@ struct PageFigures {
 // `otherTurns`' figures, whatever they held for this turn replaced by the census's: every
 // present race with its completed sectors and planets.
 PageFigures MakePageFigures(const ReportInput& input, const PastTurns& otherTurns);
+// The same with this turn's figures given, as ThisTurnFigures(input) makes them.
+PageFigures MakePageFigures(const ReportInput& input, const PastTurns& otherTurns,
+                            const TurnFigures& thisTurn);
 
 }  // namespace quorbix

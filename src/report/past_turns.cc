@@ -1,6 +1,8 @@
 #include "report/past_turns.h"
 
 #include <algorithm>
+#include <utility>
+#include <vector>
 
 #include "base/utf8_text.h"
 #include "report/count_cell.h"
@@ -23,14 +25,20 @@ std::vector<std::pair<int, const RaceTurn*>> RankedRaces(const TurnFigures& turn
 TurnFigures ThisTurnFigures(const ReportInput& input) {
   TurnFigures now;
   const int needed = input.settings.planetsToComplete;
+  std::vector<std::pair<int, RaceTurn*>> present;
   for (int race = 1; race <= kRaceCount; ++race) {
     if (!IsRacePresent(input, race)) continue;
     RaceTurn& figures = now[race];
     figures.name = RaceHeading(input, race);
-    for (int sector = 1; sector <= input.sectors.highestSector; ++sector) {
-      const float count = input.census.counts[sector][race];
-      figures.planets += static_cast<long long>(count);
-      if (CompletesSector(count, needed)) figures.sectors.push_back(sector);
+    present.emplace_back(race, &figures);
+  }
+  // Row by row, each sector's counts read once.
+  for (int sector = 1; sector <= input.sectors.highestSector; ++sector) {
+    const auto& counts = input.census.counts[sector];
+    for (const auto& [race, figures] : present) {
+      const float count = counts[race];
+      figures->planets += static_cast<long long>(count);
+      if (CompletesSector(count, needed)) figures->sectors.push_back(sector);
     }
   }
   return now;

@@ -24,23 +24,31 @@ MarkerShape ShapeOf(int race) {
   return race == kRaceCount ? MarkerShape::kCross : kShapes[(race - 1) % 5];
 }
 
-std::string Num(double value) {
-  std::array<char, kMaxXmlNumberLength> text;
-  return std::string(text.data(), PutXmlNumber(text.data(), value));
-}
-
-// A path from a list of moves: the first relative to the centre, each next to the last.
-std::string Moves(std::initializer_list<std::pair<double, double>> points, bool close) {
-  std::string path;
+// A path from a list of moves, appended to `out`: the first relative to the centre, each next
+// to the last.
+void AppendMoves(std::string& out, std::initializer_list<std::pair<double, double>> points,
+                 bool close) {
   double x = 0, y = 0;
   bool first = true;
   for (const auto& [px, py] : points) {
-    path += (first ? "m" : "l") + Num(px - x) + " " + Num(py - y);
+    out += first ? 'm' : 'l';
+    AppendXmlNumber(out, px - x);
+    out += ' ';
+    AppendXmlNumber(out, py - y);
     x = px;
     y = py;
     first = false;
   }
-  return close ? path + "z" : path;
+  if (close) out += 'z';
+}
+
+// Appends ` key="value"`.
+void AppendAttribute(std::string& out, std::string_view key, std::string_view value) {
+  out += ' ';
+  out += key;
+  out += "=\"";
+  out += value;
+  out += '"';
 }
 
 }  // namespace
@@ -49,46 +57,105 @@ bool IsHollowMarker(int race) { return race > 5; }
 
 bool IsCircleMarker(int race) { return ShapeOf(race) == MarkerShape::kCircle; }
 
+void AppendMarkerPaint(std::string& out, int race, double radius) {
+  const std::string_view colour = RaceColour(race);
+  double width = radius * (race == 0 ? 0 : 0.3);
+  if (race == kRaceCount) {
+    AppendAttribute(out, "fill", "none");
+    AppendAttribute(out, "stroke", colour);
+    width = radius * 0.55;
+  } else if (IsHollowMarker(race)) {
+    AppendAttribute(out, "fill", kMapBackground);
+    AppendAttribute(out, "stroke", colour);
+    width = radius * 0.45;
+  } else {
+    AppendAttribute(out, "fill", colour);
+    AppendAttribute(out, "stroke", kMapBackground);
+  }
+  out += " stroke-width=\"";
+  AppendXmlNumber(out, width);
+  out += '"';
+}
+
 std::string MarkerPaint(int race, double radius) {
-  const std::string colour(RaceColour(race));
-  const std::string ground(kMapBackground);
-  if (race == kRaceCount)
-    return " fill=\"none\" stroke=\"" + colour + "\" stroke-width=\"" + Num(radius * 0.55) + "\"";
-  if (IsHollowMarker(race))
-    return " fill=\"" + ground + "\" stroke=\"" + colour + "\" stroke-width=\"" +
-           Num(radius * 0.45) + "\"";
-  return " fill=\"" + colour + "\" stroke=\"" + ground + "\" stroke-width=\"" +
-         Num(radius * (race == 0 ? 0 : 0.3)) + "\"";
+  std::string paint;
+  AppendMarkerPaint(paint, race, radius);
+  return paint;
+}
+
+void AppendMarkerElement(std::string& out, int race, double x, double y, double radius) {
+  out += "<path d=\"M";
+  AppendXmlNumber(out, x);
+  out += ' ';
+  AppendXmlNumber(out, y);
+  AppendMarkerPathFromCentre(out, race, radius);
+  out += '"';
+  AppendMarkerPaint(out, race, radius);
+  out += "/>";
 }
 
 std::string MarkerElement(int race, double x, double y, double radius) {
-  return "<path d=\"M" + Num(x) + " " + Num(y) + MarkerPathFromCentre(race, radius) + "\"" +
-         MarkerPaint(race, radius) + "/>";
+  std::string element;
+  AppendMarkerElement(element, race, x, y, radius);
+  return element;
 }
 
-std::string MarkerPathFromCentre(int race, double r) {
+void AppendMarkerPathFromCentre(std::string& out, int race, double r) {
   // Shapes of about the same area as the circle of radius r.
   switch (ShapeOf(race)) {
-    case MarkerShape::kCircle:
-      return "m" + Num(-r) + " 0a" + Num(r) + " " + Num(r) + " 0 1 0 " + Num(2 * r) + " 0a" +
-             Num(r) + " " + Num(r) + " 0 1 0 " + Num(-2 * r) + " 0z";
+    case MarkerShape::kCircle: {
+      // Two half circles: "m-r 0ar r 0 1 0 2r 0ar r 0 1 0 -2r 0z".
+      char radius[kMaxXmlNumberLength];
+      const std::string_view rText(radius,
+                                   static_cast<std::size_t>(PutXmlNumber(radius, r) - radius));
+      out += 'm';
+      AppendXmlNumber(out, -r);
+      for (const double across : {2 * r, -2 * r}) {
+        out += " 0a";
+        out += rText;
+        out += ' ';
+        out += rText;
+        out += " 0 1 0 ";
+        AppendXmlNumber(out, across);
+      }
+      out += " 0z";
+      return;
+    }
     case MarkerShape::kSquare: {
       const double h = r * 0.89;
-      return Moves({{-h, -h}, {h, -h}, {h, h}, {-h, h}}, true);
+      return AppendMoves(out, {{-h, -h}, {h, -h}, {h, h}, {-h, h}}, true);
     }
     case MarkerShape::kTriangleUp:
-      return Moves({{0, -1.25 * r}, {1.15 * r, 0.8 * r}, {-1.15 * r, 0.8 * r}}, true);
+      return AppendMoves(out, {{0, -1.25 * r}, {1.15 * r, 0.8 * r}, {-1.15 * r, 0.8 * r}}, true);
     case MarkerShape::kDiamond:
-      return Moves({{0, -1.25 * r}, {1.25 * r, 0}, {0, 1.25 * r}, {-1.25 * r, 0}}, true);
+      return AppendMoves(out, {{0, -1.25 * r}, {1.25 * r, 0}, {0, 1.25 * r}, {-1.25 * r, 0}}, true);
     case MarkerShape::kTriangleDown:
-      return Moves({{0, 1.25 * r}, {1.15 * r, -0.8 * r}, {-1.15 * r, -0.8 * r}}, true);
+      return AppendMoves(out, {{0, 1.25 * r}, {1.15 * r, -0.8 * r}, {-1.15 * r, -0.8 * r}}, true);
     case MarkerShape::kCross: {
       const double h = r * 0.95;
-      return "m" + Num(-h) + " " + Num(-h) + "l" + Num(2 * h) + " " + Num(2 * h) + "m0 " +
-             Num(-2 * h) + "l" + Num(-2 * h) + " " + Num(2 * h);
+      out += 'm';
+      AppendXmlNumber(out, -h);
+      out += ' ';
+      AppendXmlNumber(out, -h);
+      out += 'l';
+      AppendXmlNumber(out, 2 * h);
+      out += ' ';
+      AppendXmlNumber(out, 2 * h);
+      out += "m0 ";
+      AppendXmlNumber(out, -2 * h);
+      out += 'l';
+      AppendXmlNumber(out, -2 * h);
+      out += ' ';
+      AppendXmlNumber(out, 2 * h);
+      return;
     }
   }
-  return "";
+}
+
+std::string MarkerPathFromCentre(int race, double radius) {
+  std::string path;
+  AppendMarkerPathFromCentre(path, race, radius);
+  return path;
 }
 
 std::array<std::string, kRaceCount + 1> RaceShortNames(const ReportInput& input) {

@@ -12,6 +12,7 @@ namespace quorbix {
 // The path of race `race`'s marker relative to its centre ("m...", to follow "Mx y"), of
 // `radius` in the drawing's units: five shapes filled, the same five hollow, and a cross.
 std::string MarkerPathFromCentre(int race, double radius);
+void AppendMarkerPathFromCentre(std::string& out, int race, double radius);
 // Circle markers, which a picture may draw as circles.
 bool IsCircleMarker(int race);
 // Hollow markers and the cross are drawn by their outline alone; the others are filled.
@@ -20,8 +21,10 @@ bool IsHollowMarker(int race);
 // blank before each: filled ones outlined in the ground's colour, hollow ones filled with it.
 // Race 0, planets of no counted owner, is a filled circle.
 std::string MarkerPaint(int race, double radius);
+void AppendMarkerPaint(std::string& out, int race, double radius);
 // A whole marker element centred on (x, y).
 std::string MarkerElement(int race, double x, double y, double radius);
+void AppendMarkerElement(std::string& out, int race, double x, double y, double radius);
 
 // Each present race's short name, CP850: a name of four characters or fewer whole, else the
 // initials of its first three words, or the first three letters of a one-word name; the race

@@ -11,6 +11,7 @@
 #include "base/product.h"
 #include "base/text_helpers.h"
 #include "report/census_table.h"
+#include "report/line_collector.h"
 #include "report/page_figures.h"
 #include "report/page_text.h"
 #include "report/standings_charts.h"
@@ -99,18 +100,21 @@ void WriteComments(const CommentLines& comments, ReportFileWriter& out) {
 
 }  // namespace
 
-std::vector<std::string> StandingsStyleSheet() {
-  // standings_page.css, built into the program, then each race's colour as a class.
-  std::vector<std::string> rules;
-  std::string_view style = StandingsPageStyle();
-  while (!style.empty()) {
-    const std::size_t end = std::min(style.find('\n'), style.size());
-    rules.emplace_back(style.substr(0, end));
-    style.remove_prefix(std::min(end + 1, style.size()));
-  }
-  for (int race = 1; race <= kRaceCount; ++race)
-    rules.push_back(".r" + Integer(race) + "{--c:" + std::string(RaceColour(race)) + "}");
-  return rules;
+const std::vector<std::string>& StandingsStyleSheet() {
+  static const std::vector<std::string> sheet = [] {
+    // standings_page.css, built into the program, then each race's colour as a class.
+    std::vector<std::string> rules;
+    std::string_view style = StandingsPageStyle();
+    while (!style.empty()) {
+      const std::size_t end = std::min(style.find('\n'), style.size());
+      rules.emplace_back(style.substr(0, end));
+      style.remove_prefix(std::min(end + 1, style.size()));
+    }
+    for (int race = 1; race <= kRaceCount; ++race)
+      rules.push_back(".r" + Integer(race) + "{--c:" + std::string(RaceColour(race)) + "}");
+    return rules;
+  }();
+  return sheet;
 }
 
 std::string StandingsSummary(const ReportInput& input, const TurnFigures& turn) {
@@ -151,20 +155,18 @@ std::string StandingsNavigationLine(const PageLinks& links) {
 
 std::vector<std::string> BuildStandingsPage(const ReportInput& input, const PastTurns& otherTurns,
                                             const PageLinks& links) {
-  class Lines : public ReportFileWriter {
-   public:
-    void WriteLine(std::string_view text) override { lines.emplace_back(text); }
-    void Commit() override {}
-    std::vector<std::string> lines;
-  };
-  Lines page;
+  LineCollector page;
   WriteStandingsPage(input, otherTurns, links, page);
   return std::move(page.lines);
 }
 
 void WriteStandingsPage(const ReportInput& input, const PastTurns& otherTurns,
                         const PageLinks& links, ReportFileWriter& page) {
-  const PageFigures figures = MakePageFigures(input, otherTurns);
+  WriteStandingsPage(input, MakePageFigures(input, otherTurns), links, page);
+}
+
+void WriteStandingsPage(const ReportInput& input, const PageFigures& figures,
+                        const PageLinks& links, ReportFileWriter& page) {
   const std::string gameName = ToXmlText(TrimSpaces(input.settings.gameName));
   const std::string turn = FormatText(Text("Turno {1}"), {Integer(input.census.turn)});
   WriteHead((gameName.empty() ? "" : gameName + " \xE2\x80\x93 ") + turn,

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "platform/file_system.h"
+#include "report/page_figures.h"
 #include "report/past_turns.h"
 #include "state/run_values.h"
 
@@ -33,8 +34,8 @@ struct PageLinks {
 // its link to the next turn by replacing this line alone. Empty when `links` has no index.
 std::string StandingsNavigationLine(const PageLinks& links);
 
-// The page's style sheet, its rules one a line: the archive's index looks the same.
-std::vector<std::string> StandingsStyleSheet();
+// The page's style sheet, its rules one a line, made once: the archive's index looks the same.
+const std::vector<std::string>& StandingsStyleSheet();
 
 // The turn's standings in one sentence (CP850): the game, the turn and the first three races
 // with their sectors and planets, for a link's preview.
@@ -47,6 +48,9 @@ std::vector<std::string> BuildStandingsPage(const ReportInput& input, const Past
 
 // Writes the page to `page`.
 void WriteStandingsPage(const ReportInput& input, const PastTurns& otherTurns,
+                        const PageLinks& links, ReportFileWriter& page);
+// The same from the figures MakePageFigures made.
+void WriteStandingsPage(const ReportInput& input, const PageFigures& figures,
                         const PageLinks& links, ReportFileWriter& page);
 
 }  // namespace quorbix

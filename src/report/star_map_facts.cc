@@ -2,10 +2,12 @@
 
 #include <algorithm>
 #include <cmath>
+#include <vector>
 
 #include "report/count_cell.h"
 #include "report/race_marks.h"
 #include "report/text_report.h"
+#include "report/xml_text.h"
 #include "state/sector_rectangle_rule.h"
 
 namespace quorbix {
@@ -35,11 +37,15 @@ StarMapFacts ReadStarMapFacts(const ReportInput& input) {
   }
   // Sectors beyond the counts table have no completing race.
   const int last = std::min<int>(input.sectors.highestSector, PlanetCounts::size() - 1);
+  std::vector<int> present;
+  for (int race = 1; race <= kRaceCount; ++race) {
+    if (Holds(facts.present, race)) present.push_back(race);
+  }
   for (int sector = 1; sector <= last; ++sector) {
+    const auto& counts = input.census.counts[sector];
     unsigned races = 0;
-    for (int race = 1; race <= kRaceCount; ++race) {
-      if (Holds(facts.present, race) &&
-          CompletesSector(input.census.counts[sector][race], input.settings.planetsToComplete)) {
+    for (const int race : present) {
+      if (CompletesSector(counts[race], input.settings.planetsToComplete)) {
         races |= 1u << race;
         ++facts.completedSectors[static_cast<std::size_t>(race)];
       }
@@ -47,6 +53,13 @@ StarMapFacts ReadStarMapFacts(const ReportInput& input) {
     facts.completing[static_cast<std::size_t>(sector)] = static_cast<RaceSet>(races);
   }
   facts.shortNames = RaceShortNames(input);
+  for (int race = 1; race <= kRaceCount; ++race) {
+    if (!Holds(facts.present, race)) continue;
+    const auto k = static_cast<std::size_t>(race);
+    facts.names[k] = RaceHeading(input, race);
+    facts.xmlNames[k] = ToXmlText(facts.names[k]);
+    facts.xmlShortNames[k] = ToXmlText(facts.shortNames[k]);
+  }
   return facts;
 }
 

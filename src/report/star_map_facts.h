@@ -29,9 +29,13 @@ struct StarMapFacts {
   RaceSet present = 0;
   // By sector number, up to the counts table's end: the present races that complete it.
   std::array<RaceSet, PlanetCounts::size()> completing{};
-  // By race: the sectors it completes, and its short name (CP850).
+  // By race: the sectors it completes; its name and short name (CP850), and both as XML text,
+  // escaped once for the drawing, its legend and its text alternative.
   std::array<int, kRaceCount + 1> completedSectors{};
+  std::array<std::string, kRaceCount + 1> names;
   std::array<std::string, kRaceCount + 1> shortNames;
+  std::array<std::string, kRaceCount + 1> xmlNames;
+  std::array<std::string, kRaceCount + 1> xmlShortNames;
 
   RaceSet Completing(int sector) const {
     const auto index = static_cast<std::size_t>(sector);

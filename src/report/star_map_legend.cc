@@ -21,63 +21,95 @@ constexpr double kSwatchHeight = 30;
 constexpr double kRowHeight = 44;
 constexpr double kTextLeft = kSwatchWidth + 10;
 
-std::string Num(double value) {
-  std::array<char, kMaxXmlNumberLength> text;
-  return std::string(text.data(), PutXmlNumber(text.data(), value));
-}
+// The pieces every swatch of a legend shares, each number in them formatted once: a swatch is
+// kSwatchWidth by kSwatchHeight at the origin.
+struct SwatchParts {
+  SwatchParts() {
+    ground = "<rect width=\"";
+    AppendXmlNumber(ground, kSwatchWidth);
+    ground += "\" height=\"";
+    AppendXmlNumber(ground, kSwatchHeight);
+    ground += "\" fill=\"";
+    ground += kMapBackground;
+    ground += "\"/>";
+    fillStart = "<rect x=\"1\" y=\"1\" width=\"";
+    AppendXmlNumber(fillStart, kSwatchWidth - 2);
+    fillStart += "\" height=\"";
+    AppendXmlNumber(fillStart, kSwatchHeight - 2);
+    fillStart += "\" fill=\"";
+    fillEnd = "\" fill-opacity=\"";
+    fillEnd += kCompletedOpacity;
+    fillEnd += "\" stroke=\"";
+    fillEnd += kMapOutline;
+    fillEnd += "\"/>";
+    nameStart = "<text x=\"35\" y=\"";
+    AppendXmlNumber(nameStart, kSwatchHeight / 2 + 4.5);
+    nameStart += "\" font-size=\"13\" font-weight=\"bold\" text-anchor=\"middle\" fill=\"";
+    nameStart += kMapTitle;
+    nameStart += "\" stroke=\"";
+    nameStart += kMapBackground;
+    nameStart += "\" stroke-width=\"3\" paint-order=\"stroke\">";
+  }
+  std::string ground;     // the swatch's ground
+  std::string fillStart;  // the completed sector's rectangle up to its fill
+  std::string fillEnd;    // and after it
+  std::string nameStart;  // the short name's element up to its text
+};
 
-// The drawing of a swatch, kSwatchWidth by kSwatchHeight at the origin: the ground, the fill of
-// `races` completing a sector (one race's colour, or the stripes of several), `marker`'s
-// marker and a short name.
-std::string SwatchDrawing(RaceSet races, int marker, std::string_view name) {
-  std::string fill;
-  std::string drawing = "<rect width=\"" + Num(kSwatchWidth) + "\" height=\"" + Num(kSwatchHeight) +
-                        "\" fill=\"" + std::string(kMapBackground) + "\"/>";
+// Appends the drawing of a swatch: the ground, the fill of `races` completing a sector (one
+// race's colour, or the stripes of several), `marker`'s marker and `name`, a short name as XML
+// text.
+void AppendSwatchDrawing(std::string& out, const SwatchParts& parts, RaceSet races, int marker,
+                         std::string_view name) {
+  out += parts.ground;
   if (races != 0 && !HoldsSeveral(races)) {
-    fill = std::string(RaceColour(std::countr_zero(races)));
+    out += parts.fillStart;
+    out += RaceColour(std::countr_zero(races));
+    out += parts.fillEnd;
   } else if (races != 0) {
-    drawing +=
+    out +=
         "<defs><pattern id=\"rayas-leyenda\" patternUnits=\"userSpaceOnUse\" "
         "patternTransform=\"rotate(45)\" width=\"12\" height=\"12\">";
     int k = 0;
     for (int race = 1; race <= kRaceCount && k < 2; ++race) {
       if (!Holds(races, race)) continue;
-      drawing += "<rect x=\"" + Integer(6 * k++) + "\" width=\"6\" height=\"12\" fill=\"" +
-                 std::string(RaceColour(race)) + "\"/>";
+      out += k++ == 0 ? "<rect x=\"0\"" : "<rect x=\"6\"";
+      out += " width=\"6\" height=\"12\" fill=\"";
+      out += RaceColour(race);
+      out += "\"/>";
     }
-    drawing += "</pattern></defs>";
-    fill = "url(#rayas-leyenda)";
+    out += "</pattern></defs>";
+    out += parts.fillStart;
+    out += "url(#rayas-leyenda)";
+    out += parts.fillEnd;
   }
-  if (!fill.empty()) {
-    drawing += "<rect x=\"1\" y=\"1\" width=\"" + Num(kSwatchWidth - 2) + "\" height=\"" +
-               Num(kSwatchHeight - 2) + "\" fill=\"" + fill + "\" fill-opacity=\"" +
-               std::string(kCompletedOpacity) + "\" stroke=\"" + std::string(kMapOutline) + "\"/>";
-  }
-  if (marker >= 0) drawing += MarkerElement(marker, 12, kSwatchHeight / 2, marker == 0 ? 3.5 : 6);
+  if (marker >= 0) AppendMarkerElement(out, marker, 12, kSwatchHeight / 2, marker == 0 ? 3.5 : 6);
   if (!name.empty()) {
-    drawing += "<text x=\"35\" y=\"" + Num(kSwatchHeight / 2 + 4.5) +
-               "\" font-size=\"13\" font-weight=\"bold\" text-anchor=\"middle\" fill=\"" +
-               std::string(kMapTitle) + "\" stroke=\"" + std::string(kMapBackground) +
-               "\" stroke-width=\"3\" paint-order=\"stroke\">" + ToXmlText(name) + "</text>";
+    out += parts.nameStart;
+    out += name;
+    out += "</text>";
   }
-  return drawing;
 }
 
 RaceSet One(int race) { return static_cast<RaceSet>(1u << race); }
 
-// "123 planetas, 3 sectores".
-std::string Figures(const ReportInput& input, const StarMapFacts& facts, int race) {
+// Appends "123 planetas, 3 sectores".
+void AppendFigures(std::string& out, const ReportInput& input, const StarMapFacts& facts,
+                   int race) {
   const int completed = facts.completedSectors[static_cast<std::size_t>(race)];
-  return FormatText(
+  out += FormatText(
       completed == 1 ? Text("{1} planetas, {2} sector") : Text("{1} planetas, {2} sectores"),
       {CountDigits(RaceTotal(input, race)), Integer(completed)});
 }
 
-// The name with the short name the map writes, when they differ: "Lagartos Rojo (LR)".
-std::string NameWithShort(const ReportInput& input, const StarMapFacts& facts, int race) {
-  const std::string name = RaceHeading(input, race);
-  const std::string& shortName = facts.shortNames[static_cast<std::size_t>(race)];
-  return ToXmlText(name) + (shortName == name ? "" : " (" + ToXmlText(shortName) + ")");
+// Appends the name with the short name the map writes, when they differ: "Lagartos Rojo (LR)".
+void AppendNameWithShort(std::string& out, const StarMapFacts& facts, int race) {
+  const auto k = static_cast<std::size_t>(race);
+  out += facts.xmlNames[k];
+  if (facts.shortNames[k] == facts.names[k]) return;
+  out += " (";
+  out += facts.xmlShortNames[k];
+  out += ')';
 }
 
 bool AnySeveral(const StarMapFacts& facts) {
@@ -96,56 +128,89 @@ double SvgLegendHeight(const StarMapFacts& facts) {
 
 void WriteSvgLegend(const ReportInput& input, const StarMapFacts& facts, double left, double top,
                     LineBuilder& line) {
-  line.Write("<g font-size=\"15\" fill=\"" + std::string(kMapText) + "\">");
-  line.Write("<text x=\"" + Num(left) + "\" y=\"" + Num(top + 12) +
-             "\" font-size=\"17\" font-weight=\"bold\" fill=\"" + std::string(kMapTitle) + "\">" +
-             std::string(Text("Razas")) + "</text>");
+  const SwatchParts parts;
+  line << "<g font-size=\"15\" fill=\"" << kMapText << "\">";
+  line.End();
+  line << "<text x=\"" << left << "\" y=\"" << top + 12
+       << "\" font-size=\"17\" font-weight=\"bold\" fill=\"" << kMapTitle << "\">" << Text("Razas")
+       << "</text>";
+  line.End();
+  // The texts of every row start at the same left.
+  std::string textLeft;
+  AppendXmlNumber(textLeft, left + kTextLeft);
+  std::string swatch, name, figures;  // kept from row to row
   double y = top + 30;
-  const auto row = [&](RaceSet races, int marker, std::string_view shortName,
-                       const std::string& name, const std::string& figures) {
-    line.Write("<g transform=\"translate(" + Num(left) + " " + Num(y) + ")\">" +
-               SwatchDrawing(races, marker, shortName) + "</g>");
-    line.Write("<text x=\"" + Num(left + kTextLeft) + "\" y=\"" + Num(y + 13) + "\" fill=\"" +
-               std::string(kMapTitle) + "\">" + name + "</text>");
+  const auto row = [&](RaceSet races, int marker, std::string_view shortName) {
+    swatch.clear();
+    AppendSwatchDrawing(swatch, parts, races, marker, shortName);
+    line << "<g transform=\"translate(" << left << " " << y << ")\">" << swatch << "</g>";
+    line.End();
+    line << "<text x=\"" << textLeft << "\" y=\"" << y + 13 << "\" fill=\"" << kMapTitle << "\">"
+         << name << "</text>";
+    line.End();
     if (!figures.empty()) {
-      line.Write("<text x=\"" + Num(left + kTextLeft) + "\" y=\"" + Num(y + 30) +
-                 "\" font-size=\"13\">" + figures + "</text>");
+      line << "<text x=\"" << textLeft << "\" y=\"" << y + 30 << "\" font-size=\"13\">" << figures
+           << "</text>";
+      line.End();
     }
     y += kRowHeight;
   };
   for (int race = 1; race <= kRaceCount; ++race) {
     if (!Holds(facts.present, race)) continue;
-    row(One(race), race, facts.shortNames[static_cast<std::size_t>(race)],
-        NameWithShort(input, facts, race), Figures(input, facts, race));
+    name.clear();
+    AppendNameWithShort(name, facts, race);
+    figures.clear();
+    AppendFigures(figures, input, facts, race);
+    row(One(race), race, facts.xmlShortNames[static_cast<std::size_t>(race)]);
   }
-  row(0, 0, "", std::string(Text("Sin dueño")), "");
+  name = Text("Sin dueño");
+  figures.clear();
+  row(0, 0, "");
   if (AnySeveral(facts)) {
-    row(facts.present, -1, "", std::string(Text("Varias razas")),
-        std::string(Text("sector compartido, a rayas")));
+    name = Text("Varias razas");
+    figures = Text("sector compartido, a rayas");
+    row(facts.present, -1, "");
   }
   line.Write("</g>");
 }
 
 void WriteHtmlLegend(const ReportInput& input, const StarMapFacts& facts, ReportFileWriter& out) {
-  const std::string svg = "<svg xmlns=\"http://www.w3.org/2000/svg\" viewBox=\"0 0 " +
-                          Num(kSwatchWidth) + " " + Num(kSwatchHeight) +
-                          "\" aria-hidden=\"true\" focusable=\"false\" "
-                          "font-family=\"DejaVu Sans, Verdana, Arial, sans-serif\">";
+  const SwatchParts parts;
+  std::string svg = "<li><svg xmlns=\"http://www.w3.org/2000/svg\" viewBox=\"0 0 ";
+  AppendXmlNumber(svg, kSwatchWidth);
+  svg += ' ';
+  AppendXmlNumber(svg, kSwatchHeight);
+  svg +=
+      "\" aria-hidden=\"true\" focusable=\"false\" "
+      "font-family=\"DejaVu Sans, Verdana, Arial, sans-serif\">";
   out.WriteLine("<ul class=\"mapa-leyenda\">");
+  std::string item;
+  item.reserve(2048);
   for (int race = 1; race <= kRaceCount; ++race) {
     if (!Holds(facts.present, race)) continue;
-    out.WriteLine("<li>" + svg +
-                  SwatchDrawing(One(race), race, facts.shortNames[static_cast<std::size_t>(race)]) +
-                  "</svg><span><strong>" + NameWithShort(input, facts, race) +
-                  "</strong>: " + Figures(input, facts, race) + "</span></li>");
+    item = svg;
+    AppendSwatchDrawing(item, parts, One(race), race,
+                        facts.xmlShortNames[static_cast<std::size_t>(race)]);
+    item += "</svg><span><strong>";
+    AppendNameWithShort(item, facts, race);
+    item += "</strong>: ";
+    AppendFigures(item, input, facts, race);
+    item += "</span></li>";
+    out.WriteLine(item);
   }
-  out.WriteLine("<li>" + svg + SwatchDrawing(0, 0, "") + "</svg><span>" +
-                std::string(Text("Planeta sin dueño")) + "</span></li>");
+  item = svg;
+  AppendSwatchDrawing(item, parts, 0, 0, "");
+  item += "</svg><span>";
+  item += Text("Planeta sin dueño");
+  item += "</span></li>";
+  out.WriteLine(item);
   if (AnySeveral(facts)) {
-    out.WriteLine("<li>" + svg + SwatchDrawing(facts.present, -1, "") + "</svg><span>" +
-                  std::string(Text("Sector completado por varias razas: a rayas, con sus nombres "
-                                   "cortos")) +
-                  "</span></li>");
+    item = svg;
+    AppendSwatchDrawing(item, parts, facts.present, -1, "");
+    item += "</svg><span>";
+    item += Text("Sector completado por varias razas: a rayas, con sus nombres cortos");
+    item += "</span></li>";
+    out.WriteLine(item);
   }
   out.WriteLine("</ul>");
 }
@@ -165,8 +230,8 @@ std::string StarMapSummary(const ReportInput& input, const StarMapFacts& facts) 
       if (Holds(facts.completing[sector], race)) which.push_back(static_cast<int>(sector));
     }
     if (which.empty()) continue;
-    text += std::string(first ? " " : ". ") + ToXmlText(RaceHeading(input, race)) + ": " +
-            ListOf(which);
+    text += std::string(first ? " " : ". ") + facts.xmlNames[static_cast<std::size_t>(race)] +
+            ": " + ListOf(which);
     first = false;
   }
   return text + ". " + std::string(Text("Los demás sectores, sin completar."));

@@ -12,9 +12,11 @@
 #include <stdexcept>
 #include <string>
 #include <utility>
+#include <vector>
 
 #include "base/message_catalogue.h"
 #include "base/text_helpers.h"
+#include "report/line_collector.h"
 #include "report/race_marks.h"
 #include "report/race_palette.h"
 #include "report/star_map_legend.h"
@@ -170,6 +172,7 @@ class PictureWriter {
       WriteMap(kPad, kPad);
     }
     line_.Write("</svg>");
+    line_.Flush();
   }
 
  private:
@@ -314,15 +317,17 @@ class PictureWriter {
       // What follows the position, the same for every planet of the owner: a circle's radius,
       // or the rest of another shape's path.
       const bool circle = IsCircleMarker(race);
-      const std::string start = circle ? "<circle cx=\"" : "<path d=\"M";
-      const std::string middle = circle ? "\" cy=\"" : " ";
-      const std::string end = circle
-                                  ? "\" r=\"" + std::string(Pixels(radius / unit_).View()) + "\"/>"
-                                  : MarkerPathFromCentre(race, radius) + "\"/>";
+      const std::string_view start = circle ? "<circle cx=\"" : "<path d=\"M";
+      std::string end = circle ? "\" r=\"" + std::string(Pixels(radius / unit_).View()) : "";
+      if (!circle) AppendMarkerPathFromCentre(end, race, radius);
+      end += "\"/>";
       for (int k = firstOf[owner]; k < firstOf[owner + 1]; ++k) {
         const Dot& dot = *ordered[static_cast<std::size_t>(k)];
-        line_ << start << dot.x << middle << dot.y << end;
-        line_.End();
+        char* at = line_.Open(end.size());
+        at = PutXmlInteger(std::copy(start.begin(), start.end(), at), dot.x);
+        at = circle ? Put(at, "\" cy=\"") : Put(at, " ");
+        at = PutXmlInteger(at, dot.y);
+        line_.End(std::copy(end.begin(), end.end(), at));
       }
       line_.Write("</g>");
     }
@@ -341,53 +346,78 @@ class PictureWriter {
   // that complete it, as large as the rectangle allows, and the sector's number where the
   // rectangle leaves room for it beside its planets.
   void WriteSectorLabels() {
-    std::map<int, const DrawnRectangle*> largest;
-    for (const DrawnRectangle& r : facts_.rectangles) {
-      const DrawnRectangle*& chosen = largest[r.sector];
-      if (chosen == nullptr || r.Area() > chosen->Area()) chosen = &r;
+    if (facts_.rectangles.empty()) return;
+    // The rectangles by sector number, those of a sector in their order; then each sector's
+    // largest.
+    std::vector<const DrawnRectangle*> bySector;
+    bySector.reserve(facts_.rectangles.size());
+    for (const DrawnRectangle& r : facts_.rectangles) bySector.push_back(&r);
+    std::stable_sort(
+        bySector.begin(), bySector.end(),
+        [](const DrawnRectangle* a, const DrawnRectangle* b) { return a->sector < b->sector; });
+    std::vector<const DrawnRectangle*> largest;
+    largest.reserve(bySector.size());
+    for (const DrawnRectangle* r : bySector) {
+      if (largest.empty() || largest.back()->sector != r->sector)
+        largest.push_back(r);
+      else if (r->Area() > largest.back()->Area())
+        largest.back() = r;
     }
-    if (largest.empty()) return;
     (line_ << "<g text-anchor=\"middle\" font-weight=\"bold\"")
             .Set("fill", kTitleColour)
             .Set("stroke", kBackground)
             .Set("stroke-width", Pixels(3))
         << " stroke-linejoin=\"round\" paint-order=\"stroke\">";
     line_.End();
-    for (const auto& [sector, rectangle] : largest) {
+    std::string names;  // as XML text
+    for (const DrawnRectangle* rectangle : largest) {
       const DrawnRectangle& r = *rectangle;
       const double width = (r.x2 - r.x1) / unit_, height = (r.y1 - r.y2) / unit_;
       const double centreX = (r.x1 + r.x2) / 2, centreY = -(r.y1 + r.y2) / 2;
       const bool numbered = std::min(width, height) >= kNumberedSide;
-      const RaceSet races = facts_.Completing(sector);
+      const RaceSet races = facts_.Completing(r.sector);
+      std::array<char, kMaxXmlNumberLength> digits;
+      const std::string_view number(
+          digits.data(),
+          static_cast<std::size_t>(PutXmlInteger(digits.data(), r.sector) - digits.data()));
       if (races == 0) {
-        if (numbered) Label(centreX, centreY, kNumberSize, "middle", std::to_string(sector));
+        if (numbered) Label(centreX, centreY, kNumberSize, "middle", number);
         continue;
       }
-      std::string names;
+      names.clear();
+      double characters = 0;  // of the names in CP850, one byte each
       for (int race = 1; race <= kRaceCount; ++race) {
         if (!Holds(races, race)) continue;
-        if (!names.empty()) names += "/";
-        names += facts_.shortNames[static_cast<std::size_t>(race)];
+        if (characters > 0) {
+          names += '/';
+          ++characters;
+        }
+        names += facts_.xmlShortNames[static_cast<std::size_t>(race)];
+        characters += CharactersOf(facts_.shortNames[static_cast<std::size_t>(race)]);
       }
-      const double size = std::min({kLargestShortName, height * 0.5,
-                                    width * 0.92 / (0.68 * std::max(1.0, CharactersOf(names)))});
-      if (size >= kSmallestShortName) Label(centreX, centreY, size, "middle", ToXmlText(names));
+      const double size = std::min(
+          {kLargestShortName, height * 0.5, width * 0.92 / (0.68 * std::max(1.0, characters))});
+      if (size >= kSmallestShortName) Label(centreX, centreY, size, "middle", names);
       if (numbered && height >= size + 2.4 * kCornerNumberSize) {
         Label(r.x1 + 4 * unit_, -r.y1 + (kCornerNumberSize + 3) * unit_, kCornerNumberSize, "start",
-              std::to_string(sector));
+              number);
       }
     }
     line_.Write("</g>");
   }
 
-  // A text of `size` pixels centred on `y`; on the page, marked as too small for a phone when
-  // it would be.
-  void Label(double x, double y, double size, std::string_view anchor, const std::string& text) {
-    line_ << "<text";
+  // A text of `size` pixels centred on `y`, `text` as XML text; on the page, marked as too small
+  // for a phone when it would be.
+  void Label(double x, double y, double size, std::string_view anchor, std::string_view text) {
+    char* at = Put(line_.Open(), "<text");
     if (!frame_.withTitleAndLegend &&
         size * kPhoneDrawingWidth / (mapWidth_ + 2 * kPad) < kSmallestShownText)
-      line_ << " class=\"fino\"";
-    line_.Set("x", x).Set("y", y + size * 0.36 * unit_).Set("font-size", size * unit_);
+      at = Put(at, " class=\"fino\"");
+    at = PutXmlNumber(Put(at, " x=\""), x);
+    at = labelY_.PutAt(Put(at, "\" y=\""), y + size * 0.36 * unit_);
+    at = labelSize_.PutAt(Put(at, "\" font-size=\""), size * unit_);
+    at = Put(at, "\"");
+    line_.Extend(at);
     if (anchor != "middle") line_.Set("text-anchor", anchor);
     line_ << ">" << text << "</text>";
     line_.End();
@@ -397,20 +427,14 @@ class PictureWriter {
   const StarMapFacts& facts_;
   const StarMapFrame& frame_;
   LineBuilder line_;
+  // The labels of a row of sectors share their line, and those of sectors alike their size.
+  RepeatedNumber labelY_, labelSize_;
   std::string gameName_;  // as XML text
   double gameNameLength_ = 0;
   Extent extent_{};
   double mapWidth_ = 0;
   double mapHeight_ = 0;
   double unit_ = 1;
-};
-
-// Keeps the lines of a picture in memory.
-class LineCollector : public ReportFileWriter {
- public:
-  void WriteLine(std::string_view text) override { lines.emplace_back(text); }
-  void Commit() override {}
-  std::vector<std::string> lines;
 };
 
 }  // namespace

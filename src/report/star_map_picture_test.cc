@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <limits>
 #include <map>
 #include <set>
@@ -9,7 +10,9 @@
 #include <vector>
 
 #include "base/cp850.h"
+#include "report/line_collector.h"
 #include "report/race_marks.h"
+#include "report/race_palette.h"
 #include "report/star_map_legend.h"
 #include "state/error_blocks.h"
 #include "testing/report_fixture.h"
@@ -372,6 +375,39 @@ TEST(StarMapPicture, OnThePageTheMapIsNamedByItsTextAlternative) {
   EXPECT_EQ(StarMapSummary(game.Input(), facts),
             "Sectores completados en el turno 25. Fed: 1. Liz: 1. Pri: 2. Los demás sectores, "
             "sin completar.");
+}
+
+// The legends' item of sectors of several races, to the byte: its swatch striped in the first
+// two present races' colours, in the picture and on the page.
+TEST(StarMapPicture, TheLegendsTellSharedSectorsByTheirStripes) {
+  SmallGame game;
+  const std::string swatch =
+      "<rect width=\"52\" height=\"30\" fill=\"#0B1020\"/><defs><pattern id=\"rayas-leyenda\" "
+      "patternUnits=\"userSpaceOnUse\" patternTransform=\"rotate(45)\" width=\"12\" "
+      "height=\"12\"><rect x=\"0\" width=\"6\" height=\"12\" fill=\"" +
+      std::string(RaceColour(1)) + "\"/><rect x=\"6\" width=\"6\" height=\"12\" fill=\"" +
+      std::string(RaceColour(2)) +
+      "\"/></pattern></defs><rect x=\"1\" y=\"1\" width=\"50\" height=\"28\" "
+      "fill=\"url(#rayas-leyenda)\" fill-opacity=\"0.6\" stroke=\"#7F8CA8\"/>";
+  const std::vector<std::string> picture = BuildStarMapPicture(game.Input());
+  const auto row = std::find_if(picture.begin(), picture.end(), [](const std::string& line) {
+    return line.find("rayas-leyenda") != std::string::npos;
+  });
+  ASSERT_GE(std::distance(row, picture.end()), 3);
+  EXPECT_EQ(row[0], "<g transform=\"translate(730 280)\">" + swatch + "</g>");
+  EXPECT_EQ(row[1], "<text x=\"792\" y=\"293\" fill=\"#F2F2F2\">Varias razas</text>");
+  EXPECT_EQ(row[2], "<text x=\"792\" y=\"310\" font-size=\"13\">sector compartido, a rayas</text>");
+
+  LineCollector page;
+  WriteHtmlLegend(game.Input(), ReadStarMapFacts(game.Input()), page);
+  ASSERT_GE(page.lines.size(), 2u);
+  EXPECT_EQ(page.lines[page.lines.size() - 2],
+            "<li><svg xmlns=\"http://www.w3.org/2000/svg\" viewBox=\"0 0 52 30\" "
+            "aria-hidden=\"true\" focusable=\"false\" "
+            "font-family=\"DejaVu Sans, Verdana, Arial, sans-serif\">" +
+                swatch +
+                "</svg><span>Sector completado por varias razas: a rayas, con sus nombres "
+                "cortos</span></li>");
 }
 
 }  // namespace

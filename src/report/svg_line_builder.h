@@ -12,40 +12,10 @@
 #include <string_view>
 
 #include "platform/file_system.h"
+#include "report/short_text.h"
 #include "report/xml_text.h"
 
 namespace quorbix {
-
-// A short text kept for the lines that repeat it: a number, or the end of an element. It is
-// put as one copy of fixed size, which needs no call, and the end moved back to its length;
-// where it is put, kCapacity characters must be free.
-class ShortText {
- public:
-  static constexpr std::size_t kCapacity = 48;
-
-  ShortText() = default;
-  explicit ShortText(double number)
-      : length_(static_cast<std::size_t>(PutXmlNumber(chars_.data(), number) - chars_.data())) {}
-
-  // Appends `text`, which must fit.
-  ShortText& operator+=(std::string_view text) {
-    if (text.size() > kCapacity - length_) throw std::length_error("short text overflow");
-    std::copy(text.begin(), text.end(), chars_.begin() + static_cast<std::ptrdiff_t>(length_));
-    length_ += text.size();
-    return *this;
-  }
-  ShortText& operator+=(const ShortText& text) { return *this += text.View(); }
-
-  std::string_view View() const { return {chars_.data(), length_}; }
-  char* PutAt(char* out) const {
-    std::memcpy(out, chars_.data(), kCapacity);
-    return out + length_;
-  }
-
- private:
-  std::array<char, kCapacity> chars_{};
-  std::size_t length_ = 0;
-};
 
 // A number that often repeats from one line to the next, as the size of a grid's rectangles
 // or the row they lie in: the text of the last is kept and put again while the number lasts.
@@ -64,20 +34,20 @@ class RepeatedNumber {
   ShortText text_;
 };
 
-// Puts a literal at `out`: its length is known here, so the copy needs no call.
-template <std::size_t N>
-char* Put(char* out, const char (&literal)[N]) {
-  return std::copy_n(literal, N - 1, out);
-}
-
 // More than any element line put directly takes: its literals, four numbers and a kept text.
 constexpr std::size_t kElementRoom = 256;
 
-// The picture's lines, each built in one buffer kept from line to line and handed to the
-// report writer once complete, so that a line costs no allocation.
+// The picture's lines, built in one buffer and handed to the report writer some kilobytes at a
+// time, each line ended in CR LF as the writer ends a line: a line costs neither an allocation
+// nor a call of the writer. Flush() hands over the last lines.
 class LineBuilder {
  public:
-  explicit LineBuilder(ReportFileWriter& out) : out_(out), text_(512, '\0') { Rewind(); }
+  // The lines kept before they are handed over.
+  static constexpr std::size_t kFlushSize = 16 * 1024;
+
+  explicit LineBuilder(ReportFileWriter& out) : out_(out), text_(kFlushSize + 1024, '\0') {
+    Rewind();
+  }
   LineBuilder(const LineBuilder&) = delete;
   LineBuilder& operator=(const LineBuilder&) = delete;
 
@@ -121,18 +91,36 @@ class LineBuilder {
     Room(kElementRoom);
     return end_;
   }
+  // The same with `more` characters free beyond kElementRoom, for a line that also puts a
+  // text of that length.
+  char* Open(std::size_t more) {
+    Room(kElementRoom + more);
+    return end_;
+  }
   void End(char* end) {
     end_ = end;
     End();
   }
+  // The line goes on from `end`, the end of what was put since Open().
+  void Extend(char* end) { end_ = end; }
 
-  // Writes the line built so far and starts the next.
+  // Ends the line built so far and starts the next.
   void End() {
-    out_.WriteLine(std::string_view(text_.data(), static_cast<std::size_t>(end_ - text_.data())));
+    Room(2);
+    end_ = Put(end_, "\r\n");
+    if (static_cast<std::size_t>(end_ - text_.data()) >= kFlushSize) Flush();
+  }
+  // A line given whole.
+  void Write(std::string_view line) {
+    *this << line;
+    End();
+  }
+  // Hands the lines ended so far to the writer, as one text whose last line end it puts back.
+  void Flush() {
+    const auto used = static_cast<std::size_t>(end_ - text_.data());
+    if (used >= 2) out_.WriteLine(std::string_view(text_.data(), used - 2));
     end_ = text_.data();
   }
-  // Writes a line given whole.
-  void Write(std::string_view line) { out_.WriteLine(line); }
 
  private:
   void Room(std::size_t more) {

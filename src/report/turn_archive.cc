@@ -113,7 +113,8 @@ std::vector<std::string> BuildArchiveIndex(std::string_view gameName, std::strin
       "<title>" + (game.empty() ? "" : game + " \xE2\x80\x93 ") + allTurns + "</title>",
       "<style>",
   };
-  for (std::string& rule : StandingsStyleSheet()) lines.push_back(std::move(rule));
+  const std::vector<std::string>& sheet = StandingsStyleSheet();
+  lines.insert(lines.end(), sheet.begin(), sheet.end());
   // The standings' table has the place first and the race, its row header, second; here the
   // turn, the row header, is first: it stays at the left edge, and the leader scrolls.
   lines.push_back(

@@ -1,7 +1,9 @@
 #include "report/xml_text.h"
 
+#include <algorithm>
 #include <charconv>
 #include <cmath>
+#include <limits>
 
 #include "base/cp850_code_points.h"
 #include "base/utf8_text.h"
@@ -45,6 +47,9 @@ std::string ToXmlText(std::string_view cp850) {
 }
 
 char* PutXmlInteger(char* out, long long value) {
+  // The numbers of a drawing fit an int, whose digits come cheaper than a long long's.
+  if (value >= std::numeric_limits<int>::min() && value <= std::numeric_limits<int>::max())
+    return std::to_chars(out, out + kMaxXmlNumberLength, static_cast<int>(value)).ptr;
   return std::to_chars(out, out + kMaxXmlNumberLength, value).ptr;
 }
 
@@ -63,14 +68,20 @@ char* PutXmlNumber(char* out, double value) {
     thousandths = -thousandths;
   }
   out = std::to_chars(out, last, thousandths / 1000).ptr;
-  auto fraction = static_cast<int>(thousandths % 1000);
+  const auto fraction = static_cast<int>(thousandths % 1000);
   if (fraction == 0) return out;
+  // Its digits by constant divisors, which need no division instruction; trailing zeros left.
+  const char digits[] = {static_cast<char>('0' + fraction / 100),
+                         static_cast<char>('0' + fraction / 10 % 10),
+                         static_cast<char>('0' + fraction % 10)};
+  const int kept = fraction % 10 != 0 ? 3 : fraction % 100 != 0 ? 2 : 1;
   *out++ = '.';
-  for (int place = 100; fraction != 0; place /= 10) {
-    *out++ = static_cast<char>('0' + fraction / place);
-    fraction %= place;
-  }
-  return out;
+  return std::copy_n(digits, kept, out);
+}
+
+void AppendXmlNumber(std::string& out, double value) {
+  char text[kMaxXmlNumberLength];
+  out.append(text, PutXmlNumber(text, value));
 }
 
 }  // namespace quorbix

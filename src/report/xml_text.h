@@ -27,5 +27,7 @@ char* PutXmlNumber(char* out, double value);
 // Puts the digits of a whole number at `out`, after a minus sign when it is negative, and
 // returns their end; kMaxXmlNumberLength characters must be free.
 char* PutXmlInteger(char* out, long long value);
+// The text PutXmlNumber puts, appended to `out`.
+void AppendXmlNumber(std::string& out, double value);
 
 }  // namespace quorbix
