@@ -40,6 +40,7 @@ fi
 work="$(mktemp -d)"
 trap 'rm -rf "$work"' EXIT
 cc -O2 -o "$work/floor" "$floor_source"
+cc -O2 -o "$work/replace_together" "$here/replace_together.c"
 python3 "$here/make_games.py" "$work"
 cd "$work"
 export NO_COLOR=1
@@ -118,8 +119,8 @@ alternate "Help screen" help "quorbix=$quorbix /?" "floor=$work/floor help.out h
 # same bytes as console text, so that both read and write them), is that least cost.
 : >empty.sample
 measure_share() {
-  local what="$1" tag="$2" option="$3"; shift 3
-  local floors=() k=0 file
+  local what="$1" tag="$2" option="$3" committed="$4"; shift 4
+  local floors=() k=0 file samples=()
   "$quorbix" WORST "$option" >/dev/null
   # One floor command for each of the output's files (the standings page writes the page, this
   # turn's page of the archive and the archive's index).
@@ -128,9 +129,16 @@ measure_share() {
     floors+=("floor-output-$k=$work/floor $tag.$k.out $tag.$k.sample empty.sample")
     k=$((k + 1))
   done
+  # The files the run puts in place together, the report among them (those it rewrites on every
+  # run: the archive's index only changes with its turns): replaced one by one, and all or none.
+  for file in $committed; do samples+=("$work/WORST/$file"); done
+  mkdir -p "$tag.apart" "$tag.together"
+  "$work/replace_together" apart "$tag.together" "${samples[@]}"
   alternate "Worst legal game with $option, against without" "$tag" \
     "with=$quorbix WORST $option" "quorbix=$quorbix WORST" "${floors[@]}" \
-    "floor-empty=$work/floor empty.out empty.sample $tag.0.sample"
+    "floor-empty=$work/floor empty.out empty.sample $tag.0.sample" \
+    "apart=$work/replace_together apart $tag.apart ${samples[*]}" \
+    "together=$work/replace_together together $tag.together ${samples[*]}"
   python3 - "$rounds" "$what" "$tag" "$option" <<'PY'
 import json, statistics, sys
 rounds, what, tag, option = int(sys.argv[1]), sys.argv[2], sys.argv[3], sys.argv[4]
@@ -143,12 +151,20 @@ extra = median["with"] - median["quorbix"]
 # Replacing each file of its bytes, beyond replacing an empty file, summed over its files.
 outputs = [name for name in median if name.startswith("floor-output-")]
 replacing = sum(median[name] - median["floor-empty"] for name in outputs)
+making = (extra - replacing) / median["with"] * 100
 print(f"The {what} costs {extra:.2f} ms, {extra / median['with'] * 100:.1f} % of the run with "
       f"{option}; replacing {len(outputs)} file(s) of its bytes costs the floor {replacing:.2f} ms, "
-      f"so making it costs {(extra - replacing) / median['with'] * 100:.1f} %")
+      f"so making it costs {making:.1f} %")
+# A run of one output renames it in place; one of several puts them in place all or none, which
+# costs any program a record and a backup of each old file beyond the renames.
+together = median["together"] - median["apart"]
+print(f"  Of that, replacing the run's files all or none rather than one by one costs the least "
+      f"program {together:.2f} ms, {together / median['with'] * 100:.1f} % of the run; beyond "
+      f"it, making the {what} costs {making - together / median['with'] * 100:.1f} %")
 PY
 }
-measure_share picture picture /SVG RESULT.SVG
+measure_share picture picture /SVG "RESULT.TXT RESULT.SVG" RESULT.SVG
 # The worst game's turn is 42: the archive holds its page and the index.
-measure_share "standings page" page /WEB RESULT.HTML RESULT-0042.HTML RESULT-TURNOS.HTML
+measure_share "standings page" page /WEB "RESULT.TXT RESULT-0042.HTML RESULT.HTML" \
+  RESULT.HTML RESULT-0042.HTML RESULT-TURNOS.HTML
 echo "($(nproc --all) cores, $(nproc) used)"
