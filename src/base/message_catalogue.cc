@@ -19,7 +19,7 @@ const CatalogueEntry* Translation(std::string_view spanish) {
                                         return language.View(entry.key) < key;
                                       });
   return found != language.entries.end() && language.View(found->key) == spanish ? &*found
-                                                                                   : nullptr;
+                                                                                 : nullptr;
 }
 
 }  // namespace

@@ -44,11 +44,10 @@ TEST_F(MessageCatalogueTest, EnglishIsTheCatalogues) {
 TEST_F(MessageCatalogueTest, EveryCatalogueIsSortedForItsLookup) {
   for (const LanguageRow& language : LanguageTable()) {
     SCOPED_TRACE(language.code);
-    EXPECT_TRUE(std::is_sorted(
-        language.entries.begin(), language.entries.end(),
-        [&](const CatalogueEntry& a, const CatalogueEntry& b) {
-          return language.View(a.key) < language.View(b.key);
-        }));
+    EXPECT_TRUE(std::is_sorted(language.entries.begin(), language.entries.end(),
+                               [&](const CatalogueEntry& a, const CatalogueEntry& b) {
+                                 return language.View(a.key) < language.View(b.key);
+                               }));
     UseLanguage(language);
     for (const CatalogueEntry& entry : language.entries) {
       EXPECT_EQ(Text(language.View(entry.key)), language.View(entry.utf8));

@@ -98,19 +98,21 @@ SectorIndex::SectorIndex(const SectorTable& sectors) {
   std::vector<Cells> touched;
   touched.reserve(placed.size());
   for (const Rectangle& p : placed) {
-    touched.push_back(Cells{Span{CellOf(p.y.low, yExtent_, rows_), CellOf(p.y.high, yExtent_, rows_)},
-                            Span{CellOf(p.x.low, xExtent_, columns_),
-                                 CellOf(p.x.high, xExtent_, columns_)}});
+    touched.push_back(
+        Cells{Span{CellOf(p.y.low, yExtent_, rows_), CellOf(p.y.high, yExtent_, rows_)},
+              Span{CellOf(p.x.low, xExtent_, columns_), CellOf(p.x.high, xExtent_, columns_)}});
   }
   const auto forEachCell = [&](const Cells& cells, auto&& visit) {
     for (int row = cells.rows.low; row <= cells.rows.high; ++row) {
-      const std::size_t rowStart = static_cast<std::size_t>(row) * static_cast<std::size_t>(columns_);
+      const std::size_t rowStart =
+          static_cast<std::size_t>(row) * static_cast<std::size_t>(columns_);
       for (int column = cells.columns.low; column <= cells.columns.high; ++column)
         visit(rowStart + static_cast<std::size_t>(column));
     }
   };
   cellStart_.assign(static_cast<std::size_t>(rows_) * static_cast<std::size_t>(columns_) + 1, 0);
-  for (const Cells& cells : touched) forEachCell(cells, [&](std::size_t cell) { ++cellStart_[cell + 1]; });
+  for (const Cells& cells : touched)
+    forEachCell(cells, [&](std::size_t cell) { ++cellStart_[cell + 1]; });
   for (std::size_t cell = 1; cell < cellStart_.size(); ++cell)
     cellStart_[cell] += cellStart_[cell - 1];
   cellMembers_.resize(cellStart_.back());

@@ -41,9 +41,9 @@ TEST(SectorIndex, BoundsThatAreNotWholeNumbersOrBeyondThePositions) {
     std::int16_t y;
   };
   const Case cases[] = {
-      {{1, 4.5f, 10.5f, 5.5f, 9.5f}, 5, 10},  // fractional bounds around the point
-      {{1, 5.0001f, 10, 6, 9}, 5, 10},        // just past the point
-      {{1, 4, 10, 4.9999f, 9}, 5, 10},        // just short of it
+      {{1, 4.5f, 10.5f, 5.5f, 9.5f}, 5, 10},      // fractional bounds around the point
+      {{1, 5.0001f, 10, 6, 9}, 5, 10},            // just past the point
+      {{1, 4, 10, 4.9999f, 9}, 5, 10},            // just short of it
       {{1, -5.5f, -4.5f, -4.5f, -5.5f}, -5, -5},  // negative fractions around the point
       {{1, -4.9999f, -4, -4, -6}, -5, -5},        // just past it, below zero
       {{1, -6, -4, -5.0001f, -6}, -5, -5},        // just short of it, below zero

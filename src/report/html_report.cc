@@ -10,9 +10,9 @@
 #include "base/product.h"
 #include "base/text_helpers.h"
 #include "report/count_cell.h"
-#include "report/whole_count_texts.h"
 #include "report/html_text.h"
 #include "report/text_report.h"
+#include "report/whole_count_texts.h"
 
 namespace quorbix {
 
@@ -57,9 +57,8 @@ class CountLine {
   // The line for `count`, valid until the next call.
   std::string_view With(float count) {
     if (const std::optional<int> kept = WholeCountTexts::Kept(count)) {
-      return kept_.Of(*kept, [&](std::string& text, int whole) {
-        text += Made(static_cast<float>(whole));
-      });
+      return kept_.Of(
+          *kept, [&](std::string& text, int whole) { text += Made(static_cast<float>(whole)); });
     }
     return Made(count);
   }

@@ -183,8 +183,13 @@ TEST(HtmlReport, RepeatedCountsAndOthersReadTheSameEachTime) {
     counts.push_back(static_cast<float>(k <= 20 ? k : 40 - k));
     digits.push_back(std::to_string(k <= 20 ? k : 40 - k));
   }
-  for (const auto& [count, text] : std::vector<std::pair<float, std::string>>{
-           {2.5f, "2"}, {2, "2"}, {501, "501"}, {501, "501"}, {500, "500"}, {16777216, "16777216"}}) {
+  for (const auto& [count, text] :
+       std::vector<std::pair<float, std::string>>{{2.5f, "2"},
+                                                  {2, "2"},
+                                                  {501, "501"},
+                                                  {501, "501"},
+                                                  {500, "500"},
+                                                  {16777216, "16777216"}}) {
     counts.push_back(count);
     digits.push_back(text);
   }

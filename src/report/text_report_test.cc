@@ -162,20 +162,21 @@ TEST(TextReport, SectorLinesReadAsIfEachCellWereLaidByTheRule) {
   for (int game = 0; game < 40; ++game) {
     ReportFixture f;
     f.Present({1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11});
-    for (int race = 1; race <= 11; ++race) f.settings.raceNames[race] = std::string(nameSize(random), 'N');
+    for (int race = 1; race <= 11; ++race)
+      f.settings.raceNames[race] = std::string(nameSize(random), 'N');
     f.settings.planetsToComplete = planets(random);
     f.sectors.highestSector = 60;
     for (int sector = 1; sector <= 60; ++sector) {
       for (int race = 1; race <= 11; ++race) {
         const int n = whole(random);
-        f.census.counts[sector][race] = static_cast<float>(n % 40 == 0 ? n : n % 12) +
-                                        (n % 7 == 0 ? 0.5f : 0.0f);
+        f.census.counts[sector][race] =
+            static_cast<float>(n % 40 == 0 ? n : n % 12) + (n % 7 == 0 ? 0.5f : 0.0f);
       }
     }
     const std::vector<std::string> lines = BuildCensusTable(f.Input());
     for (int sector = 1; sector <= 60; ++sector) {
-      std::string expected = "=   " + std::string(sector < 10 ? " " : "") +
-                             std::to_string(sector) + "    ";
+      std::string expected =
+          "=   " + std::string(sector < 10 ? " " : "") + std::to_string(sector) + "    ";
       for (int race = 1; race <= 11; ++race) {
         AppendCountCell(expected, f.census.counts[sector][race],
                         static_cast<int>(f.settings.raceNames[race].size()), CountCellKind::kSector,
