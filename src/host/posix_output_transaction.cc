@@ -131,11 +131,12 @@ class PosixOutputTransaction final : public OutputTransaction {
     }
     // Taken again under the lock: another run may have replaced or created a target while
     // this one waited, or a link may have been planted; each must still be in a locked folder.
+    FolderStatuses folderStatuses;
     for (std::size_t k = 0; k < targets_.size(); ++k) {
-      targets_[k] = ResolveReportTarget(std::move(targets_[k].path));
+      targets_[k] = ResolveReportTarget(std::move(targets_[k].path), folderStatuses);
       const std::string folder = DirectoryOf(targets_[k].path);
       struct stat status;
-      if (stat(folder.c_str(), &status) != 0)
+      if (!folderStatuses.Status(folder, status))
         ThrowSystemError(Text850("no se puede escribir en"), folder, errno);
       const std::span<const CommitFolder> all = host_->Folders();
       const auto found = std::find_if(all.begin(), all.end(), [&](const CommitFolder& f) {
@@ -362,11 +363,12 @@ std::unique_ptr<OutputTransaction> BeginPosixOutputs(std::span<const std::string
                                                      const FolderRefresh& refresh) {
   std::vector<ReportTarget> targets;
   std::vector<Folder> folders;
+  FolderStatuses folderStatuses;
   for (const std::string& path : hostPaths) {
-    targets.push_back(ResolveReportTarget(path));
+    targets.push_back(ResolveReportTarget(path, folderStatuses));
     const std::string folder = DirectoryOf(targets.back().path);
     struct stat status;
-    if (stat(folder.c_str(), &status) != 0)
+    if (!folderStatuses.Status(folder, status))
       ThrowSystemError(Text850("no se puede escribir en"), folder, errno);
     folders.push_back(Folder{folder, status.st_dev, status.st_ino});
   }

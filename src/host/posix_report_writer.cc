@@ -158,24 +158,49 @@ std::string FollowLink(const std::string& path, const struct stat& status) {
 
 // The path with its first folder part that is a link replaced by what it points to, or
 // nullopt when no folder part is a link.
-std::optional<std::string> FollowFolderLink(const std::string& path) {
+std::optional<std::string> FollowFolderLink(const std::string& path, FolderStatuses& folders) {
   for (std::size_t end = path.find('/', 1); end != std::string::npos;
        end = path.find('/', end + 1)) {
     const std::string folder = path.substr(0, end);
     const std::string_view last = std::string_view(folder).substr(folder.rfind('/') + 1);
     if (last.empty() || last == "." || last == "..") continue;
-    struct stat status;
-    if (lstat(folder.c_str(), &status) != 0) return std::nullopt;  // the open fails later
-    if (S_ISLNK(status.st_mode)) return FollowLink(folder, status) + path.substr(end);
+    const struct stat* status = folders.OwnStatus(folder);
+    if (status == nullptr) return std::nullopt;  // the open fails later
+    if (S_ISLNK(status->st_mode)) return FollowLink(folder, *status) + path.substr(end);
   }
   return std::nullopt;
 }
 
 }  // namespace
 
+const struct stat* FolderStatuses::OwnStatus(const std::string& folder) {
+  for (const Known& known : known_) {
+    if (known.folder == folder) return known.status ? &*known.status : nullptr;
+  }
+  struct stat status;
+  Known& known = known_.emplace_back(Known{folder, std::nullopt});
+  if (lstat(folder.c_str(), &status) == 0) known.status = status;
+  return known.status ? &*known.status : nullptr;
+}
+
+bool FolderStatuses::Status(const std::string& folder, struct stat& status) {
+  // A folder that is no link is what its path names.
+  const struct stat* own = OwnStatus(folder);
+  if (own != nullptr && !S_ISLNK(own->st_mode)) {
+    status = *own;
+    return true;
+  }
+  return stat(folder.c_str(), &status) == 0;
+}
+
 ReportTarget ResolveReportTarget(std::string path) {
+  FolderStatuses folders;
+  return ResolveReportTarget(std::move(path), folders);
+}
+
+ReportTarget ResolveReportTarget(std::string path, FolderStatuses& folders) {
   for (int hops = 0; hops < 40; ++hops) {
-    if (std::optional<std::string> followed = FollowFolderLink(path)) {
+    if (std::optional<std::string> followed = FollowFolderLink(path, folders)) {
       path = std::move(*followed);
       continue;
     }

@@ -9,6 +9,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "platform/file_system.h"
 
@@ -49,6 +50,27 @@ struct ReportTarget {
   std::optional<struct stat> status;
 };
 ReportTarget ResolveReportTarget(std::string hostPath);
+
+// The statuses of folders, each taken once for the several targets of one look at a run's
+// outputs, which mostly share their folders: moments apart, a second look would tell nothing new.
+class FolderStatuses {
+ public:
+  // The folder's own status (a link not followed), or null when it cannot be taken.
+  const struct stat* OwnStatus(const std::string& folder);
+  // What the folder's path names, links followed; false when it cannot be taken (errno says
+  // why).
+  bool Status(const std::string& folder, struct stat& status);
+
+ private:
+  struct Known {
+    std::string folder;
+    std::optional<struct stat> status;
+  };
+  std::vector<Known> known_;
+};
+
+// As above, the folders' statuses taken from (and kept in) `folders`.
+ReportTarget ResolveReportTarget(std::string hostPath, FolderStatuses& folders);
 
 class PosixReportWriter : public ReportFileWriter {
  public:

@@ -136,6 +136,29 @@ TEST_F(PosixFilesTest, ReportThroughALinkReplacesItsTargetAndKeepsTheLink) {
   EXPECT_EQ(directory.Entries("www"), (std::vector<std::string>{"new.htm", "page.htm"}));
 }
 
+// The targets of one look at a run's outputs share their folders' statuses: each target through
+// a linked folder still ends in the folder linked to, and the link itself is seen as one.
+TEST_F(PosixFilesTest, TargetsLookedAtTogetherFollowTheirFolderLinksAlike) {
+  fs::create_directory(directory / "www");
+  directory.AddFile("www/b.htm", "old");
+  fs::create_symlink("www", directory / "site");
+  const std::string site = (directory / "site").string();
+  FolderStatuses folders;
+  for (const auto& [name, exists] :
+       {std::pair{"a.htm", false}, std::pair{"b.htm", true}, std::pair{"a.htm", false}}) {
+    const ReportTarget target = ResolveReportTarget(site + "/" + name, folders);
+    EXPECT_EQ(target.path, (directory / "www").string() + "/" + name);
+    EXPECT_EQ(target.status.has_value(), exists) << name;
+  }
+  ASSERT_NE(folders.OwnStatus(site), nullptr);
+  EXPECT_TRUE(S_ISLNK(folders.OwnStatus(site)->st_mode));
+  struct stat status;
+  ASSERT_TRUE(folders.Status(site, status));
+  EXPECT_TRUE(S_ISDIR(status.st_mode));
+  EXPECT_EQ(folders.OwnStatus((directory / "none").string()), nullptr);
+  EXPECT_FALSE(folders.Status((directory / "none").string(), status));
+}
+
 // Mode bits decide, not access(): root gets the same answer.
 TEST_F(PosixFilesTest, AReadOnlyReportStaysAsItIs) {
   directory.AddFile("result.txt", "old");
