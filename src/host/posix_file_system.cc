@@ -234,18 +234,26 @@ std::optional<EntryFacts> PosixFileSystem::FactsOf(std::string_view path) {
 
 std::vector<std::string> PosixFileSystem::NamesIn(std::string_view path) {
   const std::string& hostPath = mapper_.Map(path).path;
-  const std::unique_ptr<DIR, int (*)(DIR*)> folder(
-      opendir(hostPath.empty() ? "." : hostPath.c_str()), &closedir);
-  if (!folder) {
-    if (errno == ENOENT || errno == ENOTDIR) return {};
-    Fail(Text850("no se puede leer el directorio"), hostPath, errno);
+  // A folder the run has listed already answers from that listing, as its lookups do.
+  std::optional<std::vector<std::string>> hostNames =
+      mapper_.ListedNames(hostPath == "." ? std::string() : hostPath);
+  if (!hostNames) {
+    const std::unique_ptr<DIR, int (*)(DIR*)> folder(
+        opendir(hostPath.empty() ? "." : hostPath.c_str()), &closedir);
+    if (!folder) {
+      if (errno == ENOENT || errno == ENOTDIR) return {};
+      Fail(Text850("no se puede leer el directorio"), hostPath, errno);
+    }
+    hostNames.emplace();
+    while (const dirent* entry = readdir(folder.get())) {
+      const std::string_view name = entry->d_name;
+      if (name != "." && name != "..") hostNames->emplace_back(name);
+    }
   }
   std::vector<std::string> names;
-  while (const dirent* entry = readdir(folder.get())) {
-    const std::string_view name = entry->d_name;
-    if (name == "." || name == "..") continue;
+  for (const std::string& name : *hostNames) {
     try {
-      names.push_back(UpperCase(conversion_.ToCp850(std::string(name))));
+      names.push_back(UpperCase(conversion_.ToCp850(name)));
     } catch (const PlatformError&) {
       // A name with no CP850 spelling is none of the program's files.
     }

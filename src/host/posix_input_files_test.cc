@@ -5,6 +5,8 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
+
 #include "base/limits.h"
 #include "host/posix_file_system.h"
 #include "testing/posix_test_directory.h"
@@ -57,6 +59,25 @@ TEST_F(PosixInputFilesTest, AListedFolderTellsOrdinaryFilesFromTheRest) {
   EXPECT_EQ(fileSystem.IdentityOf("T:\\PDATA1.DAT"),
             (FileIdentity{static_cast<std::uint64_t>(status.st_dev),
                           static_cast<std::uint64_t>(status.st_ino)}));
+}
+
+// A folder's names, upper-cased in CP850, alike whether the run has listed the folder for its
+// lookups (they are then taken from that listing) or not.
+TEST_F(PosixInputFilesTest, AFoldersNamesAreTheSameListedOrNot) {
+  fs::create_directory(directory / "www");
+  for (const char* name : {"result-0041.html", "www/Result-0040.HTML", "www/caf\xc3\xa9.htm"}) {
+    directory.AddFile(name, "");
+  }
+  const auto namesIn = [&](const char* folder) {
+    std::vector<std::string> names = fileSystem.NamesIn(folder);
+    std::sort(names.begin(), names.end());
+    return names;
+  };
+  const std::vector<std::string> expected{"CAF\x82.HTM", "RESULT-0040.HTML"};
+  EXPECT_EQ(namesIn("T:\\WWW"), expected);
+  ASSERT_FALSE(fileSystem.FindOrdinaryFile("T:\\WWW\\NONE.HTM"));  // lists the folder
+  EXPECT_EQ(namesIn("T:\\WWW"), expected);
+  EXPECT_EQ(namesIn("T:\\NONE"), std::vector<std::string>{});
 }
 
 // The reader's descriptor is blocking again: a file read to its end reads whole.

@@ -125,6 +125,17 @@ const DosPathMapper::Entry& DosPathMapper::Lookup(const std::string& directory,
   return folder->second.entries.emplace(name, std::move(entry)).first->second;
 }
 
+std::optional<std::vector<std::string>> DosPathMapper::ListedNames(
+    const std::string& folder) const {
+  const auto known = folders_.find(folder);
+  if (known == folders_.end() || !known->second.listed) return std::nullopt;
+  std::vector<std::string> names;
+  if (known->second.names) {
+    for (const ListedName& listed : *known->second.names) names.push_back(listed.name);
+  }
+  return names;
+}
+
 void RejectUnlessMissing(int error, const std::string& hostPath) {
   if (error != ENOENT && error != ENOTDIR)
     Reject(Text850("no se puede acceder a"), hostPath, error);

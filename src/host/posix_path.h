@@ -68,6 +68,9 @@ class DosPathMapper {
   // objects, with their lookups and statuses made anew, for a folder that others may have
   // changed since: one whose lock this run has just taken.
   void Refresh(const std::string& folder, std::optional<std::vector<std::string>> names);
+  // The names a listing of `folder` (a host path, "" for the current folder) showed, when the
+  // mapper has listed it; empty for a folder listed and found missing.
+  std::optional<std::vector<std::string>> ListedNames(const std::string& folder) const;
   // Whether a listing of its folder showed the entry at `hostPath` to be no symbolic link.
   bool ListedAsNoLink(const std::string& hostPath) const {
     return listedNoLinks_.contains(hostPath);
