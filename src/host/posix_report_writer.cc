@@ -2,6 +2,7 @@
 
 #include <fcntl.h>
 #include <sys/stat.h>
+#include <sys/uio.h>
 #include <time.h>
 #include <unistd.h>
 
@@ -322,9 +323,8 @@ void PosixReportWriter::Buffer(std::string_view text) {
   if (fd_ < 0) ThrowPathError(Text850("el archivo"), target_, Text850("ya está cerrado"));
   Flush();
   if (text.size() + 2 > kBufferSize) {
-    // A line longer than the buffer goes out on its own.
-    WriteOut(text.data(), text.size());
-    WriteOut("\r\n", 2);
+    // A line longer than the buffer goes out on its own, with its end in the same call.
+    WriteOut(text, "\r\n");
     return;
   }
   Buffer(text);
@@ -336,14 +336,36 @@ void PosixReportWriter::Flush() {
 }
 
 void PosixReportWriter::WriteOut(const char* bytes, std::size_t size) {
-  std::size_t done = 0;
-  while (done < size) {
-    const ssize_t n = write(fd_, bytes + done, size - done);
+  WriteOut(std::string_view(bytes, size), std::string_view());
+}
+
+void PosixReportWriter::WriteOut(std::string_view text, std::string_view end) {
+  iovec parts[2] = {{const_cast<char*>(text.data()), text.size()},
+                    {const_cast<char*>(end.data()), end.size()}};
+  iovec* part = parts;
+  int left = 2;
+  while (left > 0) {
+    if (part->iov_len == 0) {
+      ++part;
+      --left;
+      continue;
+    }
+    const ssize_t n = writev(fd_, part, left);
     if (n < 0) {
       if (errno == EINTR) continue;
       Fail(Text850("no se puede escribir"), target_, errno);
     }
-    done += static_cast<std::size_t>(n);
+    // A call may write less than asked: what it wrote is passed over.
+    auto written = static_cast<std::size_t>(n);
+    while (left > 0 && written >= part->iov_len) {
+      written -= part->iov_len;
+      ++part;
+      --left;
+    }
+    if (left > 0) {
+      part->iov_base = static_cast<char*>(part->iov_base) + written;
+      part->iov_len -= written;
+    }
   }
 }
 

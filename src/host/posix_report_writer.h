@@ -106,6 +106,8 @@ class PosixReportWriter : public ReportFileWriter {
   void Flush();
   void RemoveTemporary();
   void WriteOut(const char* bytes, std::size_t size);
+  // `text` and then `end`, in as few calls to the system as it takes.
+  void WriteOut(std::string_view text, std::string_view end);
 
   std::string target_;
   std::string temporary_;
