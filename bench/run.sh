@@ -40,6 +40,11 @@ fi
 work="$(mktemp -d)"
 trap 'rm -rf "$work"' EXIT
 cc -O2 -o "$work/floor" "$floor_source"
+# The program runs from a copy made now, as the floor is built now: on this machine a file
+# written minutes ago starts faster than one written hours ago (a tenth of a millisecond for the
+# help screen), and both must be of an age.
+cp "$quorbix" "$work/quorbix"
+quorbix="$work/quorbix"
 cc -O2 -o "$work/replace_together" "$here/replace_together.c"
 python3 "$here/make_games.py" "$work"
 cd "$work"
