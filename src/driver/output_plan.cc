@@ -102,12 +102,12 @@ class TextCollector final : public ReportFileWriter {
   std::string text;
 };
 
-// Writes `text`, whole lines ended in CR LF, at once: the writer puts back the last line end.
-void WriteText(std::string_view text, ReportFileWriter& file) {
+}  // namespace
+
+void WriteWholeLines(std::string_view text, ReportFileWriter& file) {
+  // The writer puts back the last line end.
   if (!text.empty()) file.WriteLine(text.substr(0, text.size() - 2));
 }
-
-}  // namespace
 
 std::string OutputKindName(OutputKind kind) {
   switch (kind) {
@@ -228,7 +228,7 @@ void WriteOutput(const PlannedOutput& output, OutputSources& sources,
     case OutputKind::kTurnPage:
     case OutputKind::kStandingsPage:
       // The history's other turns; this turn's figures come from the census itself.
-      WriteText(sources.PageText(), open());
+      WriteWholeLines(sources.PageText(), open());
       return;
     case OutputKind::kArchiveIndex:
       WriteArchiveIndex(sources, output.path, open);
