@@ -102,8 +102,8 @@ std::string BuildArchiveIndex(std::string_view gameName, std::string_view pageNa
   const std::string allTurns(Text("Todos los turnos"));
   const std::string turnsText = TurnsText(turns);
   std::string text;
-  // The style sheet and a few hundred bytes a turn: the index is made without growing.
-  text.reserve(StandingsStyleSheet().size() + 4096 + 256 * turns.size());
+  // The style sheet, two kilobytes of the rest and a row a turn: made without growing.
+  text.reserve(StandingsStyleSheet().size() + 2048 + 192 * turns.size());
   const auto put = [&text](std::string_view line) { text.append(line).append("\r\n"); };
   const std::string head[] = {
       "<!DOCTYPE html>",
