@@ -1,5 +1,7 @@
 #include "driver/output_plan.h"
 
+#include <utility>
+
 #include "base/cp850.h"
 #include "base/message_catalogue.h"
 #include "base/text_helpers.h"
@@ -170,12 +172,12 @@ const std::string& OutputSources::PageText() {
                      : PageLinks{};
     // A turn's page shows the turns up to its own: rerun later, it is the page it was.
     const PastTurns& all = history.otherTurns;
-    const PastTurns before(all.begin(), all.lower_bound(input.census.turn));
+    PastTurns before(all.begin(), all.lower_bound(input.census.turn));
     TextCollector page;
     // Room for the largest game's page at once: grown by doubling, its copies cost a tenth of
     // the page.
     page.text.reserve(kStandingsPageRoom);
-    WriteStandingsPage(input, MakePageFigures(input, before, ThisTurn()), links, page);
+    WriteStandingsPage(input, MakePageFigures(input, std::move(before), ThisTurn()), links, page);
     pageText = std::move(page.text);
   }
   return *pageText;

@@ -182,15 +182,19 @@ void WriteCensusSection(const ReportInput& input, ReportFileWriter& out) {
                         {Integer(input.census.turn), "★"}),
              std::string(Text("Tabla de planetas por sector")), TableBox::kWideAndTall);
   std::string head = "<thead><tr><th scope=\"col\">" + std::string(Text("Sector")) + "</th>";
-  for (const int race : races)
-    head += "<th scope=\"col\" class=\"r" + Integer(race) + "\">" + Swatch() +
-            ToXmlText(RaceHeading(input, race)) + "</th>";
+  for (const int race : races) {
+    head.append("<th scope=\"col\" class=\"r").append(Integer(race)).append("\">");
+    head.append(kSwatch);
+    AppendXmlText(head, RaceHeading(input, race));
+    head += "</th>";
+  }
   Line(head + "</tr></thead>");
   Line("<tbody>");
   const std::vector<float> columnTotals = WriteCensusRows(input, races, out);
   Line("</tbody>");
   std::string totals = "<tfoot><tr><th scope=\"row\">" + std::string(Text("Total")) + "</th>";
-  for (const float total : columnTotals) totals += "<td>" + CountDigits(total) + "</td>";
+  for (const float total : columnTotals)
+    totals.append("<td>").append(CountDigits(total)) += "</td>";
   Line(totals + "</tr></tfoot>");
   EndTable(out);
   Line("</details>");
