@@ -69,6 +69,9 @@ std::string ArchiveIndexName(std::string_view pageName) {
 }
 
 std::optional<std::int16_t> TurnOfPageName(std::string_view pageName, std::string_view name) {
+  // Most names of a game's folder differ in length: told apart before any text is made.
+  const std::size_t stemSize = std::min(pageName.find('.'), pageName.size());
+  if (name.size() != stemSize + 1 + kTurnDigits + kPageExtension.size()) return std::nullopt;
   const std::string upper = UpperCase(name);
   const std::string start = Stem(pageName) + "-";
   if (upper.size() != start.size() + kTurnDigits + kPageExtension.size() ||

@@ -26,6 +26,7 @@ TEST(TurnArchive, NamesSortByTurnAndOnlyTheArchivesNamesAreTaken) {
       {"RESULT-042.HTML", {}},  {"RESULT-00042.HTML", {}}, {"RESULT-004A.HTML", {}},
       {"RESULT-0042.HTM", {}},  {"OTRO-0042.HTML", {}},    {"RESULT-TURNOS.HTML", {}},
       {"RESULT.HTML", {}},      {"RESULT-+042.HTML", {}},  {"XRESULT-0042.HTML", {}},
+      {"RESULX-0042.HTML", {}},
   };
   for (const Case& c : cases) EXPECT_EQ(TurnOfPageName("RESULT.HTML", c.name), c.turn) << c.name;
 }
