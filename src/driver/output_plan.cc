@@ -1,5 +1,7 @@
 #include "driver/output_plan.h"
 
+#include <utility>
+
 #include "base/cp850.h"
 #include "base/message_catalogue.h"
 #include "base/text_helpers.h"
@@ -102,12 +104,12 @@ class TextCollector final : public ReportFileWriter {
   std::string text;
 };
 
-// Writes `text`, whole lines ended in CR LF, at once: the writer puts back the last line end.
-void WriteText(std::string_view text, ReportFileWriter& file) {
+}  // namespace
+
+void WriteWholeLines(std::string_view text, ReportFileWriter& file) {
+  // The writer puts back the last line end.
   if (!text.empty()) file.WriteLine(text.substr(0, text.size() - 2));
 }
-
-}  // namespace
 
 std::string OutputKindName(OutputKind kind) {
   switch (kind) {
@@ -170,12 +172,12 @@ const std::string& OutputSources::PageText() {
                      : PageLinks{};
     // A turn's page shows the turns up to its own: rerun later, it is the page it was.
     const PastTurns& all = history.otherTurns;
-    const PastTurns before(all.begin(), all.lower_bound(input.census.turn));
+    PastTurns before(all.begin(), all.lower_bound(input.census.turn));
     TextCollector page;
     // Room for the largest game's page at once: grown by doubling, its copies cost a tenth of
     // the page.
     page.text.reserve(kStandingsPageRoom);
-    WriteStandingsPage(input, MakePageFigures(input, before, ThisTurn()), links, page);
+    WriteStandingsPage(input, MakePageFigures(input, std::move(before), ThisTurn()), links, page);
     pageText = std::move(page.text);
   }
   return *pageText;
@@ -228,7 +230,7 @@ void WriteOutput(const PlannedOutput& output, OutputSources& sources,
     case OutputKind::kTurnPage:
     case OutputKind::kStandingsPage:
       // The history's other turns; this turn's figures come from the census itself.
-      WriteText(sources.PageText(), open());
+      WriteWholeLines(sources.PageText(), open());
       return;
     case OutputKind::kArchiveIndex:
       WriteArchiveIndex(sources, output.path, open);

@@ -93,4 +93,7 @@ struct OutputSources {
 void WriteOutput(const PlannedOutput& output, OutputSources& sources,
                  const std::function<ReportFileWriter&()>& open);
 
+// Writes `text`, whole lines each ended in CR LF, into `file` at once.
+void WriteWholeLines(std::string_view text, ReportFileWriter& file);
+
 }  // namespace quorbix

@@ -65,28 +65,20 @@ std::optional<std::string> ReadBackPage(RunContext& context, const std::string& 
   return std::nullopt;
 }
 
-// Whether the file at `path` holds exactly `lines`, each ended in CR LF: such a file is left as
-// it is. Only a file of the user's, no larger than a page may be, is read to tell.
-bool HoldsLines(RunContext& context, const std::string& path,
-                const std::vector<std::string>& lines) {
-  std::uint64_t size = 0;
-  for (const std::string& line : lines) size += line.size() + 2;
+// Whether the file at `path` holds exactly `text`: such a file is left as it is. Only a file of
+// the user's, no larger than a page may be, is read to tell.
+bool HoldsText(RunContext& context, const std::string& path, std::string_view text) {
   const std::optional<EntryFacts> facts = context.fileSystem.FactsOf(path);
-  if (!facts || !facts->ordinaryFile || !facts->ownedByUser || facts->size != size) return false;
-  std::string expected;
-  expected.reserve(size);
-  for (const std::string& line : lines) {
-    expected += line;
-    expected += "\r\n";
-  }
+  if (!facts || !facts->ordinaryFile || !facts->ownedByUser || facts->size != text.size())
+    return false;
   try {
     const std::unique_ptr<RecordFileReader> reader =
         context.fileSystem.OpenRecordFile(path, kMaxArchivedPageSize);
-    std::string text(size + 1, '\0');
+    // One byte more than expected, so that a file grown since its size was taken differs.
+    std::string held(text.size() + 1, '\0');
     const std::size_t read =
-        reader->ReadSome(0, std::span(reinterpret_cast<std::uint8_t*>(text.data()), text.size()));
-    text.resize(read);
-    return text == expected;
+        reader->ReadSome(0, std::span(reinterpret_cast<std::uint8_t*>(held.data()), held.size()));
+    return std::string_view(held).substr(0, read) == text;
   } catch (const PlatformError&) {
     return false;
   } catch (const LimitExceeded&) {
@@ -96,13 +88,6 @@ bool HoldsLines(RunContext& context, const std::string& path,
 
 void WriteLines(const std::vector<std::string>& lines, ReportFileWriter& file) {
   for (const std::string& line : lines) file.WriteLine(line);
-}
-
-// The figures of every turn kept, this one's from the census: what the index shows.
-PastTurns ArchivedFigures(OutputSources& sources) {
-  PastTurns figures = sources.history.otherTurns;
-  figures[sources.input.census.turn] = sources.ThisTurn();
-  return figures;
 }
 
 }  // namespace
@@ -149,10 +134,10 @@ void PlanPageArchive(RunContext& context, OutputPlan& plan, std::int16_t turn) {
 
 void WriteArchiveIndex(OutputSources& sources, const std::string& path,
                        const std::function<ReportFileWriter&()>& open) {
-  const std::vector<std::string> lines =
-      BuildArchiveIndex(sources.input.settings.gameName, sources.plan.archive->pageName,
-                        sources.plan.archive->turns, ArchivedFigures(sources));
-  if (!HoldsLines(sources.context, path, lines)) WriteLines(lines, open());
+  const std::string text = BuildArchiveIndex(
+      sources.input.settings.gameName, sources.plan.archive->pageName, sources.plan.archive->turns,
+      sources.history.otherTurns, sources.input.census.turn, sources.ThisTurn());
+  if (!HoldsText(sources.context, path, text)) WriteWholeLines(text, open());
 }
 
 void WriteNeighbourPage(const PlannedOutput& output, OutputSources& sources,

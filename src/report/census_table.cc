@@ -88,9 +88,10 @@ class PlainCells {
 };
 
 // The body's rows, a sector in each: thousands of cells in a large game, each put from pieces
-// made once.
-void WriteCensusRows(const ReportInput& input, const std::vector<int>& races,
-                     ReportFileWriter& out) {
+// made once. Returns the column totals of `races`, summed sector by sector as RaceTotal sums.
+std::vector<float> WriteCensusRows(const ReportInput& input, const std::vector<int>& races,
+                                   ReportFileWriter& out) {
+  std::vector<float> totals(races.size(), 0.0F);
   const int needed = input.settings.planetsToComplete;
   std::vector<std::string> completedStart;
   for (const int race : races)
@@ -107,6 +108,7 @@ void WriteCensusRows(const ReportInput& input, const std::vector<int>& races,
     const auto& counts = input.census.counts[sector];
     for (std::size_t column = 0, columns = races.size(); column < columns; ++column) {
       const float count = counts[races[column]];
+      totals[column] += count;
       if (CompletesSector(count, needed)) {
         row.Put(completedStart[column]);
         row.Put(CountDigits(count));
@@ -122,6 +124,7 @@ void WriteCensusRows(const ReportInput& input, const std::vector<int>& races,
     row.Put("</tr>");
     out.WriteLine(row.View());
   }
+  return totals;
 }
 
 // The race of the first completed cell, row by row: none when no race completes a sector.
@@ -179,15 +182,19 @@ void WriteCensusSection(const ReportInput& input, ReportFileWriter& out) {
                         {Integer(input.census.turn), "★"}),
              std::string(Text("Tabla de planetas por sector")), TableBox::kWideAndTall);
   std::string head = "<thead><tr><th scope=\"col\">" + std::string(Text("Sector")) + "</th>";
-  for (const int race : races)
-    head += "<th scope=\"col\" class=\"r" + Integer(race) + "\">" + Swatch() +
-            ToXmlText(RaceHeading(input, race)) + "</th>";
+  for (const int race : races) {
+    head.append("<th scope=\"col\" class=\"r").append(Integer(race)).append("\">");
+    head.append(kSwatch);
+    AppendXmlText(head, RaceHeading(input, race));
+    head += "</th>";
+  }
   Line(head + "</tr></thead>");
   Line("<tbody>");
-  WriteCensusRows(input, races, out);
+  const std::vector<float> columnTotals = WriteCensusRows(input, races, out);
   Line("</tbody>");
   std::string totals = "<tfoot><tr><th scope=\"row\">" + std::string(Text("Total")) + "</th>";
-  for (const int race : races) totals += "<td>" + CountDigits(RaceTotal(input, race)) + "</td>";
+  for (const float total : columnTotals)
+    totals.append("<td>").append(CountDigits(total)) += "</td>";
   Line(totals + "</tr></tfoot>");
   EndTable(out);
   Line("</details>");

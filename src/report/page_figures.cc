@@ -1,16 +1,17 @@
 #include "report/page_figures.h"
 
 #include <iterator>
+#include <utility>
 
 namespace quorbix {
 
-PageFigures MakePageFigures(const ReportInput& input, const PastTurns& otherTurns) {
-  return MakePageFigures(input, otherTurns, ThisTurnFigures(input));
+PageFigures MakePageFigures(const ReportInput& input, PastTurns otherTurns) {
+  return MakePageFigures(input, std::move(otherTurns), ThisTurnFigures(input));
 }
 
-PageFigures MakePageFigures(const ReportInput& input, const PastTurns& otherTurns,
+PageFigures MakePageFigures(const ReportInput& input, PastTurns otherTurns,
                             const TurnFigures& thisTurn) {
-  PageFigures figures{otherTurns, 0, 0, false};
+  PageFigures figures{std::move(otherTurns), 0, 0, false};
   figures.turns.erase(input.census.turn);
   figures.turns[input.census.turn] = thisTurn;
   figures.turn = input.census.turn;

@@ -21,10 +21,11 @@ struct PageFigures {
 };
 
 // `otherTurns`' figures, whatever they held for this turn replaced by the census's: every
-// present race with its completed sectors and planets.
-PageFigures MakePageFigures(const ReportInput& input, const PastTurns& otherTurns);
+// present race with its completed sectors and planets. Taken by value: a caller done with its
+// turns moves them in rather than have them copied.
+PageFigures MakePageFigures(const ReportInput& input, PastTurns otherTurns);
 // The same with this turn's figures given, as ThisTurnFigures(input) makes them.
-PageFigures MakePageFigures(const ReportInput& input, const PastTurns& otherTurns,
+PageFigures MakePageFigures(const ReportInput& input, PastTurns otherTurns,
                             const TurnFigures& thisTurn);
 
 }  // namespace quorbix

@@ -20,7 +20,8 @@ std::string ListOf(const std::vector<int>& numbers);
 // "1 sector", "3 sectores".
 std::string Plural(long long count, std::string_view one, std::string_view many);
 // A race's colour swatch, coloured by the class of its row or column.
-inline std::string Swatch() { return "<span class=\"muestra\"></span>"; }
+constexpr std::string_view kSwatch = "<span class=\"muestra\"></span>";
+inline std::string Swatch() { return std::string(kSwatch); }
 
 // How a table's box scrolls: sideways only, or both ways within a bounded height (its header
 // row and first column then stay in view).

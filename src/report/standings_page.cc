@@ -44,7 +44,9 @@ void WriteHead(const std::string& title, const std::string& summary, ReportFileW
   out.WriteLine("<link rel=\"icon\" href=\"" + std::string(kStandingsPageIcon) + "\"/>");
   out.WriteLine("<title>" + title + "</title>");
   out.WriteLine("<style>");
-  for (const std::string& rule : StandingsStyleSheet()) out.WriteLine(rule);
+  // The sheet's lines at once: the writer ends the last.
+  const std::string_view sheet = StandingsStyleSheet();
+  out.WriteLine(sheet.substr(0, sheet.size() - 2));
   out.WriteLine("</style>");
   out.WriteLine("</head>");
 }
@@ -100,18 +102,18 @@ void WriteComments(const CommentLines& comments, ReportFileWriter& out) {
 
 }  // namespace
 
-const std::vector<std::string>& StandingsStyleSheet() {
-  static const std::vector<std::string> sheet = [] {
+std::string_view StandingsStyleSheet() {
+  static const std::string sheet = [] {
     // standings_page.css, built into the program, then each race's colour as a class.
-    std::vector<std::string> rules;
+    std::string rules;
     std::string_view style = StandingsPageStyle();
     while (!style.empty()) {
       const std::size_t end = std::min(style.find('\n'), style.size());
-      rules.emplace_back(style.substr(0, end));
+      rules.append(style.substr(0, end)).append("\r\n");
       style.remove_prefix(std::min(end + 1, style.size()));
     }
     for (int race = 1; race <= kRaceCount; ++race)
-      rules.push_back(".r" + Integer(race) + "{--c:" + std::string(RaceColour(race)) + "}");
+      rules += ".r" + Integer(race) + "{--c:" + std::string(RaceColour(race)) + "}\r\n";
     return rules;
   }();
   return sheet;

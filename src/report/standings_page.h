@@ -34,8 +34,9 @@ struct PageLinks {
 // its link to the next turn by replacing this line alone. Empty when `links` has no index.
 std::string StandingsNavigationLine(const PageLinks& links);
 
-// The page's style sheet, its rules one a line, made once: the archive's index looks the same.
-const std::vector<std::string>& StandingsStyleSheet();
+// The page's style sheet, its rules one a line, each ended in CR LF, made once: the archive's
+// index looks the same.
+std::string_view StandingsStyleSheet();
 
 // The turn's standings in one sentence (CP850): the game, the turn and the first three races
 // with their sectors and planets, for a link's preview.

@@ -79,19 +79,23 @@ void WriteStandingsSection(const ReportInput& input, const PageFigures& figures,
   line("</thead>");
   line("<tbody>");
   int place = 1;  // races with the same figures share their place
+  std::string row;
   for (std::size_t k = 0; k < ranked.size(); ++k) {
     const auto& [race, own] = ranked[k];
     const RaceTurn& above = k > 0 ? *ranked[k - 1].second : *own;
     if (above.sectors.size() != own->sectors.size() || above.planets != own->planets)
       place = static_cast<int>(k) + 1;
-    std::string row = "<tr class=\"r" + Integer(race) + "\"><td>" + Integer(place) +
-                      "</td><th scope=\"row\">" + Swatch() + ToXmlText(RaceHeading(input, race)) +
-                      "</th><td>" + Integer(static_cast<long long>(own->sectors.size())) +
-                      "</td><td class=\"cuales\">" +
-                      (own->sectors.empty() ? std::string(Text("ninguno")) : ListOf(own->sectors)) +
-                      "</td><td>" + Integer(own->planets) + "</td>";
+    // Appended piece by piece to a text kept from row to row: no temporary text a piece.
+    row.assign("<tr class=\"r").append(Integer(race)).append("\"><td>").append(Integer(place));
+    row.append("</td><th scope=\"row\">").append(kSwatch);
+    AppendXmlText(row, RaceHeading(input, race));
+    row.append("</th><td>").append(Integer(static_cast<long long>(own->sectors.size())));
+    row.append("</td><td class=\"cuales\">");
+    row.append(own->sectors.empty() ? std::string(Text("ninguno")) : ListOf(own->sectors));
+    row.append("</td><td>").append(Integer(own->planets)).append("</td>");
     if (previous) row += ChangeCells(*previous, race, *own);
-    line(row + "</tr>");
+    row += "</tr>";
+    out.WriteLine(row);
   }
   if (previous) {
     for (const auto& [race, before] : *previous) {

@@ -69,6 +69,9 @@ std::string ArchiveIndexName(std::string_view pageName) {
 }
 
 std::optional<std::int16_t> TurnOfPageName(std::string_view pageName, std::string_view name) {
+  // Most names of a game's folder differ in length: told apart before any text is made.
+  const std::size_t stemSize = std::min(pageName.find('.'), pageName.size());
+  if (name.size() != stemSize + 1 + kTurnDigits + kPageExtension.size()) return std::nullopt;
   const std::string upper = UpperCase(name);
   const std::string start = Stem(pageName) + "-";
   if (upper.size() != start.size() + kTurnDigits + kPageExtension.size() ||
@@ -94,14 +97,18 @@ PageLinks TurnPageLinks(std::string_view pageName, const std::set<std::int16_t>&
   return links;
 }
 
-std::vector<std::string> BuildArchiveIndex(std::string_view gameName, std::string_view pageName,
-                                           const std::set<std::int16_t>& turns,
-                                           const PastTurns& figures) {
+std::string BuildArchiveIndex(std::string_view gameName, std::string_view pageName,
+                              const std::set<std::int16_t>& turns, const PastTurns& figures,
+                              std::int16_t currentTurn, const TurnFigures& current) {
   const std::string game = ToXmlText(TrimSpaces(gameName));
   const std::string heading = game.empty() ? std::string(Text("Partida de sectores")) : game;
   const std::string allTurns(Text("Todos los turnos"));
   const std::string turnsText = TurnsText(turns);
-  std::vector<std::string> lines = {
+  std::string text;
+  // The style sheet, two kilobytes of the rest and a row a turn: made without growing.
+  text.reserve(StandingsStyleSheet().size() + 2048 + 192 * turns.size());
+  const auto put = [&text](std::string_view line) { text.append(line).append("\r\n"); };
+  const std::string head[] = {
       "<!DOCTYPE html>",
       "<html lang=\"" + PageLanguage() + "\">",
       "<head>",
@@ -113,14 +120,13 @@ std::vector<std::string> BuildArchiveIndex(std::string_view gameName, std::strin
       "<title>" + (game.empty() ? "" : game + " \xE2\x80\x93 ") + allTurns + "</title>",
       "<style>",
   };
-  const std::vector<std::string>& sheet = StandingsStyleSheet();
-  lines.insert(lines.end(), sheet.begin(), sheet.end());
+  for (const std::string& line : head) put(line);
+  text += StandingsStyleSheet();
   // The standings' table has the place first and the race, its row header, second; here the
   // turn, the row header, is first: it stays at the left edge, and the leader scrolls.
-  lines.push_back(
-      ".turnos th[scope=row],.turnos thead th:first-child{left:0;width:6.5rem;min-width:6.5rem;"
+  put(".turnos th[scope=row],.turnos thead th:first-child{left:0;width:6.5rem;min-width:6.5rem;"
       "max-width:6.5rem;white-space:nowrap;border-right:1px solid var(--borde)}");
-  lines.push_back(".turnos thead th:nth-child(2){position:static;border-right:0}");
+  put(".turnos thead th:nth-child(2){position:static;border-right:0}");
   const std::string latest = ToXmlText(UpperCase(pageName));
   const std::string table[] = {
       "</style>",
@@ -152,25 +158,27 @@ std::vector<std::string> BuildArchiveIndex(std::string_view gameName, std::strin
       "</thead>",
       "<tbody>",
   };
-  lines.insert(lines.end(), std::begin(table), std::end(table));
+  for (const std::string& line : table) put(line);
   for (auto turn = turns.rbegin(); turn != turns.rend(); ++turn) {
     const std::string link = "<a href=\"" + ToXmlText(TurnPageName(pageName, *turn).value_or("")) +
                              "\">" + FormatText(Text("Turno {1}"), {Integer(*turn)}) + "</a>";
     const auto found = figures.find(*turn);
     std::vector<std::pair<int, const RaceTurn*>> ranked;
-    if (found != figures.end()) ranked = RankedRaces(found->second);
+    if (*turn == currentTurn)
+      ranked = RankedRaces(current);
+    else if (found != figures.end())
+      ranked = RankedRaces(found->second);
     if (ranked.empty()) {
-      lines.push_back("<tr><th scope=\"row\">" + link +
-                      "</th><td class=\"cuales\">\xE2\x80\x93</td><td>\xE2\x80\x93</td>"
-                      "<td>\xE2\x80\x93</td></tr>");
+      put("<tr><th scope=\"row\">" + link +
+          "</th><td class=\"cuales\">\xE2\x80\x93</td><td>\xE2\x80\x93</td>"
+          "<td>\xE2\x80\x93</td></tr>");
       continue;
     }
     const auto& [race, leader] = ranked.front();
-    lines.push_back("<tr class=\"r" + Integer(race) + "\"><th scope=\"row\">" + link +
-                    "</th><td class=\"cuales\"><span class=\"muestra\"></span>" +
-                    ToXmlText(leader->name) + "</td><td>" +
-                    Integer(static_cast<long long>(leader->sectors.size())) + "</td><td>" +
-                    Integer(leader->planets) + "</td></tr>");
+    put("<tr class=\"r" + Integer(race) + "\"><th scope=\"row\">" + link +
+        "</th><td class=\"cuales\"><span class=\"muestra\"></span>" + ToXmlText(leader->name) +
+        "</td><td>" + Integer(static_cast<long long>(leader->sectors.size())) + "</td><td>" +
+        Integer(leader->planets) + "</td></tr>");
   }
   const std::string end[] = {
       "</tbody>",
@@ -184,8 +192,8 @@ std::vector<std::string> BuildArchiveIndex(std::string_view gameName, std::strin
       "</body>",
       "</html>",
   };
-  lines.insert(lines.end(), std::begin(end), std::end(end));
-  return lines;
+  for (const std::string& line : end) put(line);
+  return text;
 }
 
 std::optional<std::vector<std::string>> RelinkedPage(std::string_view text,

@@ -33,11 +33,12 @@ std::optional<std::int16_t> TurnOfPageName(std::string_view pageName, std::strin
 PageLinks TurnPageLinks(std::string_view pageName, const std::set<std::int16_t>& turns,
                         std::int16_t turn);
 
-// The index's lines: the turns kept, latest first, each linked to its page, with its leader and
-// the leader's figures where `figures` holds the turn. `gameName` is CP850.
-std::vector<std::string> BuildArchiveIndex(std::string_view gameName, std::string_view pageName,
-                                           const std::set<std::int16_t>& turns,
-                                           const PastTurns& figures);
+// The index's text, each line ended in CR LF: the turns kept, latest first, each linked to its
+// page, with its leader and the leader's figures, `current`'s for `currentTurn` and otherwise
+// where `figures` holds the turn. `gameName` is CP850.
+std::string BuildArchiveIndex(std::string_view gameName, std::string_view pageName,
+                              const std::set<std::int16_t>& turns, const PastTurns& figures,
+                              std::int16_t currentTurn, const TurnFigures& current);
 
 // An archived page (`text`, as read back from the folder) with its navigation line replaced by
 // `navigation`, line by line; nullopt, with `why` (CP850) set, when the text is not a page this

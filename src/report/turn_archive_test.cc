@@ -26,6 +26,7 @@ TEST(TurnArchive, NamesSortByTurnAndOnlyTheArchivesNamesAreTaken) {
       {"RESULT-042.HTML", {}},  {"RESULT-00042.HTML", {}}, {"RESULT-004A.HTML", {}},
       {"RESULT-0042.HTM", {}},  {"OTRO-0042.HTML", {}},    {"RESULT-TURNOS.HTML", {}},
       {"RESULT.HTML", {}},      {"RESULT-+042.HTML", {}},  {"XRESULT-0042.HTML", {}},
+      {"RESULX-0042.HTML", {}},
   };
   for (const Case& c : cases) EXPECT_EQ(TurnOfPageName("RESULT.HTML", c.name), c.turn) << c.name;
 }
@@ -46,12 +47,13 @@ TEST(TurnArchive, TheIndexListsTheTurnsLatestFirstWithTheirLeaders) {
   PastTurns figures;
   figures[41][2] = RaceTurn{"Liz", {1, 2}, 30};
   figures[41][5] = RaceTurn{"Pir<a>", {4, 5, 6}, 10};
-  const std::vector<std::string> lines =
-      BuildArchiveIndex("Ori\xA2n & co", "RESULT.HTML", {40, 41, 42}, figures);
-  std::string page;
-  for (const std::string& line : lines) page += line + "\n";
-  ASSERT_TRUE(page.starts_with("<!DOCTYPE html>\n"));
-  const testing::XmlElement html = testing::ParseXml(page.substr(16));
+  figures[42][3] = RaceTurn{"Vieja", {7}, 1};
+  // Turn 42's figures are the run's own, not the history's: no race has sent its turn.
+  const std::string page =
+      BuildArchiveIndex("Ori\xA2n & co", "RESULT.HTML", {40, 41, 42}, figures, 42, {});
+  ASSERT_TRUE(page.starts_with("<!DOCTYPE html>\r\n"));
+  ASSERT_TRUE(page.ends_with("</html>\r\n"));
+  const testing::XmlElement html = testing::ParseXml(page.substr(17));
   EXPECT_EQ(html.Attribute("lang"), "es");
   std::vector<std::string> rows;
   testing::VisitElements(html, [&](const testing::XmlElement& e, const testing::XmlElement&) {
