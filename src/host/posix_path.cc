@@ -26,6 +26,12 @@ bool IsAsciiLetter(char c) { return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 
 
 char UpperAZ(char c) { return c >= 'a' && c <= 'z' ? static_cast<char>(c - 'a' + 'A') : c; }
 
+// `name` with a to z upper-cased: the key of a folder's index of names.
+std::string UpperAZ(std::string name) {
+  for (char& c : name) c = UpperAZ(c);
+  return name;
+}
+
 std::string Join(const std::string& directory, const std::string& name) {
   if (directory.empty()) return name;
   if (directory.back() == '/') return directory + name;
@@ -77,9 +83,8 @@ void DosPathMapper::TakeListing(Folder& folder, FolderListing names) {
   if (!folder.names) return;
   const std::vector<ListedName>& listed = *folder.names;
   for (std::size_t i = 0; i < listed.size(); ++i) {
-    std::string upper = listed[i].name;
-    for (char& c : upper) c = UpperAZ(c);
-    const auto [match, added] = folder.byUpperCase.emplace(std::move(upper), CaseMatch{i, true});
+    const auto [match, added] =
+        folder.byUpperCase.emplace(UpperAZ(listed[i].name), CaseMatch{i, true});
     if (added) continue;
     match->second.alone = false;
     if (listed[i].name < listed[match->second.first].name) match->second.first = i;
@@ -101,9 +106,7 @@ DosPathMapper::Entry DosPathMapper::MatchEntry(const std::string& directory, Fol
   }
   if (!folder.listed) TakeListing(folder, ListDirectory(directory, listedNoLinks_));
   if (!folder.names) return Entry{name, false, std::nullopt};
-  std::string upper = name;
-  for (char& c : upper) c = UpperAZ(c);
-  const auto match = folder.byUpperCase.find(upper);
+  const auto match = folder.byUpperCase.find(UpperAZ(name));
   if (match == folder.byUpperCase.end()) return Entry{name, false, std::nullopt};
   const std::vector<ListedName>& listed = *folder.names;
   if (!match->second.alone) {

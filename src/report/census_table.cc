@@ -13,6 +13,7 @@
 #include "report/page_text.h"
 #include "report/short_text.h"
 #include "report/text_report.h"
+#include "report/whole_count_texts.h"
 #include "report/xml_text.h"
 
 namespace quorbix {
@@ -70,28 +71,22 @@ class PlainCells {
       cell += CountDigits(static_cast<float>(count));
       cell += "</td>";
     }
-    end_ = static_cast<float>(cells_.size());
   }
   // The cell of `count`, or nullptr when it is not among them.
   const ShortText* Find(float count) const {
-    if (!(count >= 0 && count < end_)) return nullptr;
-    // In range, the count converts to an int; it is whole when it converts back to itself
-    // (std::floor would be a call in every cell).
-    const auto whole = static_cast<int>(count);
-    if (static_cast<float>(whole) != count) return nullptr;
-    return &cells_[static_cast<std::size_t>(whole)];
+    const std::optional<int> whole = WholeCountTexts::Kept(count);
+    if (!whole || static_cast<std::size_t>(*whole) >= cells_.size()) return nullptr;
+    return &cells_[static_cast<std::size_t>(*whole)];
   }
 
  private:
   std::vector<ShortText> cells_;
-  float end_ = 0;  // the count past the last cell
 };
 
 // The body's rows, a sector in each: thousands of cells in a large game, each put from pieces
-// made once. Returns the column totals of `races`, summed sector by sector as RaceTotal sums.
-std::vector<float> WriteCensusRows(const ReportInput& input, const std::vector<int>& races,
-                                   ReportFileWriter& out) {
-  std::vector<float> totals(races.size(), 0.0F);
+// made once.
+void WriteCensusRows(const ReportInput& input, const std::vector<int>& races,
+                     ReportFileWriter& out) {
   const int needed = input.settings.planetsToComplete;
   std::vector<std::string> completedStart;
   for (const int race : races)
@@ -108,7 +103,6 @@ std::vector<float> WriteCensusRows(const ReportInput& input, const std::vector<i
     const auto& counts = input.census.counts[sector];
     for (std::size_t column = 0, columns = races.size(); column < columns; ++column) {
       const float count = counts[races[column]];
-      totals[column] += count;
       if (CompletesSector(count, needed)) {
         row.Put(completedStart[column]);
         row.Put(CountDigits(count));
@@ -124,7 +118,6 @@ std::vector<float> WriteCensusRows(const ReportInput& input, const std::vector<i
     row.Put("</tr>");
     out.WriteLine(row.View());
   }
-  return totals;
 }
 
 // The race of the first completed cell, row by row: none when no race completes a sector.
@@ -190,11 +183,11 @@ void WriteCensusSection(const ReportInput& input, ReportFileWriter& out) {
   }
   Line(head + "</tr></thead>");
   Line("<tbody>");
-  const std::vector<float> columnTotals = WriteCensusRows(input, races, out);
+  WriteCensusRows(input, races, out);
   Line("</tbody>");
   std::string totals = "<tfoot><tr><th scope=\"row\">" + std::string(Text("Total")) + "</th>";
-  for (const float total : columnTotals)
-    totals.append("<td>").append(CountDigits(total)) += "</td>";
+  for (const int race : races)
+    totals.append("<td>").append(CountDigits(RaceTotal(input, race))) += "</td>";
   Line(totals + "</tr></tfoot>");
   EndTable(out);
   Line("</details>");

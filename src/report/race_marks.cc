@@ -152,12 +152,6 @@ void AppendMarkerPathFromCentre(std::string& out, int race, double r) {
   }
 }
 
-std::string MarkerPathFromCentre(int race, double radius) {
-  std::string path;
-  AppendMarkerPathFromCentre(path, race, radius);
-  return path;
-}
-
 std::array<std::string, kRaceCount + 1> RaceShortNames(const ReportInput& input) {
   std::array<std::string, kRaceCount + 1> names;
   for (int race = 1; race <= kRaceCount; ++race) {

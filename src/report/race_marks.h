@@ -9,9 +9,8 @@
 
 namespace quorbix {
 
-// The path of race `race`'s marker relative to its centre ("m...", to follow "Mx y"), of
-// `radius` in the drawing's units: five shapes filled, the same five hollow, and a cross.
-std::string MarkerPathFromCentre(int race, double radius);
+// Appends the path of race `race`'s marker relative to its centre ("m...", to follow "Mx y"),
+// of `radius` in the drawing's units: five shapes filled, the same five hollow, and a cross.
 void AppendMarkerPathFromCentre(std::string& out, int race, double radius);
 // Circle markers, which a picture may draw as circles.
 bool IsCircleMarker(int race);

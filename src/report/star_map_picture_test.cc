@@ -355,12 +355,7 @@ TEST(StarMapPicture, ShortNamesAreShortAndTellThePresentRacesApart) {
 TEST(StarMapPicture, OnThePageTheMapIsNamedByItsTextAlternative) {
   SmallGame game;
   for (int k = 0; k < 30; ++k) AddRectangle(game.sectors, 4, 400 + 10 * k, 10, 409 + 10 * k, 0);
-  class Lines : public ReportFileWriter {
-   public:
-    void WriteLine(std::string_view text) override { lines.emplace_back(text); }
-    void Commit() override {}
-    std::vector<std::string> lines;
-  } lines;
+  LineCollector lines;
   const StarMapFacts facts = ReadStarMapFacts(game.Input());
   WriteStarMapDrawing(game.Input(), facts, StarMapFrame{false, "resumen"}, lines);
   const XmlElement root = ParseXml(Joined(lines.lines));

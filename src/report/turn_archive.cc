@@ -69,14 +69,11 @@ std::string ArchiveIndexName(std::string_view pageName) {
 }
 
 std::optional<std::int16_t> TurnOfPageName(std::string_view pageName, std::string_view name) {
-  // Most names of a game's folder differ in length: told apart before any text is made.
-  const std::size_t stemSize = std::min(pageName.find('.'), pageName.size());
-  if (name.size() != stemSize + 1 + kTurnDigits + kPageExtension.size()) return std::nullopt;
-  const std::string upper = UpperCase(name);
   const std::string start = Stem(pageName) + "-";
-  if (upper.size() != start.size() + kTurnDigits + kPageExtension.size() ||
-      !upper.starts_with(start) || !upper.ends_with(kPageExtension))
-    return std::nullopt;
+  // Most names of a game's folder differ in length: told apart before they are upper-cased.
+  if (name.size() != start.size() + kTurnDigits + kPageExtension.size()) return std::nullopt;
+  const std::string upper = UpperCase(name);
+  if (!upper.starts_with(start) || !upper.ends_with(kPageExtension)) return std::nullopt;
   const std::string_view digits = std::string_view(upper).substr(start.size(), kTurnDigits);
   int turn = 0;
   for (const char c : digits) {
